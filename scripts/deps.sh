@@ -1,0 +1,24 @@
+# Installs the Debian packages that building, running and testing Pelumo need, when missing.
+# Sourced by run.sh and test.sh.
+PELUMO_PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev libgl-dev
+    libmpv-dev libfluidsynth-dev timgm6mb-soundfont
+    libgtest-dev libgmock-dev libbenchmark-dev
+    fonts-noto-cjk
+    python3 xvfb xauth xdotool x11-utils openbox trayer imagemagick strace
+)
+
+pelumo_install_deps() {
+    local missing=()
+    for p in "${PELUMO_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+            "${missing[@]}" >/dev/null
+    fi
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace player {
+
+// Play states as the player reports them.
+enum PlayState : int { Stopped = 0, Paused = 1, Playing = 2, Closed = 6 };
+// Display sizes.
+enum DisplaySize : int { FullScreen = 3, FitToControl = 4 };
+
+// The media player control `viwe`: exactly the operations the program uses. Placement is in
+// twips within the main window's client area. Any operation that cannot be done throws
+// toolkit::Failure.
+class MediaPlayer {
+public:
+    virtual ~MediaPlayer() = default;
+
+    // Opens the file and starts playing it; returns when the open has succeeded (play state 2)
+    // or failed (play state 6). Right after it, width() and height() are the size the control
+    // has taken for the new media (its picture plus its own control bar when that is shown).
+    virtual void setFileName(const std::string& path) = 0;
+    virtual std::string fileName() const = 0;
+
+    // 0 stopped (also at the end of a track), 1 paused, 2 playing, 6 nothing open or the open
+    // failed. Other values may come from a player's own menu.
+    virtual int playState() = 0;
+
+    // 3 full screen, 4 fitted to the control; a put takes effect at once.
+    virtual int displaySize() = 0;
+    virtual void setDisplaySize(int size) = 0;
+
+    // The control-bar pair, always put together: both false hide the player's own control bar,
+    // both true show it. Right after the second put, height() is with or without the bar.
+    virtual void setShowControls(bool show) = 0;
+    virtual void setShowPositionControls(bool show) = 0;
+
+    // Placement. A negative width or height fails.
+    virtual double left() const = 0;
+    virtual double top() const = 0;
+    virtual double width() const = 0;
+    virtual double height() const = 0;
+    virtual void setLeft(double v) = 0;
+    virtual void setTop(double v) = 0;
+    virtual void setWidth(double v) = 0;
+    virtual void setHeight(double v) = 0;
+    virtual void move(double left, double top) = 0;
+    virtual void move(double left, double top, double width, double height) = 0;
+
+    // What the player's own control bar does; for desktop integrations (media keys).
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+};
+
+// Keeps the placement in twips; a player derives from it and reacts to placementChanged().
+class PlacedPlayer : public MediaPlayer {
+public:
+    double left() const override { return left_; }
+    double top() const override { return top_; }
+    double width() const override { return width_; }
+    double height() const override { return height_; }
+    void setLeft(double v) override { place(v, top_, width_, height_); }
+    void setTop(double v) override { place(left_, v, width_, height_); }
+    void setWidth(double v) override { place(left_, top_, v, height_); }
+    void setHeight(double v) override { place(left_, top_, width_, v); }
+    void move(double l, double t) override { place(l, t, width_, height_); }
+    void move(double l, double t, double w, double h) override { place(l, t, w, h); }
+
+protected:
+    void place(double l, double t, double w, double h);
+    // Sets the size the player takes by itself (after an open, or the bar shown or hidden).
+    void takeSize(double w, double h) { place(left_, top_, w, h); }
+    virtual void placementChanged() {}
+
+private:
+    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+};
+
+} // namespace player

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/control.h"
+
+namespace toolkit {
+
+// The files of a drag-and-drop exchange, as the source gives them (local paths, in order).
+struct DropData {
+    bool hasFiles = false;
+    std::vector<std::string> files;
+};
+
+enum DropEffect : int { DropNone = 0, DropCopy = 1 };
+enum DragState : int { DragEnter = 0, DragLeave = 1, DragOver = 2 };
+enum MouseButton : int { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
+enum ShiftState : int { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
+
+// What happened to the items, for the binding's list model. Appends are reported as a range.
+struct ItemsChange {
+    enum Kind { Appended, Removed, Cleared } kind;
+    int first = 0;
+    int count = 0;
+};
+
+// A list box: items in insertion order, a selected index (-1 for none). Setting the selected
+// index by code to a row runs onClick before the assignment returns, also when that row is
+// already selected. A row that does not exist is a Failure.
+class ListBox : public Control {
+public:
+    using Control::Control;
+
+    int listCount() const { return static_cast<int>(items_.size()); }
+    int listIndex() const { return index_; }
+    void setListIndex(int i);
+    // The selected item's text, or the empty text when no row is selected.
+    std::string text() const;
+    const std::string& item(int i) const;
+    const std::vector<std::string>& items() const { return items_; }
+
+    void addItem(std::string text);
+    // Removing the selected row leaves no row selected; removing a row above it keeps the same
+    // item selected.
+    void removeItem(int i);
+    void clear();
+
+    std::function<void()> onClick;
+    std::function<void(int button, int shift, double x, double y)> onMouseDown;
+    std::function<void(DropData& data, int& effect, int button, int shift, double x, double y,
+                       int state)>
+        onDragOver;
+    std::function<void(DropData& data, int& effect, int button, int shift, double x, double y)>
+        onDragDrop;
+
+    // The binding's entry points. A user selection runs onClick like a selection by code.
+    void userSelect(int i) { setListIndex(i); }
+    void userMouseDown(int button, int shift, double x, double y) {
+        if (onMouseDown) onMouseDown(button, shift, x, y);
+    }
+
+    std::function<void(const ItemsChange&)> itemsObserver;
+
+private:
+    void itemsChanged(ItemsChange c) {
+        if (itemsObserver) itemsObserver(c);
+    }
+
+    std::vector<std::string> items_;
+    int index_ = -1;
+};
+
+} // namespace toolkit

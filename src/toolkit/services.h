@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace toolkit {
+
+class Form;
+class MenuItem;
+
+// ---- Message boxes -------------------------------------------------------------------------
+
+enum class MsgIcon { None, Error, Question, Warning, Information };
+enum class MsgButtons { Ok, OkCancel, YesNo };
+enum class MsgAnswer { Ok, Cancel, Yes, No };
+
+struct MessageBoxSpec {
+    std::string text;
+    std::string title; // empty: the program's name
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    int defaultButton = 0; // 0 the first button, 1 the second
+};
+
+// ---- File dialogs --------------------------------------------------------------------------
+
+struct FileFilter {
+    std::string description; // "ﾌﾟﾚｲﾘｽﾄ(*.m3u)"
+    std::string pattern;     // "*.m3u"
+};
+
+struct FileDialogSpec {
+    std::string title;
+    std::vector<FileFilter> filters;
+    int filterIndex = 1;          // 1-based, as the common dialog counts
+    bool fileMustExist = false;   // open: only an existing file can be chosen
+    bool overwritePrompt = false; // save: the dialog asks before an existing name is taken
+    // When true (the default of the platform dialog) the folder of the chosen file becomes the
+    // process's current folder, so that relative paths read from it resolve there.
+    bool changeCurrentFolder = true;
+    std::string initialName;
+};
+
+struct FileDialogResult {
+    bool accepted = false; // false: cancelled or failed (the dialog returned 0)
+    std::string fileName;  // the chosen path
+    int filterIndex = 0;   // 1-based index of the filter in force when the user chose
+};
+
+// ---- Tray ----------------------------------------------------------------------------------
+
+// The record kept for the tray icon, laid out as the platform's notification-icon record.
+struct TrayRecord {
+    std::int32_t cbSize = 0;
+    std::int32_t hWnd = 0;
+    std::int32_t uID = 0;
+    std::int32_t uFlags = 0;
+    std::int32_t uCallbackMessage = 0;
+    std::int32_t hIcon = 0;     // the handle of the picture shown
+    std::u16string szTip;       // 64 UTF-16 units once filled
+};
+
+enum class TrayMessage { Add = 0, Modify = 1, Delete = 2 };
+
+// ---- Desktop services ----------------------------------------------------------------------
+
+// What the window toolkit and the platform give the handlers, besides the controls. Modal calls
+// return the user's answer; while they are open the clock keeps ticking the timers.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    virtual MsgAnswer messageBox(const MessageBoxSpec& spec) = 0;
+    virtual FileDialogResult openFileDialog(const FileDialogSpec& spec) = 0;
+    virtual FileDialogResult saveFileDialog(const FileDialogSpec& spec) = 0;
+
+    // The z-order call: puts the window with this handle on top of all others (or releases it)
+    // and shows it, keeping its place and size.
+    virtual void setTopmost(std::int32_t windowHandle, bool topmost) = 0;
+
+    // Opens the menu as a popup at the mouse pointer; an item chosen there runs its click().
+    virtual void popupMenu(MenuItem& menu) = 0;
+
+    // The notification-area icon. The result is ignored by the program.
+    virtual bool trayNotify(TrayMessage message, const TrayRecord& record) = 0;
+    // The handle of a picture, as the toolkit's picture objects give it.
+    virtual std::int32_t pictureHandle(int pictureId) = 0;
+
+    // Runs the pending window events and timer ticks, then returns.
+    virtual void yieldEvents() = 0;
+
+    // Ends the program at once: no further handler runs.
+    virtual void endProgram() = 0;
+
+    // True when another instance of the program runs for this user.
+    virtual bool previousInstance() = 0;
+};
+
+// ---- Files ---------------------------------------------------------------------------------
+
+// Reads a text file line by line. Lines end at CR LF, a lone CR or a lone LF; a UTF-8 byte-order
+// mark at the start is skipped; each line is decoded from the system code page to UTF-8.
+class LineReader {
+public:
+    virtual ~LineReader() = default;
+    virtual bool atEnd() = 0;
+    // The next line without its line end. Throws Failure when the file cannot be read on.
+    virtual std::string readLine() = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // The file-existence probe: the name of the ordinary, non-hidden file at this path, or the
+    // empty text when there is none (folders, hidden files and missing files alike). A path that
+    // cannot be searched at all throws Failure.
+    virtual std::string findFile(const std::string& path) = 0;
+    // Opens a text file for reading. Throws Failure when it cannot be opened.
+    virtual std::unique_ptr<LineReader> openForRead(const std::string& path) = 0;
+    // Replaces the whole content of a file, encoded in the system code page, atomically: after a
+    // failure (full disk, no permission, a crash) the previous file is intact. Throws Failure.
+    virtual void writeWhole(const std::string& path, const std::string& text) = 0;
+};
+
+// Uniformly distributed values in [0, 1).
+class RandomSource {
+public:
+    virtual ~RandomSource() = default;
+    virtual void seedFromClock() = 0;
+    virtual float next() = 0;
+};
+
+} // namespace toolkit

@@ -1,0 +1,28 @@
+# Tests of the Qt binding on the offscreen platform.
+file(GLOB PELUMO_QT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/qt/*_test.cpp)
+if(PELUMO_QT_TESTS)
+    add_executable(qt_tests ${PELUMO_QT_TESTS})
+    target_link_libraries(qt_tests PRIVATE pelumo_qt pelumo_test_support GTest::gtest_main)
+    gtest_discover_tests(qt_tests DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS qt ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()
+
+# Tests of the real engine with null outputs on tiny media.
+file(GLOB PELUMO_ENGINE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/player/mpv/*_test.cpp)
+if(PELUMO_ENGINE_TESTS AND TARGET pelumo_mpv)
+    add_executable(engine_tests ${PELUMO_ENGINE_TESTS})
+    target_link_libraries(engine_tests PRIVATE pelumo_mpv pelumo_test_support GTest::gtest_main)
+    target_compile_definitions(engine_tests PRIVATE
+        PELUMO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+    gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS engine ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()
+
+# Screen tests: the real program under Xvfb, driven as a user would.
+file(GLOB PELUMO_SCREEN_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screen/test_*.py)
+foreach(test ${PELUMO_SCREEN_TESTS})
+    get_filename_component(name ${test} NAME_WE)
+    add_test(NAME screen.${name}
+        COMMAND python3 ${test} --program $<TARGET_FILE:pelumo> --out ${CMAKE_CURRENT_BINARY_DIR}/screen)
+    set_tests_properties(screen.${name} PROPERTIES LABELS screen TIMEOUT 300)
+endforeach()
