@@ -85,6 +85,9 @@ public:
 
     // The notification-area icon. The result is ignored by the program.
     virtual bool trayNotify(TrayMessage message, const TrayRecord& record) = 0;
+    // False where the desktop has no notification area: a window hidden there could not be
+    // brought back.
+    virtual bool trayAvailable() { return true; }
     // The handle of a picture, as the toolkit's picture objects give it.
     virtual std::int32_t pictureHandle(int pictureId) = 0;
 

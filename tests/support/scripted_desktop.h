@@ -61,6 +61,8 @@ public:
         trayCalls.emplace_back(message, record);
         return true;
     }
+    bool trayPresent = true; // false: a desktop without a notification area
+    bool trayAvailable() override { return trayPresent; }
     std::int32_t pictureHandle(int pictureId) override { return 100 + pictureId; }
     void yieldEvents() override {
         ++yields;
