@@ -1,9 +1,9 @@
 #include "playlist/module1.h"
 
-#include "ui/main_window.h"
-
 namespace playlist {
 
-std::string cutExtension(std::string_view t) { return std::string(t); }
+std::string cutExtension(std::string_view text) {
+    return std::string(text.substr(0, text.find('.')));
+}
 
 } // namespace playlist

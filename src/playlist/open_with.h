@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ui {
+class MainWindow;
+}
+
+namespace playlist {
+
+// Files handed to the program from outside (its command line, or a second start forwarding its
+// own): appended exactly as a drop of the same files onto List1 appends them, and playback
+// starts as such a drop onto an idle player starts it. The paths are absolute; an empty list
+// does nothing at all.
+void openWith(ui::MainWindow& m, const std::vector<std::string>& paths);
+
+} // namespace playlist
