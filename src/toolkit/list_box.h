@@ -18,6 +18,8 @@ enum DropEffect : int { DropNone = 0, DropCopy = 1 };
 enum DragState : int { DragEnter = 0, DragLeave = 1, DragOver = 2 };
 enum MouseButton : int { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
 enum ShiftState : int { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
+// Whether a list takes file drops: none, or manual (its drag events are delivered to the program).
+enum OleDropMode : int { OleDropNone = 0, OleDropManual = 1 };
 
 // What happened to the items, for the binding's list model. Appends are reported as a range.
 struct ItemsChange {
@@ -46,6 +48,9 @@ public:
     // item selected.
     void removeItem(int i);
     void clear();
+
+    // Read by the binding when a drag enters the list.
+    int oleDropMode = OleDropNone;
 
     std::function<void()> onClick;
     std::function<void(int button, int shift, double x, double y)> onMouseDown;
