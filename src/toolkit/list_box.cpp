@@ -1,5 +1,7 @@
 #include "toolkit/list_box.h"
 
+#include <algorithm>
+
 #include "toolkit/failure.h"
 
 namespace toolkit {
@@ -22,12 +24,14 @@ const std::string& ListBox::item(int i) const {
 
 void ListBox::addItem(std::string text) {
     items_.push_back(std::move(text));
+    serials_.push_back(nextSerial_++);
     itemsChanged({ItemsChange::Appended, listCount() - 1, 1});
 }
 
 void ListBox::removeItem(int i) {
     if (i < 0 || i >= listCount()) throw Failure(name() + ": invalid row " + std::to_string(i));
     items_.erase(items_.begin() + i);
+    serials_.erase(serials_.begin() + i);
     const int before = index_;
     if (index_ == i)
         index_ = -1;
@@ -40,9 +44,22 @@ void ListBox::removeItem(int i) {
 void ListBox::clear() {
     items_.clear();
     items_.shrink_to_fit();
+    serials_.clear();
+    serials_.shrink_to_fit();
     index_ = -1;
     itemsChanged({ItemsChange::Cleared, 0, 0});
     notify(Change::Selection);
+}
+
+std::uint64_t ListBox::serial(int i) const {
+    if (i < 0 || i >= listCount()) throw Failure(name() + ": invalid row " + std::to_string(i));
+    return serials_[static_cast<std::size_t>(i)];
+}
+
+int ListBox::rowOfSerial(std::uint64_t s) const {
+    const auto it = std::lower_bound(serials_.begin(), serials_.end(), s);
+    if (it == serials_.end() || *it != s) return -1;
+    return static_cast<int>(it - serials_.begin());
 }
 
 } // namespace toolkit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +50,13 @@ public:
     void removeItem(int i);
     void clear();
 
+    // A serial number for each item, unique within this list for its whole life. Items only
+    // ever join at the end, so serials increase down the list. Lets a handler find an item again
+    // after other rows came and went (an index would point at another item by then).
+    std::uint64_t serial(int i) const;
+    // The row that holds the item with this serial, or -1 when it has left the list.
+    int rowOfSerial(std::uint64_t s) const;
+
     // Read by the binding when a drag enters the list.
     int oleDropMode = OleDropNone;
 
@@ -74,6 +82,8 @@ private:
     }
 
     std::vector<std::string> items_;
+    std::vector<std::uint64_t> serials_; // parallel to items_, ascending
+    std::uint64_t nextSerial_ = 1;
     int index_ = -1;
 };
 

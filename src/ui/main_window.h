@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "playback/track_start.h"
 #include "player/media_player.h"
 #include "shell/player_state.h"
 #include "toolkit/form.h"
@@ -88,6 +89,8 @@ public:
 
     shell::PlayerState st;
     shell::ProcessValues pv;
+    // The track start's failure bookkeeping (open failure boxes, the advance that takes over).
+    playback::TrackStartState trackStart;
 
     // The folder that holds set.ini and Plist.m3u, with no trailing separator; decided once
     // before the window loads.
