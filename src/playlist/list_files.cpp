@@ -25,20 +25,20 @@ toolkit::FileDialogSpec openDialogSpec(std::string title) {
 
 // Steps 1 to 4 of both reading commands: the dialog, and dialogFileName from its answer. Returns
 // false when the command ends here.
-bool chooseList(ui::MainWindow &m, toolkit::ResumeNext &rn, std::string title) {
+bool chooseList(ui::MainWindow& m, toolkit::ResumeNext& rn, std::string title) {
     toolkit::FileDialogResult answer;
     rn.step([&] { answer = m.svc.desktop.openFileDialog(openDialogSpec(std::move(title))); });
     if (!answer.accepted)
         return false;
     rn.step([&] {
-        const std::string &name = answer.fileName;
+        const std::string& name = answer.fileName;
         m.pv.dialogFileName = name.substr(0, name.find('\0'));
     });
     return !m.pv.dialogFileName.empty();
 }
 
 // Opens the chosen file and reads it; a file that does not open is not read.
-void readChosen(ui::MainWindow &m, toolkit::ResumeNext &rn, ReadVariant variant) {
+void readChosen(ui::MainWindow& m, toolkit::ResumeNext& rn, ReadVariant variant) {
     std::unique_ptr<toolkit::LineReader> file;
     rn.step([&] { file = m.svc.files.openForRead(m.pv.dialogFileName); });
     m.pv.dialogFileName.clear();
@@ -48,7 +48,7 @@ void readChosen(ui::MainWindow &m, toolkit::ResumeNext &rn, ReadVariant variant)
 
 } // namespace
 
-void appendLines(ui::MainWindow &m, toolkit::LineReader &file, std::string &holder, int dirty) {
+void appendLines(ui::MainWindow& m, toolkit::LineReader& file, std::string& holder, int dirty) {
     while (!file.atEnd()) {
         std::string line = file.readLine();
         displayTitle(line, holder);
@@ -60,19 +60,19 @@ void appendLines(ui::MainWindow &m, toolkit::LineReader &file, std::string &hold
     }
 }
 
-void readList(ui::MainWindow &m, toolkit::LineReader &file, ReadVariant variant) {
+void readList(ui::MainWindow& m, toolkit::LineReader& file, ReadVariant variant) {
     const int dirty = variant == ReadVariant::Add ? 1 : variant == ReadVariant::Open ? 0 : -1;
     appendLines(m, file, m.st.lastTitle, dirty);
 }
 
-void hia_Click(ui::MainWindow &m) {
+void hia_Click(ui::MainWindow& m) {
     toolkit::ResumeNext rn;
     if (!chooseList(m, rn, "ﾘｽﾄのオープン"))
         return;
     readChosen(m, rn, ReadVariant::Add);
 }
 
-void open_Click(ui::MainWindow &m) {
+void open_Click(ui::MainWindow& m) {
     toolkit::ResumeNext rn;
     if (!chooseList(m, rn, "新規ﾘｽﾄのオープン"))
         return;
@@ -83,10 +83,10 @@ void open_Click(ui::MainWindow &m) {
     readChosen(m, rn, ReadVariant::Open);
 }
 
-void hozon_Click(ui::MainWindow &m) {
+void hozon_Click(ui::MainWindow& m) {
     const int count = m.List2.listCount();
     std::size_t size = 2;
-    for (const std::string &path : m.List2.items())
+    for (const std::string& path : m.List2.items())
         size += path.size() + 2;
     std::string text;
     text.reserve(size);
@@ -100,7 +100,7 @@ void hozon_Click(ui::MainWindow &m) {
     text += "\r\n";
     try {
         m.svc.files.writeWhole(m.defaultListPath(), text);
-    } catch (const toolkit::Failure &) {
+    } catch (const toolkit::Failure&) {
         // The write is atomic, so the old file is intact; the changes stay unsaved and closing
         // offers the save again.
         m.st.listDirty = 1;
@@ -111,7 +111,7 @@ void hozon_Click(ui::MainWindow &m) {
     }
 }
 
-void loadDefaultList(ui::MainWindow &m) {
+void loadDefaultList(ui::MainWindow& m) {
     toolkit::ResumeNext rn;
     const std::string path = m.defaultListPath();
     bool probed = false;

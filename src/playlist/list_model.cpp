@@ -13,7 +13,7 @@ bool isSeparator(char c) {
 #endif
 }
 
-bool displayTitle(std::string_view text, std::string &holder) {
+bool displayTitle(std::string_view text, std::string& holder) {
     for (std::size_t i = text.size(); i > 0; --i) {
         if (isSeparator(text[i - 1])) {
             holder.assign(text.substr(i));
@@ -23,14 +23,14 @@ bool displayTitle(std::string_view text, std::string &holder) {
     return false;
 }
 
-void appendItem(ui::MainWindow &m, std::string path, std::string title) {
+void appendItem(ui::MainWindow& m, std::string path, std::string title) {
     // The path goes first, so that a reader of the title list never finds a title whose path is
     // missing.
     m.List2.addItem(std::move(path));
     m.List1.addItem(std::move(title));
 }
 
-void List1_MouseDown(ui::MainWindow &m, int button, int shift, double, double) {
+void List1_MouseDown(ui::MainWindow& m, int button, int shift, double, double) {
     if (button != toolkit::LeftButton || shift != toolkit::ShiftMask)
         return;
     // An empty text covers both no selection and a selected item whose title is empty.
@@ -43,7 +43,7 @@ void List1_MouseDown(ui::MainWindow &m, int button, int shift, double, double) {
     m.st.listDirty = 1;
 }
 
-void en_Click(ui::MainWindow &m) {
+void en_Click(ui::MainWindow& m) {
     m.List1.clear();
     m.List2.clear();
 }

@@ -20,7 +20,7 @@ toolkit::FileDialogSpec saveDialogSpec() {
 
 } // namespace
 
-std::string fGetSaveFileName(ui::MainWindow &m) {
+std::string fGetSaveFileName(ui::MainWindow& m) {
     toolkit::ResumeNext rn;
     std::string result;
     // A No to the overwrite question shows a new dialog; only an answer ends the loop, and a
@@ -31,7 +31,7 @@ std::string fGetSaveFileName(ui::MainWindow &m) {
         if (!answer.accepted)
             break;
         rn.step([&] {
-            const std::string &name = answer.fileName;
+            const std::string& name = answer.fileName;
             m.pv.dialogFileName = name.substr(0, name.find('\0'));
         });
         rn.step([&] { m.pv.dialogFileName = cutExtension(m.pv.dialogFileName); });
@@ -64,7 +64,7 @@ std::string fGetSaveFileName(ui::MainWindow &m) {
     return result;
 }
 
-std::int16_t SaveToFile(ui::MainWindow &m, std::string &) {
+std::int16_t SaveToFile(ui::MainWindow& m, std::string&) {
     toolkit::ResumeNext rn;
     const std::int32_t index = m.pv.saveFilterIndex;
     if (index < 1 || index > 3) {

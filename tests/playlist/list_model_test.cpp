@@ -36,7 +36,7 @@ TEST(DisplayTitle, TakesTheTextAfterTheLastSeparatorOrKeepsTheHolder) {
         {"   ", false, "before"},
         {"", false, "before"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         std::string holder = "before";
         EXPECT_EQ(playlist::displayTitle(c.text, holder), c.found);
@@ -53,9 +53,9 @@ TEST(DisplayTitle, SeparatorSetIsBackslashColonAndTheNativeSlash) {
 
 TEST(ListModel, AppendPutsThePathFirstSoTheListsNeverDisagreeOnATitle) {
     support::Harness h;
-    auto &m = h.m();
+    auto& m = h.m();
     std::vector<int> pathCountsSeen;
-    m.List1.itemsObserver = [&](const toolkit::ItemsChange &) {
+    m.List1.itemsObserver = [&](const toolkit::ItemsChange&) {
         pathCountsSeen.push_back(m.List2.listCount());
     };
     playlist::appendItem(m, "/a/x.mp3", "x.mp3");
@@ -81,7 +81,7 @@ TEST(ListModel, OnlyShiftAloneWithTheLeftButtonRemovesTheSelectedItem) {
         {toolkit::MiddleButton, toolkit::ShiftMask, false},
         {toolkit::LeftButton | toolkit::RightButton, toolkit::ShiftMask, false},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "button " << c.button << " shift " << c.shift);
         support::Harness h;
         h.rows({{"/m/a.mp3", "a.mp3"}, {"/m/b.mp3", "b.mp3"}, {"/m/c.mp3", "c.mp3"}});
@@ -134,7 +134,7 @@ TEST(ListModel, AllClearEmptiesBothListsAndChangesNothingElse) {
     for (int dirty : {0, 1}) {
         SCOPED_TRACE(dirty);
         support::Harness h;
-        auto &m = h.m();
+        auto& m = h.m();
         h.rows({{"/m/a.mp3", "a.mp3"}, {"/m/b.mp3", "b.mp3"}});
         selectQuietly(h, 1);
         m.List2.setListIndex(1);

@@ -8,15 +8,15 @@
 namespace playlist_test {
 
 // The two lists of a window, for comparing whole playlists at once.
-inline std::vector<std::string> paths(support::Harness &h) {
+inline std::vector<std::string> paths(support::Harness& h) {
     return h.m().List2.items();
 }
-inline std::vector<std::string> titles(support::Harness &h) {
+inline std::vector<std::string> titles(support::Harness& h) {
     return h.m().List1.items();
 }
 
 // Answers the next open dialog with this file.
-inline void choose(support::Harness &h, const std::string &file) {
+inline void choose(support::Harness& h, const std::string& file) {
     toolkit::FileDialogResult r;
     r.accepted = true;
     r.fileName = file;
@@ -25,7 +25,7 @@ inline void choose(support::Harness &h, const std::string &file) {
 }
 
 // Selections made by a test stand for the user's earlier click; they must not start a track.
-inline void selectQuietly(support::Harness &h, int row) {
+inline void selectQuietly(support::Harness& h, int row) {
     auto click = std::move(h.m().List1.onClick);
     h.m().List1.onClick = nullptr;
     h.m().List1.setListIndex(row);
