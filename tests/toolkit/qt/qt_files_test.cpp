@@ -1,0 +1,288 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "toolkit/failure.h"
+#include "toolkit/qt/qt_files.h"
+#include "toolkit/qt/qt_paths.h"
+
+namespace {
+
+using toolkit::qt::QtFileSystem;
+
+std::string slurp(const std::string &path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return "<missing>";
+    return f.readAll().toStdString();
+}
+
+void put(const std::string &path, const std::string &bytes) {
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())),
+              static_cast<qint64>(bytes.size()));
+}
+
+std::vector<std::string> readAll(QtFileSystem &fs, const std::string &path) {
+    std::vector<std::string> lines;
+    auto r = fs.openForRead(path);
+    while (!r->atEnd())
+        lines.push_back(r->readLine());
+    return lines;
+}
+
+// Runs a system command that the test needs (mount, umount); true when it succeeded.
+bool run(const QString &program, const QStringList &args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// A small tmpfs mounted for one test and unmounted after it.
+class Mount {
+public:
+    Mount(const std::string &dir, const QString &options)
+        : dir_(QString::fromStdString(dir)),
+          mounted_(::geteuid() == 0 &&
+                   run("mount", {"-t", "tmpfs", "-o", options, "tmpfs", dir_})) {}
+    ~Mount() {
+        if (mounted_)
+            run("umount", {dir_});
+    }
+    bool mounted() const { return mounted_; }
+    bool remountReadOnly() { return run("mount", {"-o", "remount,ro", dir_}); }
+
+private:
+    QString dir_;
+    bool mounted_;
+};
+
+// "名前.mp3" in CP932.
+const std::string sjisName = "\x96\xBC\x91\x4F.mp3";
+const std::string utf8Name = "名前.mp3";
+
+} // namespace
+
+TEST(QtFiles, LinesEndAtCrLfCrOrLfAndALeadingBomIsSkipped) {
+    QTemporaryDir dir;
+    QtFileSystem fs("UTF-8");
+    struct Case {
+        const char *what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"crlf", "a\r\nb\r\n", {"a", "b"}},
+        {"lone cr and lf", "a\rb\nc", {"a", "b", "c"}},
+        {"empty lines kept", "\r\n\r\nx\r\n", {"", "", "x"}},
+        {"only a line end", "\r\n", {""}},
+        {"no line end", "C:\\music\\a.mp3", {"C:\\music\\a.mp3"}},
+        {"cr cr lf", "a\r\r\nb", {"a", "", "b"}},
+        {"bom", "\xEF\xBB\xBFx.mp3\r\ny", {"x.mp3", "y"}},
+        {"bom inside stays",
+         "a\r\n\xEF\xBB\xBF"
+         "b",
+         {"a", "\xEF\xBB\xBF"
+               "b"}},
+        {"empty file", "", {}},
+        {"blanks and hash", "  \r\n#EXTM3U\r\n", {"  ", "#EXTM3U"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.filePath("list.m3u").toStdString();
+        put(path, c.bytes);
+        EXPECT_EQ(readAll(fs, path), c.lines);
+    }
+}
+
+TEST(QtFiles, EachLineIsDecodedOnItsOwnFromUtf8OrElseCp932) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("mixed.m3u").toStdString();
+    // A CP932 line, a UTF-8 line, a half-width katakana line in CP932, a line valid in neither.
+    put(path, sjisName + "\r\n" + utf8Name + "\r\n" + "\xB1\xB2\xB3" + "\r\n" +
+                  "a\x80"
+                  "b\r\n");
+    QtFileSystem fs("UTF-8");
+    EXPECT_EQ(readAll(fs, path), (std::vector<std::string>{utf8Name, utf8Name, "ｱｲｳ",
+                                                           "a\xEF\xBF\xBD"
+                                                           "b"}));
+}
+
+TEST(QtFiles, ACp932SystemCodePageReadsAndWritesCp932) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("list.m3u").toStdString();
+    QtFileSystem fs("CP932");
+    fs.writeWhole(path, utf8Name + "\r\nｱ\r\n");
+    EXPECT_EQ(slurp(path), sjisName + "\r\n\xB1\r\n");
+    EXPECT_EQ(readAll(fs, path), (std::vector<std::string>{utf8Name, "ｱ"}));
+    // A character that CP932 cannot hold is written as "?", best effort.
+    fs.writeWhole(path, "a\xF0\x9F\x8E\xB5"
+                        "b");
+    EXPECT_EQ(slurp(path), "a?b");
+}
+
+TEST(QtFiles, SystemCodeSetFollowsTheLocaleAndTakesCAsUtf8) {
+    const QByteArray saved = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "C");
+    EXPECT_EQ(toolkit::qt::systemCodeSet(), "UTF-8");
+    qputenv("LC_ALL", "C.UTF-8");
+    EXPECT_EQ(toolkit::qt::systemCodeSet(), "UTF-8");
+    if (saved.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", saved);
+}
+
+TEST(QtFiles, FindFileNamesOrdinaryVisibleFilesOnly) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    put(d + "/set.ini", "0\r\n");
+    put(d + "/.hidden", "x");
+    put(d + "/" + utf8Name, "x");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_EQ(::symlink((d + "/set.ini").c_str(), (d + "/link.ini").c_str()), 0);
+    ASSERT_EQ(::symlink((d + "/gone").c_str(), (d + "/broken").c_str()), 0);
+    QtFileSystem fs("UTF-8");
+    struct Case {
+        std::string path, found;
+    };
+    const std::vector<Case> cases = {
+        {d + "/set.ini", "set.ini"},
+        {d + "/" + utf8Name, utf8Name},
+        {d + "/link.ini", "link.ini"},
+        {d + "/.hidden", ""},
+        {d + "/folder", ""},
+        {d + "/missing", ""},
+        {d + "/broken", ""},
+        {d + "/set.ini/x", ""},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fs.findFile(c.path), c.found);
+    }
+    for (const std::string &bad :
+         {d + std::string("/a\0b", 4), d + "/" + std::string(300, 'n'), std::string(5000, 'p')}) {
+        SCOPED_TRACE(bad.size());
+        EXPECT_THROW(fs.findFile(bad), toolkit::Failure);
+    }
+}
+
+TEST(QtFiles, RelativePathsResolveAgainstTheCurrentFolder) {
+    QTemporaryDir dir;
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    QtFileSystem fs("UTF-8");
+    fs.writeWhole("rel.m3u", "a\r\n");
+    EXPECT_EQ(fs.findFile("rel.m3u"), "rel.m3u");
+    EXPECT_EQ(readAll(fs, "rel.m3u"), std::vector<std::string>{"a"});
+    QDir::setCurrent(saved);
+    EXPECT_EQ(slurp(dir.filePath("rel.m3u").toStdString()), "a\r\n");
+}
+
+TEST(QtFiles, OpeningWhatCannotBeReadFails) {
+    QTemporaryDir dir;
+    QtFileSystem fs("UTF-8");
+    EXPECT_THROW(fs.openForRead(dir.filePath("missing").toStdString()), toolkit::Failure);
+    EXPECT_THROW(fs.openForRead(dir.path().toStdString()), toolkit::Failure);
+    EXPECT_THROW(fs.openForRead(std::string("a\0b", 3)), toolkit::Failure);
+}
+
+TEST(QtFiles, WriteWholeReplacesTheFileAndLeavesNoTemporaryBehind) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("Plist.m3u").toStdString();
+    QtFileSystem fs("UTF-8");
+    fs.writeWhole(path, "old\r\nlonger old content\r\n");
+    fs.writeWhole(path, "\r\n");
+    EXPECT_EQ(slurp(path), "\r\n");
+    fs.writeWhole(path, "");
+    EXPECT_EQ(slurp(path), "");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Plist.m3u"});
+    EXPECT_THROW(fs.writeWhole(dir.filePath("no/such/folder.m3u").toStdString(), "x"),
+                 toolkit::Failure);
+}
+
+TEST(QtFiles, AFailedWriteInAReadOnlyFolderLeavesTheOldFile) {
+    QTemporaryDir dir;
+    Mount mount(dir.path().toStdString(), "size=64k");
+    const std::string path = dir.filePath("set.ini").toStdString();
+    QtFileSystem fs("UTF-8");
+    fs.writeWhole(path, "1\r\n2\r\n");
+    if (mount.mounted()) {
+        ASSERT_TRUE(mount.remountReadOnly());
+    } else {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "cannot make a read-only folder as root here";
+        ASSERT_TRUE(
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    EXPECT_THROW(fs.writeWhole(path, "0\r\n"), toolkit::Failure);
+    EXPECT_EQ(slurp(path), "1\r\n2\r\n");
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(QtFiles, AWriteOnAFullDiskFailsAndLeavesTheOldFileByteIdentical) {
+    QTemporaryDir dir;
+    Mount mount(dir.path().toStdString(), "size=64k");
+    if (!mount.mounted())
+        GTEST_SKIP() << "mounting a small tmpfs is not permitted here";
+    const std::string path = dir.filePath("Plist.m3u").toStdString();
+    QtFileSystem fs("UTF-8");
+    const std::string old = "C:\\music\\" + utf8Name + "\r\n\r\n";
+    fs.writeWhole(path, old);
+    // Larger than the whole filesystem, and a second time when the disk is nearly full.
+    const std::string huge(200 * 1024, 'x');
+    EXPECT_THROW(fs.writeWhole(path, huge), toolkit::Failure);
+    EXPECT_EQ(slurp(path), old);
+    put(dir.filePath("filler").toStdString(), std::string(40 * 1024, 'f'));
+    EXPECT_THROW(fs.writeWhole(path, std::string(30 * 1024, 'y')), toolkit::Failure);
+    EXPECT_EQ(slurp(path), old);
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left.size(), 2) << left.join(' ').toStdString();
+    EXPECT_TRUE(left.contains("Plist.m3u") && left.contains("filler"));
+}
+
+TEST(QtPaths, TheProgramFolderIsTheExecutablesWhenWritableElseTheUserConfigFolder) {
+    QTemporaryDir exeDir, home;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    const std::string exe = exeDir.path().toStdString();
+    EXPECT_EQ(toolkit::qt::programFolderFor(exe), exe);
+    EXPECT_TRUE(QDir(exeDir.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+
+    Mount mount(exe, "size=64k,ro");
+    if (!mount.mounted()) {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "cannot make a read-only folder as root here";
+        ASSERT_TRUE(
+            QFile::setPermissions(exeDir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const std::string chosen = toolkit::qt::programFolderFor(exe);
+    // Without an application name the configuration folder is the user's configuration root.
+    EXPECT_EQ(chosen.rfind(home.path().toStdString(), 0), 0u) << chosen;
+    EXPECT_NE(chosen, exe);
+    EXPECT_TRUE(QDir(QString::fromStdString(chosen)).exists());
+    QFile::setPermissions(exeDir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
+}
