@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct _fluid_synth_t;
+
+namespace player::mpv {
+
+// True when the file starts with the standard MIDI header chunk id "MThd".
+bool startsWithMidiHeader(const std::string& path);
+
+// Length in seconds of a standard MIDI file, from its tempo map up to the last event of its
+// longest track; nullopt when the bytes are not a well-formed MIDI file.
+std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& bytes);
+
+// The first General MIDI sound font found in the usual places; empty when there is none.
+std::string findSoundFont();
+
+// Synthesisers with the sound font loaded. Loading the font takes tens of milliseconds, more
+// than an open may take, so the first synthesiser is loaded on a thread of its own as soon as
+// the pool exists, and a synthesiser given back is kept for the next MIDI file.
+class SynthPool {
+public:
+    explicit SynthPool(std::string soundFont);
+    ~SynthPool();
+    SynthPool(const SynthPool&) = delete;
+    SynthPool& operator=(const SynthPool&) = delete;
+
+    // A synthesiser (waits for the one being loaded); nullptr when the font cannot be loaded.
+    _fluid_synth_t* take();
+    void giveBack(_fluid_synth_t* synth);
+
+private:
+    _fluid_synth_t* load() const;
+
+    std::string soundFont_;
+    std::mutex mutex_;
+    std::thread loader_;
+    std::vector<_fluid_synth_t*> idle_;
+};
+
+// A MIDI file rendered on demand as a 16-bit stereo WAV stream: what mpv reads through the stream
+// callbacks. Reads and seeks render only as far as they need.
+class MidiWavStream {
+public:
+    static constexpr int sampleRate = 44100;
+
+    // nullptr when the file is not MIDI or no synthesiser can be had.
+    static std::unique_ptr<MidiWavStream> open(const std::string& path, SynthPool& pool);
+    ~MidiWavStream();
+    MidiWavStream(const MidiWavStream&) = delete;
+    MidiWavStream& operator=(const MidiWavStream&) = delete;
+
+    int64_t read(char* buf, uint64_t nbytes);
+    int64_t seek(int64_t offset);
+    int64_t size() const { return static_cast<int64_t>(header_.size()) + totalFrames_ * 4; }
+
+private:
+    MidiWavStream(SynthPool& pool, _fluid_synth_t* synth, std::vector<unsigned char> midi,
+                  int64_t frames);
+    bool restart();
+    void renderFrames(int64_t frames, int16_t* out);
+
+    SynthPool& pool_;
+    _fluid_synth_t* synth_;
+    void* player_ = nullptr;
+    std::vector<unsigned char> midi_;
+    std::vector<char> header_;
+    int64_t totalFrames_;
+    int64_t position_ = 0;    // byte offset in the WAV stream
+    int64_t synthFrame_ = 0;  // frames the synthesiser has rendered since the start
+    int64_t blockFrame_ = 0;  // first frame held in block_
+    std::vector<int16_t> block_;
+};
+
+} // namespace player::mpv

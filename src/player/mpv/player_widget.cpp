@@ -1,0 +1,308 @@
+#include "player/mpv/player_widget.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <cmath>
+
+namespace player::mpv {
+
+namespace {
+
+constexpr int barPixels = 30;
+
+QString clockText(double seconds) {
+    if (!(seconds >= 0)) return QStringLiteral("--:--");
+    const auto s = static_cast<long long>(seconds);
+    if (s >= 3600)
+        return QStringLiteral("%1:%2:%3")
+            .arg(s / 3600)
+            .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(s % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+VideoArea::VideoArea(QWidget* parent, std::function<void()> onDoubleClick)
+    : QWidget(parent), onDoubleClick_(std::move(onDoubleClick)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);
+}
+
+VideoArea::~VideoArea() { detach(); }
+
+bool VideoArea::attach(mpv_handle* mpv) {
+    detach();
+    char api[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
+                                 {MPV_RENDER_PARAM_INVALID, nullptr}};
+    if (mpv_render_context_create(&render_, mpv, params) < 0) {
+        render_ = nullptr;
+        return false;
+    }
+    // Called on mpv's threads: only hand the news to the widget's own thread.
+    mpv_render_context_set_update_callback(
+        render_,
+        [](void* self) {
+            QMetaObject::invokeMethod(static_cast<VideoArea*>(self),
+                                      &VideoArea::frameReady, Qt::QueuedConnection);
+        },
+        this);
+    return true;
+}
+
+void VideoArea::detach() {
+    if (!render_) return;
+    mpv_render_context_free(render_);
+    render_ = nullptr;
+}
+
+void VideoArea::frameReady() {
+    if (!render_) return;
+    if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
+        dirty_ = true;
+        update();
+    }
+}
+
+void VideoArea::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const qreal dpr = devicePixelRatioF();
+    const QSize want(std::max(1, int(std::lround(width() * dpr))),
+                     std::max(1, int(std::lround(height() * dpr))));
+    if (!render_) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    if (frame_.size() != want) {
+        frame_ = QImage(want, QImage::Format_RGB32);
+        frame_.fill(Qt::black);
+        dirty_ = true;
+    }
+    if (dirty_) {
+        int size[2] = {frame_.width(), frame_.height()};
+        // Format_RGB32 is 0xffRRGGBB in native order: blue first in memory on little-endian.
+        char format[] = "bgr0";
+        size_t stride = static_cast<size_t>(frame_.bytesPerLine());
+        int block = 0;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
+                                     {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                     {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                     {MPV_RENDER_PARAM_SW_POINTER, frame_.bits()},
+                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_render(render_, params);
+        dirty_ = false;
+    }
+    frame_.setDevicePixelRatio(dpr);
+    painter.drawImage(QPointF(0, 0), frame_);
+}
+
+void VideoArea::mouseDoubleClickEvent(QMouseEvent*) {
+    if (onDoubleClick_) onDoubleClick_();
+}
+
+ControlBar::ControlBar(QWidget* parent, const PlayerHooks& hooks)
+    : QWidget(parent), hooks_(hooks), playPause_(new QToolButton(this)),
+      stop_(new QToolButton(this)), seek_(new QSlider(Qt::Horizontal, this)),
+      time_(new QLabel(this)), mute_(new QToolButton(this)),
+      volume_(new QSlider(Qt::Horizontal, this)) {
+    setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(2, 1, 4, 1);
+    row->setSpacing(3);
+    stop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    stop_->setToolTip(QStringLiteral("停止"));
+    seek_->setRange(0, 1000);
+    seek_->setFocusPolicy(Qt::NoFocus);
+    volume_->setRange(0, 100);
+    volume_->setValue(100);
+    volume_->setFixedWidth(56);
+    volume_->setFocusPolicy(Qt::NoFocus);
+    mute_->setToolTip(QStringLiteral("消音"));
+    row->addWidget(playPause_);
+    row->addWidget(stop_);
+    row->addWidget(seek_, 1);
+    row->addWidget(time_);
+    row->addWidget(mute_);
+    row->addWidget(volume_);
+
+    connect(playPause_, &QToolButton::clicked, this, [this] {
+        if (hooks_.playState() == 2)
+            hooks_.pause();
+        else
+            hooks_.play();
+        refresh();
+    });
+    connect(stop_, &QToolButton::clicked, this, [this] {
+        hooks_.stop();
+        refresh();
+    });
+    connect(seek_, &QSlider::sliderReleased, this, [this] {
+        const double d = hooks_.duration();
+        if (d > 0) hooks_.seek(d * seek_->value() / 1000.0);
+    });
+    connect(mute_, &QToolButton::clicked, this, [this] {
+        muted_ = !muted_;
+        hooks_.setMute(muted_);
+        refresh();
+    });
+    connect(volume_, &QSlider::valueChanged, this, [this](int v) { hooks_.setVolume(v); });
+    refresh();
+}
+
+QSize ControlBar::sizeHint() const { return {320, barPixels}; }
+
+void ControlBar::refresh() {
+    const int state = hooks_.playState();
+    playPause_->setIcon(style()->standardIcon(state == 2 ? QStyle::SP_MediaPause
+                                                         : QStyle::SP_MediaPlay));
+    playPause_->setToolTip(state == 2 ? QStringLiteral("一時停止") : QStringLiteral("再生"));
+    mute_->setIcon(style()->standardIcon(muted_ ? QStyle::SP_MediaVolumeMuted
+                                                : QStyle::SP_MediaVolume));
+    const bool open = state == 1 || state == 2;
+    const double pos = open ? hooks_.position() : -1;
+    const double dur = open ? hooks_.duration() : -1;
+    if (!seek_->isSliderDown())
+        seek_->setValue(pos >= 0 && dur > 0 ? int(std::lround(1000 * pos / dur)) : 0);
+    seek_->setEnabled(open && dur > 0);
+    time_->setText(clockText(open ? pos : 0) + QStringLiteral(" / ") + clockText(dur));
+}
+
+PlayerWidget::PlayerWidget(QWidget* parent, PlayerHooks hooks)
+    : QWidget(parent), hooks_(std::move(hooks)) {
+    video_ = new VideoArea(this, [this] {
+        if (hooks_.displaySize() == 3) hooks_.pickDisplaySize(4);
+    });
+    bar_ = new ControlBar(this, hooks_);
+    refresh_.setInterval(250);
+    connect(&refresh_, &QTimer::timeout, this, [this] { bar_->refresh(); });
+    refresh_.start();
+    layoutChildren();
+}
+
+PlayerWidget::~PlayerWidget() {
+    // The picture may sit in the full-screen window; it is ours to delete either way, and its
+    // render context must go before the window does.
+    video_->detach();
+    if (fullWindow_) {
+        fullWindow_->removeEventFilter(this);
+        video_->setParent(this);
+    }
+}
+
+int PlayerWidget::barHeightPixels() const { return bar_->sizeHint().height(); }
+
+void PlayerWidget::setBarShown(bool shown) {
+    barShown_ = shown;
+    bar_->setVisible(shown);
+    layoutChildren();
+}
+
+void PlayerWidget::layoutChildren() {
+    const int bar = barShown_ ? barHeightPixels() : 0;
+    const int h = std::max(0, height() - bar);
+    if (video_->parentWidget() == this) video_->setGeometry(0, 0, width(), h);
+    bar_->setGeometry(0, h, width(), bar);
+}
+
+void PlayerWidget::resizeEvent(QResizeEvent*) { layoutChildren(); }
+
+bool PlayerWidget::isFullScreenShown() const {
+    return fullWindow_ && video_->parentWidget() == fullWindow_.get();
+}
+
+void PlayerWidget::setFullScreen(bool on) {
+    if (on == isFullScreenShown()) return;
+    if (on) {
+        if (!fullWindow_) {
+            fullWindow_ = std::make_unique<QWidget>();
+            fullWindow_->setWindowTitle(QStringLiteral("Pelumo"));
+            fullWindow_->setStyleSheet(QStringLiteral("background: black"));
+            fullWindow_->installEventFilter(this);
+        }
+        video_->setParent(fullWindow_.get());
+        video_->setGeometry(fullWindow_->rect());
+        video_->show();
+        video_->installEventFilter(this);
+        fullWindow_->showFullScreen();
+        fullWindow_->activateWindow();
+        fullWindow_->setFocus();
+    } else {
+        video_->removeEventFilter(this);
+        video_->setParent(this);
+        video_->show();
+        layoutChildren();
+        fullWindow_->hide();
+    }
+}
+
+bool PlayerWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (fullWindow_ && watched == fullWindow_.get()) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            if (isFullScreenShown()) video_->setGeometry(fullWindow_->rect());
+            break;
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                hooks_.pickDisplaySize(4);
+                return true;
+            }
+            break;
+        case QEvent::Close:
+            // The window manager's close leaves full screen; the window itself stays for later.
+            hooks_.pickDisplaySize(4);
+            event->ignore();
+            return true;
+        default:
+            break;
+        }
+    }
+    if (event->type() == QEvent::ContextMenu && isFullScreenShown() &&
+        (watched == video_ || watched == fullWindow_.get())) {
+        openMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PlayerWidget::contextMenuEvent(QContextMenuEvent* event) { openMenu(event->globalPos()); }
+
+void PlayerWidget::openMenu(const QPoint& globalPos) {
+    QMenu menu(this);
+    const int state = hooks_.playState();
+    const int display = hooks_.displaySize();
+    menu.addAction(state == 2 ? QStringLiteral("一時停止") : QStringLiteral("再生"), this, [this] {
+        if (hooks_.playState() == 2)
+            hooks_.pause();
+        else
+            hooks_.play();
+    });
+    menu.addAction(QStringLiteral("停止"), this, [this] { hooks_.stop(); });
+    menu.addSeparator();
+    struct Size {
+        int value;
+        const char* caption;
+    };
+    for (const Size s : {Size{0, "元のサイズ"}, Size{1, "1/2 サイズ"}, Size{2, "2 倍サイズ"},
+                         Size{4, "ウィンドウに合わせる"}, Size{3, "全画面表示"}}) {
+        QAction* a = menu.addAction(QString::fromUtf8(s.caption), this,
+                                    [this, v = s.value] { hooks_.pickDisplaySize(v); });
+        a->setCheckable(true);
+        a->setChecked(display == s.value);
+    }
+    menu.exec(globalPos);
+    bar_->refresh();
+}
+
+} // namespace player::mpv

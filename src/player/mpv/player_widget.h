@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QSlider;
+class QToolButton;
+struct mpv_handle;
+struct mpv_render_context;
+
+namespace player::mpv {
+
+// What the widget asks of the engine: its own buttons, menu and seek bar act through these.
+struct PlayerHooks {
+    std::function<int()> playState;
+    std::function<void()> play;
+    std::function<void()> pause;
+    std::function<void()> stop;
+    std::function<void(int)> pickDisplaySize; // from the menu, Esc or a double-click
+    std::function<int()> displaySize;
+    std::function<double()> position;          // seconds, or a negative value
+    std::function<double()> duration;          // seconds, or a negative value
+    std::function<void(double)> seek;          // seconds
+    std::function<void(int)> setVolume;        // 0..100
+    std::function<void(bool)> setMute;
+};
+
+// The picture: mpv's software renderer draws into an image that the widget paints. With no render
+// context (null video output) it stays black.
+class VideoArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit VideoArea(QWidget* parent, std::function<void()> onDoubleClick);
+    ~VideoArea() override;
+
+    bool attach(mpv_handle* mpv);
+    // Frees the render context; mpv requires this before its handle is destroyed.
+    void detach();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+
+private:
+    void frameReady();
+
+    mpv_render_context* render_ = nullptr;
+    QImage frame_;
+    bool dirty_ = false;
+    std::function<void()> onDoubleClick_;
+};
+
+// The control bar: play/pause, stop, the seek bar with elapsed and total time, mute and volume.
+class ControlBar : public QWidget {
+    Q_OBJECT
+public:
+    ControlBar(QWidget* parent, const PlayerHooks& hooks);
+    QSize sizeHint() const override;
+    void refresh();
+
+private:
+    const PlayerHooks& hooks_;
+    QToolButton* playPause_;
+    QToolButton* stop_;
+    QSlider* seek_;
+    QLabel* time_;
+    QToolButton* mute_;
+    QSlider* volume_;
+    bool muted_ = false;
+};
+
+// The player as the main window shows it: the picture above the control bar, a right-click
+// menu, and a full-screen window that takes the picture while the display size is 3.
+class PlayerWidget : public QWidget {
+    Q_OBJECT
+public:
+    PlayerWidget(QWidget* parent, PlayerHooks hooks);
+    ~PlayerWidget() override;
+
+    VideoArea* video() const { return video_; }
+    int barHeightPixels() const;
+    void setBarShown(bool shown);
+    void setFullScreen(bool on);
+    bool isFullScreenShown() const;
+    // The full-screen window (nullptr until first used); for tests and screenshots.
+    QWidget* fullScreenWindow() const { return fullWindow_.get(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layoutChildren();
+    void openMenu(const QPoint& globalPos);
+
+    PlayerHooks hooks_;
+    VideoArea* video_;
+    ControlBar* bar_;
+    std::unique_ptr<QWidget> fullWindow_;
+    QTimer refresh_;
+    bool barShown_ = true;
+};
+
+} // namespace player::mpv
