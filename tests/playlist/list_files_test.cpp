@@ -123,6 +123,24 @@ TEST(ListReader, AFileThatFailsWhileReadKeepsTheItemsReadBefore) {
     EXPECT_EQ(items(h), (std::vector<Item>{{"/m/a.mp3", "a.mp3"}, {"/m/b.mp3", "b.mp3"}}));
 }
 
+TEST(ListReader, ACommandWhoseFileFailsWhileReadKeepsTheItemsAndEndsQuietly) {
+    for (bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        support::Harness h;
+        h.rows({{"/old/keep.mp3", "keep.mp3"}});
+        h.files.files["/l/x.m3u"] = "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n";
+        h.files.readFailsAfter["/l/x.m3u"] = 2;
+        choose(h, "/l/x.m3u");
+        (open ? h.m().open : h.m().hia).click();
+        std::vector<Item> expected = {{"/m/a.mp3", "a.mp3"}, {"/m/b.mp3", "b.mp3"}};
+        if (!open)
+            expected.insert(expected.begin(), {"/old/keep.mp3", "keep.mp3"});
+        EXPECT_EQ(items(h), expected);
+        EXPECT_EQ(h.m().pv.dialogFileName, "");
+        EXPECT_TRUE(h.desktop.boxes.empty());
+    }
+}
+
 TEST(ListCommands, DirtyFlagFollowsTheVariantOnlyWhenAnItemIsAppended) {
     struct Case {
         const char* name;

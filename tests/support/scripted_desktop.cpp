@@ -60,13 +60,19 @@ namespace {
 
 class StringLineReader : public toolkit::LineReader {
 public:
-    explicit StringLineReader(std::string text) : text_(std::move(text)), split_(text_) {}
+    explicit StringLineReader(std::string text, int failAfter = -1)
+        : text_(std::move(text)), split_(text_), left_(failAfter) {}
     bool atEnd() override { return split_.atEnd(); }
-    std::string readLine() override { return std::string(split_.next()); }
+    std::string readLine() override {
+        if (left_ == 0) throw toolkit::Failure("read error");
+        if (left_ > 0) --left_;
+        return std::string(split_.next());
+    }
 
 private:
     std::string text_;
     toolkit::LineSplitter split_;
+    int left_; // lines that can still be read; negative: all
 };
 
 } // namespace
@@ -82,7 +88,9 @@ std::unique_ptr<toolkit::LineReader> FakeFiles::openForRead(const std::string& p
     const auto it = files.find(path);
     if (it == files.end() || unreadable.count(path) || folders.count(path))
         throw toolkit::Failure("cannot open " + path);
-    return std::make_unique<StringLineReader>(it->second);
+    const auto fails = readFailsAfter.find(path);
+    return std::make_unique<StringLineReader>(it->second,
+                                              fails == readFailsAfter.end() ? -1 : fails->second);
 }
 
 void FakeFiles::writeWhole(const std::string& path, const std::string& text) {

@@ -83,6 +83,7 @@ public:
     std::map<std::string, bool> folders;
     std::map<std::string, bool> hidden;
     std::map<std::string, bool> unreadable;   // exists but cannot be opened
+    std::map<std::string, int> readFailsAfter; // opens, but reading fails after this many lines
     std::map<std::string, bool> unwritable;   // cannot be written
     std::map<std::string, bool> badPath;      // the probe itself fails
     int writes = 0;

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "playlist/file_drop.h"
+#include "playlist_test_util.h"
+#include "toolkit/failure.h"
+
+using namespace playlist_test;
+
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>; // path, title
+
+Rows rowsOf(support::Harness& h) {
+    Rows rows;
+    EXPECT_EQ(h.m().List1.listCount(), h.m().List2.listCount());
+    for (int i = 0; i < h.m().List2.listCount(); ++i)
+        rows.emplace_back(h.m().List2.item(i), h.m().List1.item(i));
+    return rows;
+}
+
+// Drops the files on List1 through the event the binding raises.
+void drop(support::Harness& h, std::vector<std::string> files, bool hasFiles = true) {
+    toolkit::DropData data{hasFiles, std::move(files)};
+    int effect = toolkit::DropCopy;
+    h.m().List1.onDragDrop(data, effect, toolkit::LeftButton, 0, 100, 200);
+    EXPECT_EQ(effect, toolkit::DropCopy);
+}
+
+} // namespace
+
+TEST(FileDrop, DragOverGrantsCopyForFileListsOnlyWhileOver) {
+    struct Case {
+        int state;
+        bool hasFiles;
+        int effectIn, effectOut;
+    };
+    const std::vector<Case> cases = {
+        {toolkit::DragOver, true, toolkit::DropCopy, toolkit::DropCopy},
+        {toolkit::DragOver, true, 7, toolkit::DropCopy}, // copy, move and link offered
+        {toolkit::DragOver, true, 2, toolkit::DropNone}, // move only
+        {toolkit::DragOver, true, 0, toolkit::DropNone},
+        {toolkit::DragOver, false, toolkit::DropCopy, toolkit::DropNone},
+        {toolkit::DragEnter, true, 7, 7},
+        {toolkit::DragEnter, false, 3, 3},
+        {toolkit::DragLeave, false, 5, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "state " << c.state << " files " << c.hasFiles << " effect " << c.effectIn);
+        support::Harness h;
+        toolkit::DropData data{c.hasFiles, {"/m/a.mp3"}};
+        int effect = c.effectIn;
+        h.m().List1.onDragOver(data, effect, toolkit::LeftButton, 0, 1, 2, c.state);
+        EXPECT_EQ(effect, c.effectOut);
+        EXPECT_EQ(h.m().List1.listCount(), 0);
+    }
+}
+
+TEST(FileDrop, AppendsMediaFilesAndListItemsInTheOrderOfTheDrop) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        Rows appended;
+    };
+    const std::vector<Case> cases = {
+        {"extensions compared without case, titles keep it",
+         {"C:\\Music\\Song.MP3", "/m/a.Mpeg", "/m/b.WAV", "/m/c.mid", "/m/d.avi", "/m/e.mpg",
+          "/m/f.mp3"},
+         {{"C:\\Music\\Song.MP3", "Song.MP3"},
+          {"/m/a.Mpeg", "a.Mpeg"},
+          {"/m/b.WAV", "b.WAV"},
+          {"/m/c.mid", "c.mid"},
+          {"/m/d.avi", "d.avi"},
+          {"/m/e.mpg", "e.mpg"},
+          {"/m/f.mp3", "f.mp3"}}},
+        {"other extensions are ignored",
+         {"C:\\Music\\song.midi", "C:\\Music\\song.wma", "C:\\Lists\\x.m3u8", "/m/a.mp3.txt",
+          "/m/noext", "/m/x.mp", "mp3", ""},
+         {}},
+        {"a name that is an extension, or ends in one after a dot",
+         {"C:\\Music\\wav", "/m/mp3", "/m/.avi"},
+         {{"C:\\Music\\wav", "wav"}, {"/m/mp3", "mp3"}, {"/m/.avi", ".avi"}}},
+        {"a folder named like a media file", {"/m/folder.mp3"}, {{"/m/folder.mp3", "folder.mp3"}}},
+        {"a list file's items at its place",
+         {"/m/1.mp3", "/m/2.wav", "/l/x.m3u", "/m/3.avi"},
+         {{"/m/1.mp3", "1.mp3"},
+          {"/m/2.wav", "2.wav"},
+          {"song.mp3", "m3u"},
+          {"next.mp3", "m3u"},
+          {"/n/c.mp3", "c.mp3"},
+          {"last.mp3", "c.mp3"},
+          {"/m/3.avi", "3.avi"}}},
+        {"the list file's own letter case titles its first lines",
+         {"/l/X.M3U"},
+         {{"song.mp3", "M3U"}, {"C:\\n\\d.mp3", "d.mp3"}}},
+        {"the same list dropped twice gives its items twice",
+         {"/l/short.m3u", "/l/short.m3u"},
+         {{"/n/s.mp3", "s.mp3"}, {"/n/s.mp3", "s.mp3"}}},
+        {"unreadable and vanished list files are skipped",
+         {"/m/1.mp3", "/l/locked.m3u", "/l/gone.m3u", "/m/2.mp3"},
+         {{"/m/1.mp3", "1.mp3"}, {"/m/2.mp3", "2.mp3"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::Harness h;
+        h.player.setState(player::Playing);
+        h.rows({{"/old/keep.mp3", "keep.mp3"}});
+        h.files.files["/l/x.m3u"] = "song.mp3\r\n\r\nnext.mp3\n/n/c.mp3\rlast.mp3";
+        h.files.files["/l/X.M3U"] = "song.mp3\r\nC:\\n\\d.mp3\r\n";
+        h.files.files["/l/short.m3u"] = "/n/s.mp3\r\n";
+        h.files.files["/l/locked.m3u"] = "/n/never.mp3\r\n";
+        h.files.unreadable["/l/locked.m3u"] = true;
+        h.files.files["/m/folder.mp3"] = "";
+        h.files.folders["/m/folder.mp3"] = true;
+        h.m().st.lastTitle = "lastTitle";
+        drop(h, c.files);
+        Rows expected = {{"/old/keep.mp3", "keep.mp3"}};
+        expected.insert(expected.end(), c.appended.begin(), c.appended.end());
+        EXPECT_EQ(rowsOf(h), expected);
+        EXPECT_EQ(h.m().st.listDirty, c.appended.empty() ? 0 : 1);
+        EXPECT_EQ(h.m().st.lastTitle, "lastTitle");
+        EXPECT_EQ(h.m().List1.listIndex(), -1);
+        EXPECT_EQ(h.m().st.requestIndex, 0);
+        EXPECT_TRUE(h.desktop.boxes.empty());
+        EXPECT_FALSE(h.desktop.ended);
+    }
+}
+
+TEST(FileDrop, AListFileWithoutItemsOrADropWithoutFilesAppendsNothing) {
+    for (bool hasFiles : {true, false}) {
+        SCOPED_TRACE(hasFiles);
+        support::Harness h;
+        h.player.setState(player::Playing);
+        h.files.files["/l/empty.m3u"] = "\r\n\r\n";
+        drop(h, {"/l/empty.m3u", hasFiles ? "/l/empty.m3u" : "/m/a.mp3"}, hasFiles);
+        EXPECT_EQ(h.m().List1.listCount(), 0);
+        EXPECT_EQ(h.m().List2.listCount(), 0);
+        EXPECT_EQ(h.m().st.listDirty, 0);
+    }
+}
+
+TEST(FileDrop, AListFileThatFailsWhileReadKeepsItsFirstItemsAndTheDropGoesOn) {
+    support::Harness h;
+    h.player.setState(player::Playing);
+    h.files.files["/l/a.m3u"] = "/n/1.mp3\r\n\r\n/n/2.mp3\r\n/n/3.mp3\r\n";
+    h.files.readFailsAfter["/l/a.m3u"] = 3;
+    drop(h, {"/m/0.mp3", "/l/a.m3u", "/m/4.mp3"});
+    EXPECT_EQ(rowsOf(h), (Rows{{"/m/0.mp3", "0.mp3"},
+                               {"/n/1.mp3", "1.mp3"},
+                               {"/n/2.mp3", "2.mp3"},
+                               {"/m/4.mp3", "4.mp3"}}));
+    EXPECT_EQ(h.m().st.listDirty, 1);
+}
+
+TEST(FileDrop, StartsPlaybackThroughTheAdvanceStepOnlyWhenNothingIsOpen) {
+    struct Case {
+        const char* name;
+        int state;
+        bool starts;
+    };
+    const std::vector<Case> cases = {
+        {"nothing open", player::Closed, true},
+        {"playing", player::Playing, false},
+        {"paused", player::Paused, false},
+        {"stopped at an end", player::Stopped, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::Harness h;
+        h.m().rand.setChecked(false);
+        h.files.files["/m/a.mp3"] = "";
+        h.files.files["/m/b.mp3"] = "";
+        h.player.setState(c.state);
+        h.m().st.requestIndex = h.m().st.playIndex = 3;
+        drop(h, {"/m/a.mp3", "/m/b.mp3"});
+        EXPECT_EQ(h.m().List1.listCount(), 2);
+        if (c.starts) {
+            EXPECT_EQ(h.player.fileName(), "/m/a.mp3");
+            EXPECT_EQ(h.m().List1.listIndex(), 0);
+            EXPECT_EQ(h.m().List2.listIndex(), 0);
+            EXPECT_EQ(h.m().st.playIndex, 0);
+            EXPECT_EQ(h.m().st.requestIndex, 0);
+        } else {
+            EXPECT_EQ(h.player.fileName(), "");
+            EXPECT_EQ(h.m().List1.listIndex(), -1);
+            EXPECT_EQ(h.m().st.requestIndex, 3);
+        }
+    }
+}
+
+TEST(FileDrop, AnIgnoredDropOnAnEmptyIdlePlaylistLeavesTheRequestPending) {
+    support::Harness h;
+    h.m().rand.setChecked(false);
+    drop(h, {"/m/a.txt", "/m/b.wma"});
+    EXPECT_EQ(h.m().List1.listCount(), 0);
+    EXPECT_EQ(h.m().List1.listIndex(), -1);
+    EXPECT_EQ(h.m().st.listDirty, 0);
+    // The advance in list order fails on the empty list; the raised request waits for the poll
+    // loop.
+    EXPECT_EQ(h.m().st.requestIndex, 1);
+    EXPECT_EQ(h.m().st.playIndex, 0);
+    EXPECT_FALSE(h.desktop.ended);
+    EXPECT_TRUE(h.desktop.boxes.empty());
+}
+
+TEST(FileDrop, APlayStateThatCannotBeReadEndsTheHandlerAfterTheAppends) {
+    support::Harness h;
+    h.player.failPlayState = true;
+    toolkit::DropData data{true, {"/m/a.mp3"}};
+    int effect = toolkit::DropCopy;
+    EXPECT_THROW(playlist::List1_OLEDragDrop(h.m(), data, effect, 1, 0, 0, 0), toolkit::Failure);
+    EXPECT_EQ(rowsOf(h), (Rows{{"/m/a.mp3", "a.mp3"}}));
+    EXPECT_EQ(h.m().st.requestIndex, 0);
+}
