@@ -1,0 +1,558 @@
+#!/usr/bin/env python3
+"""Builds the release configuration, runs every benchmark and prints one table of figures.
+
+The program is measured as a user meets it: the release binary copied into a fresh folder of its
+own (so set.ini and Plist.m3u land there), started under an Xvfb that this script starts and stops,
+beside a bare Qt 6 window and the mpv player on the same tiny media, in the same run. Times come
+from the X server's own map and title events (see xwatch.py); CPU and memory from /proc.
+
+    python3 bench/run_all.py              # build, then everything
+    python3 bench/run_all.py --no-build --runs 5 --only startup,gap
+
+Figures are medians. Nothing here passes or fails: it prints what it measured, and "n/a" where a
+piece was not there to measure.
+"""
+
+import argparse
+import array
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from xwatch import XWatch  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD = os.path.join(ROOT, "build", "release")
+CAPTION_END = " : Pelumo"
+TICKS = os.sysconf("SC_CLK_TCK")
+SECTIONS = ("startup", "cpu", "lists", "gap", "others")
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+# --- building -------------------------------------------------------------------------------------
+
+def build():
+    for command in (["cmake", "--preset", "release"], ["cmake", "--build", "--preset", "release"]):
+        log("$ " + " ".join(command))
+        if subprocess.run(command, cwd=ROOT).returncode != 0:
+            log("the release build failed; measuring whatever binaries are there")
+            return
+
+
+def bare_window(work):
+    built = os.path.join(BUILD, "bench", "bench_bare_window")
+    if os.access(built, os.X_OK):
+        return built
+    # Not part of the build tree yet: compile the one file against Qt Widgets directly.
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "Qt6Widgets"],
+                           capture_output=True, text=True)
+    out = os.path.join(work, "bench_bare_window")
+    source = os.path.join(ROOT, "bench", "bare", "bare_window.cpp")
+    if flags.returncode != 0 or subprocess.run(
+            ["g++", "-std=c++20", "-O2", "-fPIC", source, "-o", out] + flags.stdout.split()
+    ).returncode != 0:
+        return None
+    return out
+
+
+# --- media ----------------------------------------------------------------------------------------
+
+def make_media(work):
+    """Tiny generated media: a half-second wav for start-up, two one-second wavs for the gap,
+    twenty seconds of mp3 and of MPEG-1 video for the CPU figures."""
+    media = os.path.join(work, "media")
+    os.makedirs(media)
+    ff = ["ffmpeg", "-nostdin", "-loglevel", "error", "-y"]
+    jobs = {
+        "tone.wav": ["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=0.5",
+                     "-ac", "1", "-c:a", "pcm_s16le"],
+        "gap_a.wav": ["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=1",
+                      "-ac", "1", "-c:a", "pcm_s16le"],
+        "gap_b.wav": ["-f", "lavfi", "-i", "sine=frequency=660:sample_rate=22050:duration=1",
+                      "-ac", "1", "-c:a", "pcm_s16le"],
+        "music.mp3": ["-f", "lavfi", "-i", "sine=frequency=330:sample_rate=44100:duration=20",
+                      "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k"],
+        "clip.mpg": ["-f", "lavfi", "-i", "testsrc=size=640x360:rate=25:duration=20",
+                     "-f", "lavfi", "-i", "sine=frequency=500:sample_rate=44100:duration=20",
+                     "-c:v", "mpeg1video", "-b:v", "1500k", "-c:a", "mp2", "-b:a", "128k",
+                     "-f", "mpeg"],
+    }
+    for name, args in jobs.items():
+        subprocess.run(ff + args + [os.path.join(media, name)], check=True)
+    return media
+
+
+# --- the X server and the processes measured ------------------------------------------------------
+
+class Xvfb:
+    def __init__(self):
+        read, write = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+             "-noreset"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        with os.fdopen(read, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if not number.strip():
+            stop(self.proc)
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+
+    def close(self):
+        stop(self.proc)
+
+
+def stop(proc, grace=3.0):
+    """Ends a process this script started, by its pid: a polite signal first."""
+    if proc.poll() is None:
+        proc.send_signal(signal.SIGTERM)
+        try:
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+class Bench:
+    def __init__(self, args, work, display, watch):
+        self.args = args
+        self.work = work
+        self.display = display
+        self.watch = watch
+        self.program = os.path.join(BUILD, "pelumo")
+        self.have_program = os.access(self.program, os.X_OK)
+        self.have_mpv = shutil.which("mpv") is not None
+        self.runs = 0
+        home = os.path.join(work, "home")
+        runtime = os.path.join(work, "runtime")
+        os.makedirs(home, exist_ok=True)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        self.env = {k: v for k, v in os.environ.items()
+                    if not k.startswith(("QT_", "XDG_", "WAYLAND", "MPV_"))}
+        self.env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", HOME=home,
+                        XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_CACHE_HOME=os.path.join(home, ".cache"),
+                        XDG_DATA_HOME=os.path.join(home, ".local", "share"),
+                        XDG_RUNTIME_DIR=runtime)
+
+    def folder_with_program(self, lines, random_off=False):
+        """A fresh program folder holding a copy of the binary, its default list and set.ini."""
+        self.runs += 1
+        folder = os.path.join(self.work, f"run{self.runs}")
+        os.makedirs(folder)
+        shutil.copy2(self.program, folder)
+        with open(os.path.join(folder, "set.ini"), "wb") as f:
+            f.write(b"0\r\n" * 5 + (b"1\r\n" if random_off else b"0\r\n"))
+        with open(os.path.join(folder, "Plist.m3u"), "wb") as f:
+            f.write(b"".join(line.encode() + b"\r\n" for line in lines) if lines else b"\r\n")
+        return os.path.join(folder, "pelumo")
+
+    def start(self, argv):
+        self.watch.clear()
+        t0 = time.monotonic()
+        proc = subprocess.Popen(argv, env=self.env, cwd=self.work, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return proc, t0
+
+    def finish(self, proc):
+        stop(proc)
+        self.watch.pump(0.05)
+
+    def mpv(self, *extra):
+        return ["mpv", "--really-quiet", "--ao=null"] + list(extra)
+
+
+def ms(t, t0):
+    return None if t is None else (t - t0) * 1000.0
+
+
+def playing(text):
+    return text.endswith(CAPTION_END)
+
+
+# --- measurements ---------------------------------------------------------------------------------
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # utime and stime, the 14th and 15th fields; fields[0] here is the 3rd (state).
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024.0
+    return None
+
+
+def sample_usage(bench, proc, seconds):
+    """CPU in percent of one core over the window, and the median resident memory in MB."""
+    rss = []
+    start_cpu, start = cpu_seconds(proc.pid), time.monotonic()
+    for _ in range(int(seconds)):
+        bench.watch.pump(1.0)
+        if proc.poll() is not None:
+            return None, None
+        rss.append(rss_mb(proc.pid))
+    used = cpu_seconds(proc.pid) - start_cpu
+    return 100.0 * used / (time.monotonic() - start), median(rss)
+
+
+def measure_startup(bench, media, bare):
+    tone = os.path.join(media, "tone.wav")
+    results = {k: [] for k in ("ours_map", "ours_play", "bare_map", "mpv_map", "mpv_play")}
+    for round_ in range(bench.args.runs + 1):
+        record = round_ > 0  # the first round only warms the caches
+        if bench.have_program:
+            proc, t0 = bench.start([bench.folder_with_program([tone])])
+            t = bench.watch.wait_for(lambda: bench.watch.first_title(t0, playing), 10)
+            mapped = bench.watch.first_map(t0)
+            bench.finish(proc)
+            if record:
+                results["ours_map"].append(ms(mapped, t0))
+                results["ours_play"].append(ms(t, t0))
+        if bare:
+            proc, t0 = bench.start([bare])
+            mapped = bench.watch.wait_for(lambda: bench.watch.first_map(t0), 10)
+            bench.finish(proc)
+            if record:
+                results["bare_map"].append(ms(mapped, t0))
+        if bench.have_mpv:
+            proc, t0 = bench.start(bench.mpv("--force-window=yes", "--vo=x11", tone))
+            t = bench.watch.wait_for(
+                lambda: bench.watch.first_title(t0, lambda s: "tone.wav" in s), 10)
+            mapped = bench.watch.first_map(t0)
+            bench.finish(proc)
+            if record:
+                results["mpv_map"].append(ms(mapped, t0))
+                results["mpv_play"].append(ms(t, t0))
+    return {k: median(v) for k, v in results.items()}
+
+
+def measure_usage(bench, media):
+    seconds = bench.args.seconds
+    out = {}
+    cases = {
+        "idle": ([], bench.mpv("--idle=yes", "--force-window=yes", "--vo=x11"), None),
+        "audio": ([os.path.join(media, "music.mp3")],
+                  bench.mpv("--loop-file=inf", os.path.join(media, "music.mp3")), "music.mp3"),
+        "video": ([os.path.join(media, "clip.mpg")],
+                  bench.mpv("--loop-file=inf", "--vo=x11", os.path.join(media, "clip.mpg")),
+                  "clip.mpg"),
+    }
+    for name, (lines, mpv_argv, title) in cases.items():
+        if bench.have_program:
+            proc, t0 = bench.start([bench.folder_with_program(lines)])
+            if title:
+                ready = bench.watch.wait_for(lambda: bench.watch.first_title(t0, playing), 10)
+            else:
+                ready = bench.watch.wait_for(lambda: bench.watch.first_map(t0), 10)
+            bench.watch.pump(1.0)
+            out["ours_" + name] = sample_usage(bench, proc, seconds) if ready else (None, None)
+            bench.finish(proc)
+        if bench.have_mpv:
+            proc, t0 = bench.start(mpv_argv)
+            bench.watch.pump(2.0)
+            out["mpv_" + name] = sample_usage(bench, proc, seconds)
+            bench.finish(proc)
+    return out
+
+
+def measure_lists(bench, media):
+    """Start to the window mapped with the default list filled, against the same start with an
+    empty list; and the resident memory each item adds."""
+    tone = os.path.join(media, "tone.wav")
+    out = {}
+    for count, runs in ((0, bench.args.runs), (100_000, bench.args.runs),
+                        (1_000_000, max(3, bench.args.runs // 3))):
+        maps, plays, rss = [], [], []
+        for _ in range(runs):
+            argv = [bench.folder_with_program([tone] * count)]
+            proc, t0 = bench.start(argv)
+            mapped = bench.watch.wait_for(lambda: bench.watch.first_map(t0), 60)
+            if count:
+                t = bench.watch.wait_for(lambda: bench.watch.first_title(t0, playing), 60)
+                plays.append(ms(t, t0))
+            bench.watch.pump(1.0)
+            if proc.poll() is None:
+                rss.append(rss_mb(proc.pid))
+            maps.append(ms(mapped, t0))
+            bench.finish(proc)
+            shutil.rmtree(os.path.dirname(argv[0]), ignore_errors=True)
+        out[count] = (median(maps), median(plays), median(rss))
+    return out
+
+
+class PulseSink:
+    """A private sound server with one null sink whose monitor is recorded, so that the silence
+    between tracks can be heard rather than guessed from captions. Started and stopped by pid."""
+
+    RATE = 44100
+
+    def __init__(self, work):
+        self.folder = os.path.join(work, "pulse")
+        os.makedirs(self.folder)
+        self.socket = os.path.join(self.folder, "native")
+        self.env = {"PULSE_SERVER": "unix:" + self.socket,
+                    "PULSE_RUNTIME_PATH": os.path.join(self.folder, "runtime"),
+                    "PULSE_STATE_PATH": os.path.join(self.folder, "state")}
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "-L", f"module-null-sink sink_name=bench rate={self.RATE}",
+             "-L", f"module-native-protocol-unix socket={self.socket} auth-anonymous=1"],
+            env=dict(os.environ, HOME=self.folder, **self.env),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 5
+        while not os.path.exists(self.socket) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        if not os.path.exists(self.socket):
+            self.close()
+            raise RuntimeError("pulseaudio did not start")
+
+    def record(self, path):
+        return subprocess.Popen(
+            ["parec", "-d", "bench.monitor", "--format=s16le", f"--rate={self.RATE}",
+             "--channels=1", "--latency-msec=10", path],
+            env=dict(os.environ, HOME=self.folder, **self.env),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def close(self):
+        stop(self.proc)
+
+
+def silences(path, rate, track_length, threshold=300, shortest_ms=2.0):
+    """The silence at each change of track in a recording of tracks of one length played one after
+    another: quiet runs longer than shortest_ms between the first and the last sound, padded with
+    zeros for the changes that had none (a sine crosses zero for far less than that)."""
+    samples = array.array("h")
+    with open(path, "rb") as f:
+        samples.frombytes(f.read())
+    shortest = int(rate * shortest_ms / 1000.0)
+    first = last = None
+    quiet = []
+    for i, value in enumerate(samples):
+        if value > threshold or value < -threshold:
+            if last is not None and i - last > shortest:
+                quiet.append((i - last) * 1000.0 / rate)
+            if first is None:
+                first = i
+            last = i
+    if first is None:
+        return []
+    sounding = (last - first) / rate - sum(quiet) / 1000.0
+    changes = max(len(quiet), round(sounding / track_length) - 1)
+    return quiet + [0.0] * (changes - len(quiet))
+
+
+def gaps_from_titles(titles, names, length):
+    """Without a sound server: the time between the title changes of consecutive tracks, less the
+    track's length."""
+    starts = [t for t, _, text in titles if any(n in text for n in names)]
+    return [(b - a - length) * 1000.0 for a, b in zip(starts, starts[1:])]
+
+
+def measure_gap(bench, media):
+    a, b = os.path.join(media, "gap_a.wav"), os.path.join(media, "gap_b.wav")
+    names = ("gap_a.wav", "gap_b.wav")
+    listen = max(6.0, float(bench.args.runs))
+    out = {"method": "title changes"}
+    sink = None
+    if shutil.which("pulseaudio") and shutil.which("parec"):
+        try:
+            sink = PulseSink(bench.work)
+            out["method"] = "recorded silence"
+        except RuntimeError as e:
+            log(str(e))
+    runs = []
+    if bench.have_program:
+        runs.append(("ours", [bench.folder_with_program([a, b], random_off=True)]))
+    if bench.have_mpv:
+        ao = "--ao=pulse" if sink else "--ao=null"
+        runs.append(("mpv", ["mpv", "--really-quiet", ao, "--force-window=yes", "--vo=x11",
+                             "--loop-playlist=inf", a, b]))
+    try:
+        for who, argv in runs:
+            recording = os.path.join(bench.work, f"gap_{who}.raw")
+            recorder = sink.record(recording) if sink else None
+            saved = dict(bench.env)
+            if sink:
+                bench.env.update(sink.env)
+                time.sleep(0.3)
+            proc, _ = bench.start(argv)
+            bench.watch.pump(listen)
+            titles = [x for x in bench.watch.titles if who == "mpv" or playing(x[2])]
+            bench.finish(proc)
+            bench.env = saved
+            if recorder:
+                time.sleep(0.2)
+                stop(recorder)
+                gaps = silences(recording, PulseSink.RATE, 1.0)
+            else:
+                gaps = gaps_from_titles(titles, names, 1.0)
+            out[who] = median(gaps)
+            out[who + "_count"] = len(gaps)
+    finally:
+        if sink:
+            sink.close()
+    return out
+
+
+def run_others(work):
+    """Every other benchmark program of the build, its output shown as it printed it."""
+    folder = os.path.join(BUILD, "bench")
+    if not os.path.isdir(folder):
+        return
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        if not name.startswith("bench_") or name == "bench_bare_window":
+            continue
+        if not (os.path.isfile(path) and os.access(path, os.X_OK)):
+            continue
+        print(f"\n### {name}\n", flush=True)
+        try:
+            done = subprocess.run([path], cwd=work, env=env, capture_output=True, text=True,
+                                  timeout=600)
+            print(done.stdout.rstrip() or "(no output)")
+            if done.returncode != 0:
+                print(f"(ended with status {done.returncode})\n{done.stderr.strip()[-2000:]}")
+        except subprocess.TimeoutExpired:
+            print("(stopped after 600 s)")
+
+
+# --- the table ------------------------------------------------------------------------------------
+
+def fmt(value, unit=""):
+    if value is None:
+        return "n/a"
+    return f"{value:.1f}{unit}" if abs(value) < 100 else f"{value:.0f}{unit}"
+
+
+def ratio(ours, theirs):
+    if ours is None or theirs is None or theirs == 0:
+        return "n/a"
+    return f"{ours / theirs:.2f}×"
+
+
+def print_table(rows):
+    header = ("figure", "ours", "reference", "ratio", "goal")
+    cells = [header] + [tuple(r) for r in rows]
+    widths = [max(len(row[i]) for row in cells) for i in range(len(header))]
+    line = lambda row: "| " + " | ".join(c.ljust(w) for c, w in zip(row, widths)) + " |"  # noqa
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for row in cells[1:]:
+        print(line(row))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--no-build", action="store_true", help="use the binaries already built")
+    parser.add_argument("--runs", type=int, default=9, help="starts per figure (median)")
+    parser.add_argument("--seconds", type=int, default=10, help="length of each CPU window")
+    parser.add_argument("--only", default=",".join(SECTIONS),
+                        help="comma-separated sections: " + ", ".join(SECTIONS))
+    args = parser.parse_args()
+    only = set(args.only.split(","))
+    if not args.no_build:
+        build()
+
+    work = tempfile.mkdtemp(prefix="pelumo-bench-")
+    xvfb = watch = None
+    rows = []
+    try:
+        bare = bare_window(work)
+        media = make_media(work)
+        xvfb = Xvfb()
+        watch = XWatch(xvfb.display)
+        bench = Bench(args, work, xvfb.display, watch)
+        if not bench.have_program:
+            log(f"no program at {bench.program}: its figures read n/a")
+        log(f"measuring on {xvfb.display} in {work}")
+
+        if "startup" in only:
+            log("start-up ...")
+            s = measure_startup(bench, media, bare)
+            rows += [
+                ("window mapped, ms (reference: bare Qt 6 window)", fmt(s["ours_map"]),
+                 fmt(s["bare_map"]), ratio(s["ours_map"], s["bare_map"]), "≤ 1.3×"),
+                ("start-up to first track playing, ms (reference: mpv --force-window --vo=x11)",
+                 fmt(s["ours_play"]), fmt(s["mpv_play"]), ratio(s["ours_play"], s["mpv_play"]),
+                 "≤ 1.0×"),
+                ("start-up to window mapped, ms (reference: mpv's window)", fmt(s["ours_map"]),
+                 fmt(s["mpv_map"]), ratio(s["ours_map"], s["mpv_map"]), ""),
+            ]
+        if "cpu" in only:
+            log("CPU and memory ...")
+            u = measure_usage(bench, media)
+            none = (None, None)
+            for name, label in (("idle", "idle"), ("audio", "playing mp3"),
+                                ("video", "playing 640×360 MPEG-1")):
+                ours, theirs = u.get("ours_" + name, none), u.get("mpv_" + name, none)
+                cpu_goal = {"idle": "< 0.5 %", "audio": "≤ 1.1×"}.get(name, "")
+                rows.append((f"CPU {label}, % of a core (reference: mpv)", fmt(ours[0], " %"),
+                             fmt(theirs[0], " %"), ratio(ours[0], theirs[0]), cpu_goal))
+                mem_goal = "< mpv + 40 MB" if name != "idle" else ""
+                if name != "idle" and ours[1] is not None and theirs[1] is not None:
+                    mem_goal += f" (+{ours[1] - theirs[1]:.1f} MB)"
+                rows.append((f"resident memory {label}, MB (reference: mpv)", fmt(ours[1]),
+                             fmt(theirs[1]), ratio(ours[1], theirs[1]), mem_goal))
+        if "lists" in only and bench.have_program:
+            log("big default lists ...")
+            lists = measure_lists(bench, media)
+            empty_map, _, empty_rss = lists[0]
+            for count, goal in ((100_000, "< 100 ms"), (1_000_000, "< 1000 ms")):
+                mapped, play, rss = lists[count]
+                extra = None if mapped is None or empty_map is None else mapped - empty_map
+                rows.append((f"{count:,}-line list: start to window mapped, ms "
+                             "(reference: empty list)", fmt(mapped), fmt(empty_map),
+                             ratio(mapped, empty_map), f"{goal} more ({fmt(extra)})"))
+                rows.append((f"{count:,}-line list: start to first track playing, ms",
+                             fmt(play), "", "", ""))
+                per_item = (None if rss is None or empty_rss is None
+                            else (rss - empty_rss) * 1024 * 1024 / count)
+                rows.append((f"{count:,}-line list: resident memory per item, bytes",
+                             fmt(per_item), "", "", "< 200 + text"))
+        if "gap" in only:
+            log("gap between tracks ...")
+            g = measure_gap(bench, media)
+            rows.append((f"gap between tracks, ms, by {g['method']} (reference: mpv, same two "
+                         "1 s wavs)", fmt(g.get("ours")), fmt(g.get("mpv")), "", ""))
+        if "others" in only:
+            log("other benchmark programs ...")
+            run_others(work)
+    finally:
+        if watch:
+            watch.close()
+        if xvfb:
+            xvfb.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+    print(f"\n## Figures (medians; {args.runs} starts each, {args.seconds} s CPU windows)\n")
+    print_table(rows)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
