@@ -1,0 +1,76 @@
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QWidget>
+#include <clocale>
+#include <memory>
+
+#include "app/main_window_binding.h"
+#include "toolkit/qt/qt_clock.h"
+#include "toolkit/qt/qt_desktop.h"
+#include "toolkit/qt/qt_files.h"
+#include "toolkit/qt/qt_guard.h"
+#include "toolkit/qt/qt_instance.h"
+#include "toolkit/qt/qt_paths.h"
+#include "toolkit/qt/qt_random.h"
+#include "ui/main_window.h"
+
+#ifdef PELUMO_HAVE_MPV
+#include "player/mpv/mpv_player.h"
+#else
+#include "player/fake/fake_player.h"
+#endif
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    // The engine parses numbers the C way; Qt has just set the locale from the environment.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("Pelumo"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // The standard buttons of message boxes and dialogs in the user's language.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    toolkit::qt::QtClock clock;
+    toolkit::qt::QtDesktop desktop(clock);
+    QApplication::setWindowIcon(desktop.pictureIcon(toolkit::qt::QtDesktop::DiscHandle));
+    toolkit::qt::InstanceLock lock("pelumo");
+    const bool locked = lock.tryLock();
+    desktop.previousInstanceCheck = [locked] { return !locked; };
+    toolkit::qt::QtFileSystem files;
+    toolkit::qt::QtRandom random;
+
+    // The client area exists before the window record, so that the player can sit in it; the
+    // form binding then takes it over as its window's client area.
+    auto *client = new QWidget;
+#ifdef PELUMO_HAVE_MPV
+    std::unique_ptr<player::PlacedPlayer> viwe = player::mpv::createPlayer(client);
+#else
+    auto viwe = std::make_unique<player::FakePlayer>();
+#endif
+
+    auto m = std::make_unique<ui::MainWindow>(ui::Services{desktop, files, random, clock}, *viwe);
+    m->programFolder = toolkit::qt::programFolder();
+    auto binding = std::make_unique<app::MainWindowBinding>(*m, desktop, client);
+
+    toolkit::qt::guarded([&m] { m->Form1.load(); });
+    int code = 0;
+    if (!m->ended && !desktop.ended()) {
+        // Start-up shows the window through its geometry step; a start-up that failed before
+        // that still leaves the user a window to close.
+        if (!binding->form().window()->isVisible())
+            m->Form1.show();
+        code = QApplication::exec();
+    }
+
+    clock.stop();
+    // The engine goes before the window it draws in.
+    viwe.reset();
+    binding.reset();
+    m.reset();
+    return code;
+}

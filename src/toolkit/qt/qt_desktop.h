@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QIcon>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "toolkit/qt/qt_clock.h"
+#include "toolkit/services.h"
+
+namespace toolkit::qt {
+
+// The desktop services on Qt Widgets. Every modal call runs through the clock's runModal, so the
+// toolkit timers tick while it is open.
+class QtDesktop : public Desktop {
+public:
+    explicit QtDesktop(QtClock &clock);
+    ~QtDesktop() override;
+    QtDesktop(const QtDesktop &) = delete;
+    QtDesktop &operator=(const QtDesktop &) = delete;
+
+    MsgAnswer messageBox(const MessageBoxSpec &spec) override;
+    FileDialogResult openFileDialog(const FileDialogSpec &spec) override;
+    FileDialogResult saveFileDialog(const FileDialogSpec &spec) override;
+    void setTopmost(std::int32_t windowHandle, bool topmost) override;
+    void popupMenu(MenuItem &menu) override;
+    bool trayNotify(TrayMessage message, const TrayRecord &record) override;
+    bool trayAvailable() override;
+    std::int32_t pictureHandle(int pictureId) override;
+    void yieldEvents() override;
+    void endProgram() override;
+    bool previousInstance() override;
+
+    // The windows the z-order call can reach, by handle: what puts that window on top or
+    // releases it (the form binding registers itself).
+    void registerWindow(std::int32_t handle, QWidget *window, std::function<void(bool)> topmost);
+    void unregisterWindow(std::int32_t handle);
+
+    // The picture behind a picture handle (a null icon for an unknown handle).
+    QIcon pictureIcon(std::int32_t handle) const;
+    static constexpr std::int32_t DiscHandle = 101;
+    static constexpr std::int32_t MirroredDiscHandle = 102;
+
+    // A press on the tray icon, as the mouse message number the tray handler expects: 513 for the
+    // left button, 516 for the right one.
+    std::function<void(int x)> onTrayMouse;
+    // The single-instance test; without it no other instance is seen.
+    std::function<bool()> previousInstanceCheck;
+
+    bool ended() const { return ended_; }
+    QSystemTrayIcon *trayIcon() const { return tray_.get(); }
+
+    // The modal dialogs' window: the main window when it shows.
+    QWidget *dialogParent() const;
+
+private:
+    struct Window {
+        QPointer<QWidget> widget;
+        std::function<void(bool)> topmost;
+    };
+    FileDialogResult fileDialog(const FileDialogSpec &spec, bool save);
+
+    QtClock &clock_;
+    std::map<std::int32_t, Window> windows_;
+    std::unique_ptr<QSystemTrayIcon> tray_;
+    bool ended_ = false;
+};
+
+// The name filter Qt shows for a description/pattern pair ("ﾌﾟﾚｲﾘｽﾄ(*.m3u)", "*.m3u").
+QString nameFilter(const FileFilter &f);
+
+} // namespace toolkit::qt

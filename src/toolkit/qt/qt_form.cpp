@@ -1,0 +1,558 @@
+#include "toolkit/qt/qt_form.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+#include <algorithm>
+
+#include "toolkit/qt/qt_guard.h"
+#include "toolkit/qt/qt_input.h"
+#include "toolkit/qt/qt_menus.h"
+#include "toolkit/qt/twips.h"
+
+namespace toolkit::qt {
+
+namespace {
+
+QString fromUtf8(const std::string &s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+int toolkitState(Qt::WindowStates s) {
+    if (s & Qt::WindowMinimized)
+        return Minimized;
+    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return Maximized;
+    return Normal;
+}
+
+Qt::WindowState qtState(int s) {
+    if (s == Minimized)
+        return Qt::WindowMinimized;
+    if (s == Maximized)
+        return Qt::WindowMaximized;
+    return Qt::WindowNoState;
+}
+
+} // namespace
+
+// The top-level window; it hands what the window system tells it to the binding.
+class FormWindow : public QMainWindow {
+public:
+    explicit FormWindow(QtForm &binding) : binding_(binding) {}
+
+protected:
+    void resizeEvent(QResizeEvent *e) override {
+        QMainWindow::resizeEvent(e);
+        binding_.windowResized();
+    }
+    void moveEvent(QMoveEvent *e) override {
+        QMainWindow::moveEvent(e);
+        binding_.windowMoved();
+    }
+    void changeEvent(QEvent *e) override {
+        QMainWindow::changeEvent(e);
+        if (e->type() == QEvent::WindowStateChange)
+            binding_.windowStateChanged();
+    }
+    void closeEvent(QCloseEvent *e) override {
+        // The program decides what closing does; the window itself never closes on its own.
+        e->ignore();
+        binding_.windowClosing();
+    }
+
+private:
+    QtForm &binding_;
+};
+
+// Lives in a control's observer; when the control dies, so does the observer and with it this.
+struct QtForm::Watch {
+    QtForm *form;
+    ~Watch() {
+        if (form && !form->tearingDown_)
+            form->controlGone();
+    }
+};
+
+QtForm::QtForm(Form &form, QtDesktop &desktop, Options options, QWidget *client)
+    : form_(form), desktop_(desktop), options_(options), handle_(form.handle()),
+      window_(std::make_unique<FormWindow>(*this)) {
+    window_->setObjectName(fromUtf8(form.name()));
+    Qt::WindowFlags flags = options.toolWindow ? Qt::Tool : Qt::Window;
+    if (!options.closeButton || options.fixedSize)
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (options.closeButton)
+        flags |= Qt::WindowCloseButtonHint;
+    if (!options.fixedSize)
+        flags |= Qt::WindowMinMaxButtonsHint;
+    window_->setWindowFlags(flags);
+    // Without this the menu bar's and the children's minimum sizes would overrule the model's size.
+    window_->setMinimumSize(1, 1);
+
+    client_ = client ? client : new QWidget(window_.get());
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setAutoFillBackground(true);
+    QPalette pal = client_->palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    client_->setPalette(pal);
+    client_->setMinimumSize(0, 0);
+    window_->setCentralWidget(client_);
+    window_->setWindowIcon(desktop.pictureIcon(QtDesktop::DiscHandle));
+
+    bindMenus();
+    window_->setWindowTitle(fromUtf8(form.caption()));
+    window_->setEnabled(form.enabled());
+    window_->setWindowState(qtState(form.windowState()));
+    applyGeometry();
+
+    // Key presses reach the window first, before the widget with the focus, and only while it is
+    // the active window.
+    window_->winId();
+    if (window_->windowHandle())
+        window_->windowHandle()->installEventFilter(this);
+
+    form.observer = watch([this](Change c) {
+        switch (c) {
+        case Change::Geometry:
+            applyGeometry();
+            break;
+        case Change::Visible:
+            applyVisible();
+            break;
+        case Change::Enabled:
+            window_->setEnabled(form_.enabled());
+            break;
+        case Change::Caption:
+            window_->setWindowTitle(fromUtf8(form_.caption()));
+            break;
+        case Change::WindowState:
+            applyState();
+            break;
+        default:
+            break;
+        }
+    });
+    bound_.push_back(&form);
+    desktop.registerWindow(handle_, window_.get(), [this](bool top) { setTopmost(top); });
+}
+
+QtForm::~QtForm() {
+    tearingDown_ = true;
+    if (alive_) {
+        desktop_.unregisterWindow(handle_);
+        for (Control *c : bound_)
+            c->observer = nullptr;
+    }
+    lists_.clear();
+    window_.reset();
+}
+
+QMainWindow *QtForm::window() const {
+    return window_.get();
+}
+
+std::function<void(Change)> QtForm::watch(std::function<void(Change)> apply) {
+    std::shared_ptr<Watch> w(new Watch{this});
+    return [this, w, apply = std::move(apply)](Change c) {
+        (void)w;
+        if (alive_)
+            apply(c);
+    };
+}
+
+void QtForm::controlGone() {
+    if (!alive_)
+        return;
+    alive_ = false;
+    desktop_.unregisterWindow(handle_);
+    // The other controls may be dying too; none of them is touched again.
+    bound_.clear();
+    window_->hide();
+}
+
+// ---- Menus -------------------------------------------------------------------------------------
+
+void QtForm::bindMenus() {
+    if (form_.menus.empty())
+        return;
+    QMenuBar *bar = window_->menuBar();
+    for (MenuItem *top : form_.menus) {
+        QAction *action = nullptr;
+        if (top->items.empty()) {
+            action = bar->addAction(menuText(*top));
+        } else {
+            QMenu *m = bar->addMenu(menuText(*top));
+            menus_[top] = m;
+            action = m->menuAction();
+        }
+        bindItem(*top, action);
+    }
+}
+
+void QtForm::bindItem(MenuItem &item, QAction *action) {
+    applyItem(*action, item);
+    actions_[&item] = action;
+    auto it = menus_.find(&item);
+    if (it != menus_.end()) {
+        action->setCheckable(false);
+        for (MenuItem *child : item.items) {
+            QAction *a = nullptr;
+            if (child->items.empty()) {
+                a = it->second->addAction(QString());
+            } else {
+                QMenu *sub = it->second->addMenu(menuText(*child));
+                menus_[child] = sub;
+                a = sub->menuAction();
+            }
+            bindItem(*child, a);
+        }
+    } else {
+        connect(action, &QAction::triggered, this, [this, &item, action] {
+            if (!alive_)
+                return;
+            guarded([&item] { item.click(); });
+            // Qt toggled the check on its own; the model's mark is the one that shows.
+            if (alive_) {
+                action->setCheckable(item.checked());
+                action->setChecked(item.checked());
+            }
+        });
+    }
+    const bool isMenu = it != menus_.end();
+    item.observer = watch([&item, action, isMenu](Change c) {
+        switch (c) {
+        case Change::Checked:
+            if (!isMenu) {
+                action->setCheckable(item.checked());
+                action->setChecked(item.checked());
+            }
+            break;
+        case Change::Enabled:
+            action->setEnabled(item.enabled());
+            break;
+        case Change::Visible:
+            action->setVisible(item.visible());
+            break;
+        default:
+            break;
+        }
+    });
+    bound_.push_back(&item);
+}
+
+QAction *QtForm::action(const MenuItem &item) const {
+    auto it = actions_.find(&item);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QMenu *QtForm::menu(const MenuItem &item) const {
+    auto it = menus_.find(&item);
+    return it == menus_.end() ? nullptr : it->second;
+}
+
+// ---- Children ----------------------------------------------------------------------------------
+
+void QtForm::applyChildGeometry(const Control &c, QWidget *w) {
+    const int x = toPixels(c.left(), client_);
+    const int y = toPixels(c.top(), client_);
+    // Edges are rounded, not sizes, so that children that touch in twips touch on screen.
+    const int r = toPixels(c.left() + c.width(), client_);
+    const int b = toPixels(c.top() + c.height(), client_);
+    w->setGeometry(x, y, std::max(0, r - x), std::max(0, b - y));
+}
+
+void QtForm::bindChild(Control &control, QWidget *w) {
+    w->setObjectName(fromUtf8(control.name()));
+    applyChildGeometry(control, w);
+    w->setVisible(control.visible());
+    w->setEnabled(control.enabled());
+    widgets_[&control] = w;
+    bound_.push_back(&control);
+    auto apply = [this, &control, w](Change c) {
+        switch (c) {
+        case Change::Geometry:
+            applyChildGeometry(control, w);
+            break;
+        case Change::Visible:
+            w->setVisible(control.visible());
+            break;
+        case Change::Enabled:
+            w->setEnabled(control.enabled());
+            break;
+        case Change::Caption:
+            if (auto *label = dynamic_cast<Label *>(&control))
+                static_cast<QLabel *>(w)->setText(fromUtf8(label->caption()));
+            break;
+        case Change::Selection: {
+            auto it = lists_.find(static_cast<const ListBox *>(&control));
+            if (it != lists_.end())
+                it->second->mirrorSelection();
+            break;
+        }
+        case Change::Picture:
+            if (auto *pic = dynamic_cast<PictureBox *>(&control)) {
+                const std::int32_t h = desktop_.pictureHandle(static_cast<int>(pic->picture()));
+                static_cast<QLabel *>(w)->setPixmap(desktop_.pictureIcon(h).pixmap(32, 32));
+            }
+            break;
+        default:
+            break;
+        }
+    };
+    control.observer = watch(apply);
+}
+
+QPushButton *QtForm::addButton(CommandButton &button, bool defaultAndCancel) {
+    auto *b = new QPushButton(fromUtf8(button.caption()), client_);
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, &button] {
+        if (alive_)
+            guarded([&button] { button.click(); });
+    });
+    bindChild(button, b);
+    if (defaultAndCancel) {
+        b->setDefault(true);
+        defaultButton_ = b;
+        defaultModel_ = &button;
+    }
+    return b;
+}
+
+QListView *QtForm::addList(ListBox &list) {
+    auto *binding = new ListBinding(list, client_, alive_);
+    lists_[&list] = binding;
+    bindChild(list, binding->view());
+    return binding->view();
+}
+
+QWidget *QtForm::addLabel(Label &label) {
+    auto *l = new QLabel(fromUtf8(label.caption()), client_);
+    bindChild(label, l);
+    return l;
+}
+
+QWidget *QtForm::addPicture(PictureBox &picture) {
+    auto *l = new QLabel(client_);
+    const std::int32_t h = desktop_.pictureHandle(static_cast<int>(picture.picture()));
+    l->setPixmap(desktop_.pictureIcon(h).pixmap(32, 32));
+    bindChild(picture, l);
+    return l;
+}
+
+QWidget *QtForm::widget(const Control &control) const {
+    auto it = widgets_.find(&control);
+    return it == widgets_.end() ? nullptr : it->second;
+}
+
+ListBinding *QtForm::listBinding(const ListBox &list) const {
+    auto it = lists_.find(&list);
+    return it == lists_.end() ? nullptr : it->second;
+}
+
+// ---- The window --------------------------------------------------------------------------------
+
+QMargins QtForm::frame() const {
+    // The frame is known once the window is mapped; before that the last one seen is the guess
+    // (none at first: then the outer size is the geometry).
+    if (window_->isVisible()) {
+        const QRect outer = window_->frameGeometry();
+        const QRect inner = window_->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    return lastFrame_;
+}
+
+QSize QtForm::modelOuterSize() const {
+    return QSize(toPixels(form_.width(), window_.get()), toPixels(form_.height(), window_.get()));
+}
+
+QPoint QtForm::modelOuterPos() const {
+    return QPoint(toPixels(form_.left(), window_.get()), toPixels(form_.top(), window_.get()));
+}
+
+void QtForm::applyGeometry() {
+    if (form_.windowState() != Normal)
+        return;
+    const QMargins fm = frame();
+    lastFrame_ = fm;
+    const QSize outer = modelOuterSize();
+    const QPoint pos = modelOuterPos();
+    const QSize inner(std::max(1, outer.width() - fm.left() - fm.right()),
+                      std::max(1, outer.height() - fm.top() - fm.bottom()));
+    if (window_->size() != inner) {
+        pendingSizes_.push_back(outer);
+        if (options_.fixedSize)
+            window_->setFixedSize(inner);
+        else
+            window_->resize(inner);
+    }
+    if (window_->pos() != pos) {
+        pendingPlaces_.push_back(pos);
+        window_->move(pos);
+    }
+}
+
+void QtForm::applyVisible() {
+    if (form_.visible()) {
+        window_->setWindowState(qtState(form_.windowState()));
+        window_->show();
+    } else {
+        window_->hide();
+    }
+}
+
+void QtForm::applyState() {
+    if (reportingState_)
+        return;
+    const int state = form_.windowState();
+    if (toolkitState(window_->windowState()) != state) {
+        if (!window_->isVisible())
+            window_->setWindowState(qtState(state));
+        else if (state == Minimized)
+            window_->showMinimized();
+        else if (state == Maximized)
+            window_->showMaximized();
+        else
+            window_->showNormal();
+    }
+    // The Resize that follows the assignment reads the size the state gives the window; the
+    // window system may report it later, and then the real one is written back.
+    if (state == Maximized) {
+        QScreen *screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QSize s = screen->availableGeometry().size();
+            form_.platformSize(toTwips(s.width(), window_.get()),
+                               toTwips(s.height(), window_.get()));
+        }
+    } else if (state == Normal) {
+        const QRect normal = window_->normalGeometry();
+        if (normal.isValid()) {
+            const QMargins fm = frame();
+            form_.platformSize(toTwips(normal.width() + fm.left() + fm.right(), window_.get()),
+                               toTwips(normal.height() + fm.top() + fm.bottom(), window_.get()));
+        }
+    }
+}
+
+void QtForm::windowResized() {
+    if (!alive_ || tearingDown_)
+        return;
+    if (window_->isMinimized() || !window_->isVisible())
+        return;
+    const QMargins fm = frame();
+    const QSize outer = window_->frameGeometry().size();
+    if (outer == modelOuterSize()) {
+        pendingSizes_.clear();
+        return;
+    }
+    auto it = std::find(pendingSizes_.begin(), pendingSizes_.end(), outer);
+    if (it != pendingSizes_.end()) {
+        pendingSizes_.erase(pendingSizes_.begin(), it + 1);
+        return;
+    }
+    if (fm != lastFrame_ && toolkitState(window_->windowState()) == Normal &&
+        form_.windowState() == Normal) {
+        // The frame has just become known: the model's outer size is put right, not changed.
+        pendingSizes_.clear();
+        applyGeometry();
+        return;
+    }
+    guarded([&] {
+        form_.userResized(toTwips(outer.width(), window_.get()),
+                          toTwips(outer.height(), window_.get()));
+    });
+}
+
+void QtForm::windowMoved() {
+    if (!alive_ || tearingDown_)
+        return;
+    if (window_->isMinimized() || !window_->isVisible() || form_.windowState() != Normal)
+        return;
+    const QPoint pos = window_->frameGeometry().topLeft();
+    if (pos == modelOuterPos()) {
+        pendingPlaces_.clear();
+        return;
+    }
+    auto it = std::find(pendingPlaces_.begin(), pendingPlaces_.end(), pos);
+    if (it != pendingPlaces_.end()) {
+        pendingPlaces_.erase(pendingPlaces_.begin(), it + 1);
+        return;
+    }
+    guarded(
+        [&] { form_.userMoved(toTwips(pos.x(), window_.get()), toTwips(pos.y(), window_.get())); });
+}
+
+void QtForm::windowStateChanged() {
+    if (!alive_ || tearingDown_)
+        return;
+    const int state = toolkitState(window_->windowState());
+    if (state == form_.windowState())
+        return;
+    double w = form_.width(), h = form_.height();
+    if (state != Minimized && window_->isVisible()) {
+        const QSize outer = window_->frameGeometry().size();
+        w = toTwips(outer.width(), window_.get());
+        h = toTwips(outer.height(), window_.get());
+    }
+    reportingState_ = true;
+    guarded([&] { form_.userChangedState(state, w, h); });
+    reportingState_ = false;
+}
+
+void QtForm::windowClosing() {
+    if (!alive_ || !form_.enabled())
+        return;
+    guarded([this] { form_.userClose(); });
+    if (alive_ && afterClose)
+        afterClose();
+}
+
+void QtForm::setTopmost(bool topmost) {
+    if (!alive_)
+        return;
+    const bool isTop = window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (isTop != topmost) {
+        // Changing a flag re-creates the native window hidden; place, size and state are kept.
+        const QRect g = window_->geometry();
+        const Qt::WindowStates st = window_->windowState();
+        window_->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+        window_->setGeometry(g);
+        window_->setWindowState(st);
+        if (window_->windowHandle())
+            window_->windowHandle()->installEventFilter(this);
+    }
+    window_->show();
+    window_->raise();
+    if (!form_.visible())
+        guarded([this] { form_.show(); });
+}
+
+bool QtForm::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress || !alive_ ||
+        watched != static_cast<QObject *>(window_->windowHandle()))
+        return QObject::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (defaultModel_ && (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return ||
+                          key->key() == Qt::Key_Enter)) {
+        guarded([this] { defaultModel_->click(); });
+        return true;
+    }
+    if (form_.keyPreview && window_->isEnabled()) {
+        const int code = keyCode(key->key());
+        const int shift = shiftMask(key->modifiers());
+        if (code)
+            guarded([&] { form_.userKeyDown(code, shift); });
+    }
+    // Other keys go on to the widget with the focus.
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace toolkit::qt

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QAction>
+#include <QListView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QObject>
+#include <QPushButton>
+#include <QSize>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "toolkit/form.h"
+#include "toolkit/list_box.h"
+#include "toolkit/menu_item.h"
+#include "toolkit/qt/qt_desktop.h"
+#include "toolkit/qt/qt_list.h"
+
+namespace toolkit::qt {
+
+class FormWindow;
+
+// Shows a toolkit::Form as a top-level Qt window with its menu bar and its children, placed
+// absolutely in twips. The model is the truth: its changes are applied to the widgets at once,
+// and what the user or the window manager does is written to the model, which raises the events.
+// Reports of the window system that only echo a change the model made are ignored.
+//
+// The form and its controls may die before the binding (a dialog that is unloaded): the binding
+// notices it, hides its window and calls nothing in the model any more.
+class QtForm : public QObject {
+public:
+    struct Options {
+        bool fixedSize = false;  // a dialog frame the user cannot size
+        bool closeButton = true; // a close box in the title bar
+        bool toolWindow = false; // not in the task bar
+    };
+
+    // 'client': a widget made beforehand to become the client area (one that a player widget
+    // already sits in); the window takes it over. Null: the binding makes one.
+    QtForm(Form &form, QtDesktop &desktop, Options options, QWidget *client = nullptr);
+    QtForm(Form &form, QtDesktop &desktop) : QtForm(form, desktop, Options{}) {}
+    ~QtForm() override;
+    QtForm(const QtForm &) = delete;
+    QtForm &operator=(const QtForm &) = delete;
+
+    QMainWindow *window() const;
+    // The widget the children are placed in (under the menu bar); a player widget takes it as its
+    // parent and places itself.
+    QWidget *clientArea() const { return client_; }
+
+    // 'defaultAndCancel': Enter and Esc in the window press this button.
+    QPushButton *addButton(CommandButton &button, bool defaultAndCancel = false);
+    QListView *addList(ListBox &list);
+    QWidget *addLabel(Label &label);
+    QWidget *addPicture(PictureBox &picture);
+
+    // Runs after the user closed the window and its Unload handler ran.
+    std::function<void()> afterClose;
+
+    // False once the form or one of its bound controls has gone.
+    bool alive() const { return alive_; }
+
+    // The Qt objects standing for model objects (null when there is none).
+    QAction *action(const MenuItem &item) const;
+    QMenu *menu(const MenuItem &item) const;
+    QWidget *widget(const Control &control) const;
+    ListBinding *listBinding(const ListBox &list) const;
+
+    // Puts the window on top of all others or releases it, keeping its place, size and state,
+    // and shows it.
+    void setTopmost(bool topmost);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class FormWindow;
+    struct Watch;
+
+    // The observer of a control: 'apply' runs for each change while the binding is alive, and
+    // the control's death is noticed.
+    std::function<void(Change)> watch(std::function<void(Change)> apply);
+    void controlGone();
+    void bindChild(Control &control, QWidget *w);
+    void bindMenus();
+    void bindItem(MenuItem &item, QAction *action);
+
+    void applyGeometry();
+    void applyState();
+    void applyVisible();
+    void applyChildGeometry(const Control &c, QWidget *w);
+
+    QMargins frame() const;
+    QSize modelOuterSize() const;
+    QPoint modelOuterPos() const;
+    void windowResized();
+    void windowMoved();
+    void windowStateChanged();
+    void windowClosing();
+
+    Form &form_;
+    QtDesktop &desktop_;
+    Options options_;
+    std::int32_t handle_;
+    std::unique_ptr<FormWindow> window_;
+    QWidget *client_ = nullptr;
+    bool alive_ = true;
+    bool tearingDown_ = false;
+    bool reportingState_ = false;
+    QMargins lastFrame_;
+    // Outer sizes and places asked of the window system and not yet confirmed.
+    std::vector<QSize> pendingSizes_;
+    std::vector<QPoint> pendingPlaces_;
+    std::vector<Control *> bound_;
+    std::map<const Control *, QWidget *> widgets_;
+    std::map<const MenuItem *, QAction *> actions_;
+    std::map<const MenuItem *, QMenu *> menus_;
+    std::map<const ListBox *, ListBinding *> lists_;
+    QPushButton *defaultButton_ = nullptr;
+    CommandButton *defaultModel_ = nullptr;
+};
+
+} // namespace toolkit::qt
