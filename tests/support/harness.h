@@ -34,10 +34,11 @@ struct Harness {
 // only what it is about: EXPECT_EQ(snap(h), (Snapshot{.playIndex = 2, .requestIndex = 2}))
 // compares only the fields given.
 struct Snapshot {
-    std::optional<int> playIndex, requestIndex, listIndex, listCount, listDirty;
-    std::optional<int> windowState;
-    std::optional<double> formWidth, formHeight, playerWidth, playerHeight, playerLeft;
-    std::optional<std::string> caption, fileName;
+    // Each field has its own initializer, so a designated initializer may name only some.
+    std::optional<int> playIndex{}, requestIndex{}, listIndex{}, listCount{}, listDirty{};
+    std::optional<int> windowState{};
+    std::optional<double> formWidth{}, formHeight{}, playerWidth{}, playerHeight{}, playerLeft{};
+    std::optional<std::string> caption{}, fileName{};
     bool operator==(const Snapshot& other) const;
 };
 Snapshot snap(Harness& h);

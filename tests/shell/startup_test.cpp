@@ -1,0 +1,413 @@
+#include "shell/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "support/harness.h"
+
+namespace {
+
+using Flags = std::array<std::int32_t, 4>;
+using toolkit::TrayMessage;
+
+const std::string settingsPath = "/app/set.ini";
+const std::string listPath = "/app/Plist.m3u";
+
+// The lines of a settings file, each ended by CR LF.
+std::string lines(std::initializer_list<std::string> values) {
+    std::string text;
+    for (const auto& v : values) text += v + "\r\n";
+    return text;
+}
+
+int trayCount(const support::Harness& h, TrayMessage message) {
+    int n = 0;
+    for (const auto& call : h.desktop.trayCalls) n += call.first == message;
+    return n;
+}
+
+TEST(Startup, FirstStartInAnEmptyFolderCreatesBothFilesAndStartsNothing) {
+    support::Harness h;
+    h.start();
+    EXPECT_EQ(h.files.files[settingsPath], "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
+    EXPECT_EQ(h.files.files[listPath], "\r\n");
+    EXPECT_EQ(h.m().Form1.top(), 0);
+    EXPECT_EQ(h.m().Form1.left(), 0);
+    EXPECT_EQ(h.m().st.settingFlags, (Flags{0, 0, 0, 0}));
+    EXPECT_TRUE(h.m().cot.checked());
+    EXPECT_TRUE(h.m().lis.checked());
+    EXPECT_FALSE(h.m().zenmen.checked());
+    EXPECT_TRUE(h.m().rand.checked());
+    EXPECT_EQ(h.m().st.controlsHidden, 0);
+    EXPECT_FALSE(h.m().aaa.visible());
+    EXPECT_EQ(trayCount(h, TrayMessage::Add), 1);
+    EXPECT_EQ(h.random.seeded, 1);
+    h.clock.advance(50);
+    EXPECT_EQ(h.player.opens(), 0);
+    EXPECT_EQ(snap(h), (support::Snapshot{.listCount = 0, .listDirty = 0, .caption = "Pelumo"}));
+    EXPECT_FALSE(h.desktop.ended);
+}
+
+TEST(Startup, AnExistingSettingsFileIsNotRewritten) {
+    support::Harness h;
+    const std::string text = lines({"1200", "3000", "0", "0", "0", "0"});
+    h.start(text, "\r\n");
+    EXPECT_EQ(h.files.writes, 0);
+    EXPECT_EQ(h.files.files[settingsPath], text);
+}
+
+TEST(Startup, ASecondInstanceEndsAtOnceTouchingNothing) {
+    support::Harness h;
+    h.desktop.otherInstance = true;
+    h.start();
+    EXPECT_TRUE(h.desktop.ended);
+    EXPECT_TRUE(h.m().ended);
+    EXPECT_TRUE(h.desktop.trayCalls.empty());
+    EXPECT_EQ(h.files.writes, 0);
+    EXPECT_TRUE(h.files.files.empty());
+    EXPECT_FALSE(h.m().Timer1.enabled());
+    h.clock.advance(100);
+    EXPECT_EQ(h.m().Form1.caption(), "Pelumo");
+}
+
+TEST(Startup, SixLinesPlaceTheWindowAndApplyTheFlags) {
+    support::Harness h;
+    h.start(lines({"1200", "3000", "1", "0", "0", "1"}), "\r\n");
+    EXPECT_EQ(h.m().Form1.top(), 1200);
+    EXPECT_EQ(h.m().Form1.left(), 3000);
+    // Lines 3 and 4 overwrite what lines 1 and 2 put into slots 0 and 1.
+    EXPECT_EQ(h.m().st.settingFlags, (Flags{1, 0, 0, 1}));
+    EXPECT_FALSE(h.m().cot.checked());
+    EXPECT_TRUE(h.m().lis.checked());
+    EXPECT_FALSE(h.m().zenmen.checked());
+    EXPECT_FALSE(h.m().rand.checked());
+    EXPECT_EQ(h.m().st.controlsHidden, 1);
+}
+
+// What each toggle's check mark reads after start-up, for the stored slot values.
+struct OptionsCase {
+    std::string name;
+    std::string file;
+    Flags flags;
+    bool cot, lis, zenmen, rand;
+};
+
+class StoredOptions : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(StoredOptions, OnlyASlotOfExactlyOneRunsItsToggle) {
+    const OptionsCase& c = GetParam();
+    support::Harness h;
+    h.start(c.file, "\r\n");
+    EXPECT_EQ(h.m().st.settingFlags, c.flags);
+    EXPECT_EQ(h.m().cot.checked(), c.cot);
+    EXPECT_EQ(h.m().lis.checked(), c.lis);
+    EXPECT_EQ(h.m().zenmen.checked(), c.zenmen);
+    EXPECT_EQ(h.m().rand.checked(), c.rand);
+    EXPECT_EQ(h.m().st.controlsHidden, c.cot ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StoredOptions,
+    ::testing::Values(
+        OptionsCase{"ListHidden", lines({"100", "200", "0", "1", "0", "0"}), {0, 1, 0, 0},
+                    true, false, false, true},
+        OptionsCase{"OnTop", lines({"100", "200", "0", "0", "1", "0"}), {0, 0, 1, 0},
+                    true, true, true, true},
+        OptionsCase{"Two", lines({"100", "200", "2", "2", "2", "2"}), {2, 2, 2, 2},
+                    true, true, false, true},
+        OptionsCase{"MinusOne", lines({"100", "200", "-1", "-1", "-1", "-1"}),
+                    {-1, -1, -1, -1}, true, true, false, true},
+        OptionsCase{"OneWithBlanks", lines({"100", "200", " 1 ", "\t1", "0", "0"}),
+                    {1, 1, 0, 0}, false, false, false, true},
+        // Text or nothing keeps the slot's earlier value: the window position for slots 0 and
+        // 1, zero for slots 2 and 3.
+        OptionsCase{"TextAndEmpty", lines({"100", "200", "abc", "", "x", ""}),
+                    {100, 200, 0, 0}, true, true, false, true},
+        // A two-line file leaves the position in slots 0 and 1; exactly 1 then acts as "on".
+        OptionsCase{"TwoLinesTopOne", lines({"1", "200"}), {1, 200, 0, 0}, false, true, false,
+                    true},
+        OptionsCase{"TwoLinesLeftOne", lines({"300", "1"}), {300, 1, 0, 0}, true, false, false,
+                    true},
+        OptionsCase{"TwoLinesNeitherOne", lines({"300", "400"}), {300, 400, 0, 0}, true, true,
+                    false, true},
+        OptionsCase{"ThreeLines", lines({"300", "1", "1"}), {1, 1, 0, 0}, false, false, false,
+                    true},
+        OptionsCase{"FiveLines", lines({"300", "400", "0", "0", "1"}), {0, 0, 1, 0}, true,
+                    true, true, true},
+        OptionsCase{"MoreThanSix", lines({"0", "0", "0", "0", "0", "0", "1", "1", "1"}),
+                    {0, 0, 0, 0}, true, true, false, true}),
+    [](const auto& info) { return info.param.name; });
+
+// The first read has no recovery in the behaviour it follows; here whatever is missing or
+// unreadable keeps its first-start default and start-up goes on to the end.
+TEST(Startup, AShortOrBrokenSettingsFileStartsWithTheDefaultsForWhatIsMissing) {
+    struct Case {
+        std::optional<std::string> file;
+        bool unreadable;
+        double top, left;
+    };
+    const Case cases[] = {
+        {"", false, 0, 0},
+        {lines({"700"}), false, 700, 0},
+        {"700", false, 700, 0},
+        {lines({"abc", "900"}), false, 0, 900},
+        {lines({"abc", "xyz"}), false, 0, 0},
+        {lines({"2147483648", "-5"}), false, 0, -5},
+        {lines({"1200", "3000", "0", "0", "0", "0"}), true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        support::Harness h;
+        if (c.unreadable) h.files.unreadable[settingsPath] = true;
+        h.start(c.file, "\r\n");
+        const std::string what = c.file.value_or("(missing)");
+        EXPECT_EQ(h.m().Form1.top(), c.top) << what;
+        EXPECT_EQ(h.m().Form1.left(), c.left) << what;
+        EXPECT_FALSE(h.desktop.ended) << what;
+        EXPECT_EQ(h.m().st.normalMargin, 130) << what;
+        EXPECT_TRUE(h.desktop.boxes.empty()) << what;
+    }
+}
+
+TEST(Startup, AFolderThatCannotBeWrittenStartsWithTheDefaults) {
+    support::Harness h;
+    h.files.unwritable[settingsPath] = true;
+    h.start(std::nullopt, "\r\n");
+    EXPECT_FALSE(h.files.exists(settingsPath));
+    EXPECT_EQ(h.m().Form1.top(), 0);
+    EXPECT_EQ(h.m().st.settingFlags, (Flags{0, 0, 0, 0}));
+    EXPECT_TRUE(h.desktop.boxes.empty());
+    EXPECT_FALSE(h.desktop.ended);
+}
+
+TEST(Startup, PreparesTheControlsBeforeTheStoredOptions) {
+    support::Harness h;
+    h.start(lines({"0", "0", "0", "0", "0", "0"}), "\r\n");
+    EXPECT_EQ(h.m().st.mainHwnd, h.m().Form1.handle());
+    EXPECT_EQ(h.m().st.normalMargin, 130);
+    EXPECT_EQ(h.m().st.maximizedMargin, 190);
+    EXPECT_EQ(h.m().List1.oleDropMode, toolkit::OleDropManual);
+}
+
+// Ticks run while the second read yields: by then the margins, the list panel width, the
+// window handle and the first request are set, while the options are not applied and the
+// lists are still empty.
+TEST(Startup, TicksRunWhileTheSecondReadYields) {
+    support::Harness h;
+    struct Seen {
+        std::int32_t requestIndex, normalMargin, maximizedMargin, listPanelWidth, mainHwnd;
+        int listCount;
+        bool cotChecked;
+        double playerLeft, playerTop;
+    };
+    // The player was placed at 10, 8 before the options are read.
+    std::vector<Seen> seen;
+    const double before = h.clock.nowMs();
+    h.desktop.onYield = [&] {
+        const auto& m = h.m();
+        seen.push_back({m.st.requestIndex, m.st.normalMargin, m.st.maximizedMargin,
+                        m.pv.listPanelWidth, m.st.mainHwnd, m.List1.listCount(),
+                        m.cot.checked(), h.player.left(), h.player.top()});
+        h.clock.advance(5);
+    };
+    h.start(lines({"100", "200", "1", "0", "0", "0"}), "/m/a.mp3\r\n");
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(h.clock.nowMs() - before, 30);
+    // The first tick may serve the request already (random play consumes it on an empty
+    // list), so only the first yield sees it as start-up set it.
+    EXPECT_EQ(seen[0].requestIndex, 1);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.normalMargin, 130);
+        EXPECT_EQ(s.maximizedMargin, 190);
+        EXPECT_NE(s.listPanelWidth, 0);
+        EXPECT_EQ(s.mainHwnd, h.m().Form1.handle());
+        EXPECT_EQ(s.listCount, 0);
+        EXPECT_TRUE(s.cotChecked);
+        EXPECT_EQ(s.playerLeft, 10);
+        EXPECT_EQ(s.playerTop, 8);
+    }
+    EXPECT_EQ(h.m().List1.listCount(), 1);
+    EXPECT_FALSE(h.m().cot.checked());
+}
+
+TEST(Startup, AnExitTakenWhileStartUpYieldsEndsIt) {
+    support::Harness h;
+    bool exited = false;
+    h.desktop.onYield = [&] {
+        if (!exited) {
+            exited = true;
+            h.m().aaa6.click();
+        }
+    };
+    h.start(lines({"100", "200", "1", "1", "0", "0"}), "/m/a.mp3\r\n");
+    EXPECT_TRUE(h.desktop.ended);
+    EXPECT_EQ(h.desktop.yields, 1);
+    EXPECT_TRUE(h.m().cot.checked());
+    EXPECT_EQ(h.m().List1.listCount(), 0);
+    EXPECT_EQ(trayCount(h, TrayMessage::Delete), 1);
+}
+
+// ---- The exits ---------------------------------------------------------------------------
+
+struct ExitCase {
+    std::string name;
+    bool close; // the window's close; otherwise the tray popup's exit
+    std::string written;
+};
+
+class Exit : public ::testing::TestWithParam<ExitCase> {
+protected:
+    void exit(support::Harness& h) {
+        if (GetParam().close)
+            h.m().Form1.userClose();
+        else
+            h.m().aaa6.click();
+    }
+};
+
+// 2 and -1 apply no toggle; the close clamps 2 to 0, the tray exit keeps it.
+TEST_P(Exit, WritesSixLinesThenRemovesTheIconAndEnds) {
+    support::Harness h;
+    h.start(lines({"1200", "3000", "2", "-1", "0", "0", "1", "1"}), "\r\n");
+    h.clock.advance(5);
+    exit(h);
+    EXPECT_EQ(h.files.files[settingsPath], GetParam().written);
+    EXPECT_EQ(trayCount(h, TrayMessage::Delete), 1);
+    EXPECT_EQ(h.desktop.trayCalls.back().first, TrayMessage::Delete);
+    EXPECT_TRUE(h.desktop.ended);
+    EXPECT_TRUE(h.m().ended);
+    EXPECT_TRUE(h.desktop.boxes.empty());
+}
+
+TEST_P(Exit, AFileThatCannotBeWrittenIsKeptAndTheUserTold) {
+    support::Harness h;
+    const std::string old = lines({"1200", "3000", "0", "0", "0", "0"});
+    h.start(old, "\r\n");
+    h.clock.advance(5);
+    h.m().Form1.move(4000, 5000);
+    h.clock.advance(5);
+    h.files.unwritable[settingsPath] = true;
+    int deletesWhileBoxOpen = -1;
+    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec&) {
+        deletesWhileBoxOpen = trayCount(h, TrayMessage::Delete);
+    };
+    exit(h);
+    EXPECT_EQ(h.files.files[settingsPath], old);
+    ASSERT_EQ(h.desktop.boxes.size(), 1u);
+    const auto& box = h.desktop.boxes[0];
+    EXPECT_EQ(box.text, "set.ini を保存できませんでした");
+    EXPECT_EQ(box.title, "エラー");
+    EXPECT_EQ(box.icon, toolkit::MsgIcon::Error);
+    EXPECT_EQ(box.buttons, toolkit::MsgButtons::Ok);
+    // The icon goes after the box, and the program still ends.
+    EXPECT_EQ(deletesWhileBoxOpen, 0);
+    EXPECT_EQ(trayCount(h, TrayMessage::Delete), 1);
+    EXPECT_TRUE(h.desktop.ended);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, Exit,
+    ::testing::Values(ExitCase{"Close", true, lines({"1200", "3000", "0", "-1", "0", "0"})},
+                      ExitCase{"TrayExit", false, lines({"1200", "3000", "2", "-1", "0", "0"})}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(Close, WritesThePositionLastSeenInTheNormalState) {
+    support::Harness h;
+    h.start(lines({"1200", "3000", "0", "0", "0", "0"}), "\r\n");
+    h.m().Form1.move(2400, 1800);
+    h.clock.advance(5);
+    h.m().Form1.setWindowState(toolkit::Maximized);
+    h.m().Form1.move(0, 0);
+    h.clock.advance(5);
+    h.m().Form1.userClose();
+    EXPECT_EQ(h.files.files[settingsPath], lines({"1800", "2400", "0", "0", "0", "0"}));
+}
+
+TEST(Close, AnUnchangedListShowsNoPrompt) {
+    support::Harness h;
+    h.start(lines({"0", "0", "0", "0", "0", "0"}), "/m/a.mp3\r\n/m/b.mp3\r\n");
+    const std::string list = h.files.files[listPath];
+    h.m().Form1.userClose();
+    EXPECT_TRUE(h.desktop.boxes.empty());
+    EXPECT_EQ(h.files.files[listPath], list);
+    EXPECT_TRUE(h.desktop.ended);
+}
+
+TEST(Close, AChangedListIsOfferedForSaving) {
+    struct Case {
+        toolkit::MsgAnswer answer;
+        std::string list;
+    };
+    const Case cases[] = {
+        {toolkit::MsgAnswer::Ok, "/m/a.mp3\r\n/m/b.mp3\r\n\r\n"},
+        {toolkit::MsgAnswer::Cancel, "/m/a.mp3\r\n"},
+    };
+    for (const Case& c : cases) {
+        support::Harness h;
+        h.start(lines({"0", "0", "0", "0", "0", "0"}), "/m/a.mp3\r\n");
+        h.m().List2.addItem("/m/b.mp3");
+        h.m().List1.addItem("b.mp3");
+        h.m().st.listDirty = 1;
+        h.desktop.boxAnswers.push_back({c.answer, {}});
+        h.m().Form1.userClose();
+        ASSERT_EQ(h.desktop.boxes.size(), 1u);
+        const auto& box = h.desktop.boxes[0];
+        EXPECT_EQ(box.text, "リストに変更がありますPlist.m3uに上書き保存しますか？");
+        EXPECT_EQ(box.title, "確認");
+        EXPECT_EQ(box.icon, toolkit::MsgIcon::None);
+        EXPECT_EQ(box.buttons, toolkit::MsgButtons::OkCancel);
+        EXPECT_EQ(box.defaultButton, 0);
+        EXPECT_EQ(h.files.files[listPath], c.list);
+        // Either answer goes on with the settings write, the icon and the end.
+        EXPECT_EQ(h.files.files[settingsPath], lines({"0", "0", "0", "0", "0", "0"}));
+        EXPECT_EQ(trayCount(h, TrayMessage::Delete), 1);
+        EXPECT_TRUE(h.desktop.ended);
+    }
+}
+
+TEST(Close, TicksGoOnWhileThePromptIsOpen) {
+    support::Harness h;
+    h.start(lines({"0", "0", "0", "0", "0", "0"}), "\r\n");
+    h.m().st.listDirty = 1;
+    bool tickedWhileOpen = false;
+    h.desktop.boxAnswers.push_back({toolkit::MsgAnswer::Cancel, [&] {
+                                        h.m().Form1.move(600, 900);
+                                        h.clock.advance(5);
+                                        tickedWhileOpen = h.m().st.savedTop == 900;
+                                    }});
+    h.m().Form1.userClose();
+    EXPECT_TRUE(tickedWhileOpen);
+    EXPECT_EQ(h.files.files[settingsPath], lines({"900", "600", "0", "0", "0", "0"}));
+}
+
+TEST(TrayExit, LosesListChangesWithoutAPrompt) {
+    support::Harness h;
+    h.start(lines({"0", "0", "0", "0", "0", "0"}), "/m/a.mp3\r\n");
+    h.m().List2.addItem("/m/b.mp3");
+    h.m().List1.addItem("b.mp3");
+    h.m().st.listDirty = 1;
+    h.m().aaa6.click();
+    EXPECT_TRUE(h.desktop.boxes.empty());
+    EXPECT_EQ(h.files.files[listPath], "/m/a.mp3\r\n");
+    EXPECT_TRUE(h.desktop.ended);
+}
+
+TEST(Close, MoreThanSixLinesAreWrittenBackAsSix) {
+    support::Harness h;
+    h.start(lines({"10", "20", "0", "0", "0", "0", "9", "9", "9"}), "\r\n");
+    h.clock.advance(5);
+    h.m().Form1.userClose();
+    EXPECT_EQ(h.files.files[settingsPath], lines({"10", "20", "0", "0", "0", "0"}));
+}
+
+TEST(Close, ATwoLineFileBecomesSixWellFormedLines) {
+    support::Harness h;
+    h.start(lines({"1500", "2500"}), "\r\n");
+    h.clock.advance(5);
+    h.m().Form1.userClose();
+    EXPECT_EQ(h.files.files[settingsPath], lines({"1500", "2500", "0", "0", "0", "0"}));
+}
+
+} // namespace
