@@ -13,6 +13,6 @@ namespace playlist {
 // own): appended exactly as a drop of the same files onto List1 appends them, and playback
 // starts as such a drop onto an idle player starts it. The paths are absolute; an empty list
 // does nothing at all.
-void openWith(ui::MainWindow& m, const std::vector<std::string>& paths);
+void openWith(ui::MainWindow &m, const std::vector<std::string> &paths);
 
 } // namespace playlist

@@ -11,14 +11,15 @@ namespace {
 
 using Rows = std::vector<std::pair<std::string, std::string>>; // path, title
 
-Rows rowsOf(ui::MainWindow& m) {
+Rows rowsOf(ui::MainWindow &m) {
     Rows rows;
-    for (int i = 0; i < m.List2.listCount(); ++i) rows.emplace_back(m.List2.item(i), m.List1.item(i));
+    for (int i = 0; i < m.List2.listCount(); ++i)
+        rows.emplace_back(m.List2.item(i), m.List1.item(i));
     return rows;
 }
 
 struct Case {
-    const char* name;
+    const char *name;
     std::vector<std::string> args;
     Rows appended;
 };
@@ -42,7 +43,7 @@ TEST(OpenWith, AppendsByTheDropRulesAfterTheRowsAlreadyThere) {
           {"/music/two.mpeg", "two.mpeg"},
           {"/music/b.mpg", "b.mpg"}}},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         support::Harness h;
         h.files.files["/lists/x.m3u"] = "/music/one.mp3\r\n\r\n/music/two.mpeg\r\n";
@@ -60,7 +61,7 @@ TEST(OpenWith, AppendsByTheDropRulesAfterTheRowsAlreadyThere) {
 
 TEST(OpenWith, StartsPlaybackOnAnIdlePlayerAndOnlyAppendsWhileOneIsOpen) {
     struct PlayCase {
-        const char* name;
+        const char *name;
         int state;
         bool starts;
     };
@@ -70,7 +71,7 @@ TEST(OpenWith, StartsPlaybackOnAnIdlePlayerAndOnlyAppendsWhileOneIsOpen) {
         {"paused", player::Paused, false},
         {"stopped at an end", player::Stopped, false},
     };
-    for (const PlayCase& c : cases) {
+    for (const PlayCase &c : cases) {
         SCOPED_TRACE(c.name);
         support::Harness h;
         h.player.setState(c.state);
