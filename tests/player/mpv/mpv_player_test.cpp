@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "player/mpv/engine_support.h"
+#include "player/mpv/player_widget.h"
+#include "toolkit/qt/twips.h"
+
+namespace player::mpv {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::media;
+using testing::waitFor;
+
+class MpvPlayerTest : public ::testing::Test, public testing::EngineFixture {
+protected:
+    double twips(int px) const { return toolkit::qt::toTwips(px, player.widget()); }
+};
+
+struct Playable {
+    const char* file;
+    double seconds; // length of the media
+};
+
+class PlayableFormat : public MpvPlayerTest, public ::testing::WithParamInterface<Playable> {};
+
+TEST_P(PlayableFormat, PlaysRightAfterThePutAndStopsAtItsEnd) {
+    const Playable p = GetParam();
+    player.setFileName(media(p.file));
+    EXPECT_EQ(player.playState(), Playing);
+    EXPECT_EQ(player.fileName(), media(p.file));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return player.playState() != Playing; }, 6s));
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(player.playState(), Stopped);
+    // Played through, not cut off early as when audio has nowhere to go.
+    EXPECT_GT(took.count(), p.seconds * 0.6) << p.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, PlayableFormat,
+                         ::testing::Values(Playable{"tone.wav", 1.0}, Playable{"tone.mp3", 1.0},
+                                           Playable{"tune.mid", 1.0}, Playable{"bars.avi", 1.0},
+                                           Playable{"bars.mpg", 0.8}, Playable{"bars.mpeg", 0.9}),
+                         [](const auto& info) {
+                             std::string n = info.param.file;
+                             for (char& c : n)
+                                 if (c == '.') c = '_';
+                             return n;
+                         });
+
+TEST_F(MpvPlayerTest, ReadsClosedBeforeAnyPut) {
+    EXPECT_EQ(player.playState(), Closed);
+    EXPECT_EQ(player.displaySize(), FitToControl);
+}
+
+TEST_F(MpvPlayerTest, FilesThatCannotOpenReadClosedRightAfterThePut) {
+    for (const std::string& path :
+         {media("corrupt.mp3"), media("empty.mp3"), media("missing.mp3"), media("notmidi.mid"),
+          std::string(PELUMO_TEST_DATA), std::string("/dev/zero"), std::string()}) {
+        player.setFileName(media("tone.wav"));
+        ASSERT_EQ(player.playState(), Playing);
+        player.setFileName(path);
+        EXPECT_EQ(player.playState(), Closed) << path;
+        EXPECT_EQ(player.fileName(), path);
+        // The failed open also stopped the track before it: nothing ends later.
+        waitFor([] { return false; }, 50ms);
+        EXPECT_EQ(player.playState(), Closed) << path;
+    }
+}
+
+TEST_F(MpvPlayerTest, PauseStopAndPlayFromTheBarOperations) {
+    for (const char* file : {"tone.wav", "tune.mid", "bars.avi"}) {
+        player.setFileName(media(file));
+        player.pause();
+        EXPECT_EQ(player.playState(), Paused) << file;
+        // Paused media does not run to its end.
+        waitFor([] { return false; }, 1200ms);
+        EXPECT_EQ(player.playState(), Paused) << file;
+        player.play();
+        EXPECT_EQ(player.playState(), Playing) << file;
+        player.stop();
+        EXPECT_EQ(player.playState(), Stopped) << file;
+        waitFor([] { return false; }, 50ms);
+        EXPECT_EQ(player.playState(), Stopped) << file;
+        player.play();
+        EXPECT_EQ(player.playState(), Playing) << file;
+        EXPECT_TRUE(waitFor([&] { return player.playState() == Stopped; }, 5s)) << file;
+    }
+}
+
+TEST_F(MpvPlayerTest, ASecondPutReplacesTheFirstWithoutItsEnd) {
+    player.setFileName(media("tone.wav"));
+    waitFor([] { return false; }, 500ms);
+    player.setFileName(media("bars.avi"));
+    EXPECT_EQ(player.playState(), Playing);
+    // The first file's end (it was replaced) and its natural end time both pass unseen.
+    waitFor([] { return false; }, 700ms);
+    EXPECT_EQ(player.playState(), Playing);
+    EXPECT_TRUE(waitFor([&] { return player.playState() == Stopped; }, 5s));
+
+    // Back to back, with no time in between.
+    player.setFileName(media("tune.mid"));
+    player.setFileName(media("tone.mp3"));
+    EXPECT_EQ(player.playState(), Playing);
+    EXPECT_EQ(player.fileName(), media("tone.mp3"));
+}
+
+TEST_F(MpvPlayerTest, TakesThePictureSizePlusTheBarAfterAPut) {
+    const double bar = player.barHeight();
+    ASSERT_GT(bar, 0);
+    player.move(120, 130);
+    player.setFileName(media("bars.avi"));
+    EXPECT_DOUBLE_EQ(player.width(), twips(320));
+    EXPECT_DOUBLE_EQ(player.height(), twips(240) + bar);
+    EXPECT_DOUBLE_EQ(player.left(), 120);
+    EXPECT_DOUBLE_EQ(player.top(), 130);
+    EXPECT_EQ(player.widget()->geometry(), QRect(8, 9, 320, 240 + player.widget()->barHeightPixels()));
+
+    player.setShowControls(false);
+    player.setShowPositionControls(false);
+    EXPECT_DOUBLE_EQ(player.height(), twips(240));
+    // Hidden twice is still hidden once.
+    player.setShowControls(false);
+    EXPECT_DOUBLE_EQ(player.height(), twips(240));
+
+    // With the bar hidden, the next put takes the picture alone; a non-square pixel aspect is
+    // corrected.
+    player.setFileName(media("narrow.avi"));
+    EXPECT_DOUBLE_EQ(player.width(), twips(320));
+    EXPECT_DOUBLE_EQ(player.height(), twips(120));
+
+    player.setShowControls(true);
+    player.setShowPositionControls(true);
+    EXPECT_DOUBLE_EQ(player.height(), twips(120) + bar);
+
+    player.setFileName(media("tone.mp3"));
+    EXPECT_DOUBLE_EQ(player.width(), MpvPlayer::audioWidth);
+    EXPECT_DOUBLE_EQ(player.height(), MpvPlayer::audioPictureHeight + bar);
+
+    // A failed open leaves the size alone.
+    player.setFileName(media("corrupt.mp3"));
+    EXPECT_DOUBLE_EQ(player.width(), MpvPlayer::audioWidth);
+}
+
+TEST_F(MpvPlayerTest, DisplaySizeTakesEffectAtOnce) {
+    player.setFileName(media("bars.avi"));
+    player.setDisplaySize(FullScreen);
+    EXPECT_EQ(player.displaySize(), FullScreen);
+    ASSERT_NE(player.widget()->fullScreenWindow(), nullptr);
+    EXPECT_TRUE(player.widget()->isFullScreenShown());
+    EXPECT_TRUE(player.widget()->fullScreenWindow()->isVisible());
+
+    player.setDisplaySize(FitToControl);
+    EXPECT_EQ(player.displaySize(), FitToControl);
+    EXPECT_FALSE(player.widget()->isFullScreenShown());
+    EXPECT_FALSE(player.widget()->fullScreenWindow()->isVisible());
+    EXPECT_EQ(player.widget()->video()->parentWidget(), player.widget());
+
+    // Other sizes are kept as given and show the picture in the control.
+    player.setDisplaySize(2);
+    EXPECT_EQ(player.displaySize(), 2);
+    EXPECT_FALSE(player.widget()->isFullScreenShown());
+}
+
+TEST_F(MpvPlayerTest, FullScreenReturnsToFittedOnItsOwnEsc) {
+    player.setFileName(media("bars.avi"));
+    player.setDisplaySize(FullScreen);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(player.widget()->fullScreenWindow(), &esc);
+    EXPECT_EQ(player.displaySize(), FitToControl);
+    EXPECT_FALSE(player.widget()->isFullScreenShown());
+    // Esc outside full screen does nothing to the display size.
+    QCoreApplication::sendEvent(player.widget(), &esc);
+    EXPECT_EQ(player.displaySize(), FitToControl);
+}
+
+TEST_F(MpvPlayerTest, PathsAreLocalFilesRelativeToTheCurrentFolder) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("pelumo_paths_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "http:");
+    std::filesystem::copy_file(media("tone.wav"), dir / "-v");
+    std::filesystem::copy_file(media("tone.wav"), dir / "http:" / "x.wav");
+    const auto old = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+
+    struct Case {
+        const char* path;
+        int state;
+    };
+    for (const Case c : {Case{"-v", Playing}, Case{"http://x.wav", Playing},
+                         Case{"./http:/x.wav", Playing}, Case{"--help", Closed},
+                         Case{"http://127.0.0.1:9/x.wav", Closed}, Case{"av://lavfi:sine", Closed},
+                         Case{"edl://x.wav", Closed}, Case{"file:x.wav", Closed},
+                         Case{"memory://RIFF", Closed}}) {
+        player.setFileName(c.path);
+        EXPECT_EQ(player.playState(), c.state) << c.path;
+    }
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace player::mpv
