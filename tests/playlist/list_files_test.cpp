@@ -376,3 +376,40 @@ TEST(DefaultList, IsCreatedWhenMissingAndLoadedWithoutMarkingChanges) {
         EXPECT_TRUE(h.desktop.boxes.empty());
     }
 }
+
+TEST(ListDirty, FollowsEveryWriterThroughARunAndDecidesTheClosingPrompt) {
+    support::Harness h;
+    h.m().rand.setChecked(false);
+    h.start(std::nullopt, "/m/a.mp3\r\n/m/b.mp3\r\n");
+    h.player.setState(player::Playing);
+    auto& dirty = h.m().st.listDirty;
+    EXPECT_EQ(dirty, 0) << "load";
+    h.m().en.click();
+    EXPECT_EQ(dirty, 0) << "clear after load";
+    h.files.files["/l/x.m3u"] = "/m/c.mp3\r\n";
+    choose(h, "/l/x.m3u");
+    h.m().hia.click();
+    EXPECT_EQ(dirty, 1) << "add";
+    h.m().hozon.click();
+    EXPECT_EQ(dirty, 0) << "save";
+    h.m().st.listDirty = 1;
+    choose(h, "/l/x.m3u");
+    h.m().open.click();
+    EXPECT_EQ(dirty, 0) << "open";
+    toolkit::DropData data{true, {"/l/x.m3u"}};
+    int effect = toolkit::DropCopy;
+    h.m().List1.onDragDrop(data, effect, toolkit::LeftButton, 0, 0, 0);
+    EXPECT_EQ(dirty, 1) << "drop of a list file";
+    h.m().hozon.click();
+    selectQuietly(h, 0);
+    h.m().List1.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+    EXPECT_EQ(dirty, 1) << "removal";
+    EXPECT_EQ(paths(h), (Strings{"/m/c.mp3"}));
+
+    // Closing offers the save, and OK writes the playlist.
+    h.desktop.boxAnswers = {{toolkit::MsgAnswer::Ok, {}}};
+    h.m().Form1.userClose();
+    ASSERT_FALSE(h.desktop.boxes.empty());
+    EXPECT_EQ(h.desktop.boxes.back().text, "リストに変更がありますPlist.m3uに上書き保存しますか？");
+    EXPECT_EQ(h.files.files["/app/Plist.m3u"], "/m/c.mp3\r\n\r\n");
+}
