@@ -1,0 +1,541 @@
+"""Screen tests of Pelumo: the real program on a virtual X display, driven as a user would.
+
+A test is a function of a Session, run by main():
+
+    import pelumo_screen as ps
+
+    def test(s):
+        app = s.start_program()
+        w = s.wait_window("Pelumo")
+        ...
+
+    if __name__ == "__main__":
+        ps.main(test, wm=True, tray=False)
+
+The session starts Xvfb on a free display (":90" upwards), optionally the openbox window manager
+with a small configuration of its own, and the trayer notification area; it copies the program
+into a fresh folder and runs it there. Everything the session starts it stops again, by process
+id. A failed expectation prints what was expected, what was seen, and where the screenshots are;
+the process then exits 1. A missing tool skips the test with exit code 77.
+
+Standard library only; the X calls that no command-line tool offers (client messages, the tray
+selection owner) go through libX11 with ctypes.
+"""
+
+import argparse
+import ctypes
+import ctypes.util
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+SKIP = 77
+
+OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <resistance><strength>0</strength><screen_edge_strength>0</screen_edge_strength></resistance>
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <placement><policy>Smart</policy><center>no</center></placement>
+  <theme><name>Clearlooks</name><titleLayout>NLIMC</titleLayout><keepBorder>yes</keepBorder></theme>
+  <desktops><number>1</number></desktops>
+  <keyboard>
+    <keybind key="A-F4"><action name="Close"/></keybind>
+  </keyboard>
+  <mouse>
+    <context name="Titlebar">
+      <mousebind button="Left" action="Drag"><action name="Move"/></mousebind>
+    </context>
+    <context name="Close"><mousebind button="Left" action="Click"><action name="Close"/></mousebind></context>
+    <context name="Iconify"><mousebind button="Left" action="Click"><action name="Iconify"/></mousebind></context>
+  </mouse>
+  <applications/>
+</openbox_config>
+"""
+
+
+class Failed(Exception):
+    """An expectation of the test that the program did not meet."""
+
+
+class Skipped(Exception):
+    """The test cannot run here (a tool or a permission is missing)."""
+
+
+def need(*tools):
+    for t in tools:
+        if shutil.which(t) is None:
+            raise Skipped(f"{t} is not installed")
+
+
+class _XClientMessage(ctypes.Structure):
+    _fields_ = [
+        ("type", ctypes.c_int),
+        ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int),
+        ("display", ctypes.c_void_p),
+        ("window", ctypes.c_ulong),
+        ("message_type", ctypes.c_ulong),
+        ("format", ctypes.c_int),
+        ("data", ctypes.c_long * 5),
+    ]
+
+
+class _XEvent(ctypes.Union):
+    _fields_ = [("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class _X:
+    """The few libX11 calls the harness needs, on a connection of its own."""
+
+    CLIENT_MESSAGE = 33
+    SUBSTRUCTURE_NOTIFY = 1 << 19
+    SUBSTRUCTURE_REDIRECT = 1 << 20
+
+    def __init__(self, display):
+        name = ctypes.util.find_library("X11") or "libX11.so.6"
+        self.lib = ctypes.CDLL(name)
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.lib.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.lib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.lib.XInternAtom.restype = ctypes.c_ulong
+        self.lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.lib.XGetSelectionOwner.restype = ctypes.c_ulong
+        self.lib.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                        ctypes.c_long, ctypes.POINTER(_XEvent)]
+        self.lib.XFlush.argtypes = [ctypes.c_void_p]
+        self.lib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.dpy = self.lib.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise Failed(f"cannot open display {display}")
+        self.root = self.lib.XDefaultRootWindow(self.dpy)
+
+    def close(self):
+        if self.dpy:
+            self.lib.XCloseDisplay(self.dpy)
+            self.dpy = None
+
+    def atom(self, name):
+        return self.lib.XInternAtom(self.dpy, name.encode(), 0)
+
+    def selection_owner(self, name):
+        return self.lib.XGetSelectionOwner(self.dpy, self.atom(name))
+
+    def client_message(self, target, window, message_type, values, mask):
+        ev = _XEvent()
+        ev.xclient.type = self.CLIENT_MESSAGE
+        ev.xclient.send_event = 1
+        ev.xclient.window = window
+        ev.xclient.message_type = self.atom(message_type)
+        ev.xclient.format = 32
+        for i, v in enumerate(values):
+            ev.xclient.data[i] = v
+        self.lib.XSendEvent(self.dpy, target, 0, mask, ctypes.byref(ev))
+        self.lib.XFlush(self.dpy)
+
+
+class Program:
+    """The program running in its own folder."""
+
+    def __init__(self, proc, folder, log):
+        self.proc = proc
+        self.folder = folder
+        self.log = log
+
+    @property
+    def pid(self):
+        return self.proc.pid
+
+    def running(self):
+        return self.proc.poll() is None
+
+    def wait(self, timeout):
+        """The exit code, or None when the program still runs after timeout seconds."""
+        try:
+            return self.proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def path(self, name):
+        return os.path.join(self.folder, name)
+
+    def read(self, name):
+        """The bytes of a file in the program's folder, or None when it does not exist."""
+        try:
+            with open(self.path(name), "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def write(self, name, data):
+        with open(self.path(name), "wb") as f:
+            f.write(data)
+
+    def output(self):
+        try:
+            with open(self.log, "r", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return ""
+
+    def stop(self):
+        if self.running():
+            self.proc.send_signal(signal.SIGTERM)
+            if self.wait(5) is None:
+                self.proc.kill()
+                self.proc.wait()
+
+
+class Session:
+    def __init__(self, program, out, name, wm=True, tray=False):
+        self.program = os.path.abspath(program)
+        self.out = os.path.join(os.path.abspath(out), name)
+        self.name = name
+        self.want_wm = wm
+        self.want_tray = tray
+        self.display = None
+        self.procs = []  # (label, Popen), stopped in reverse order
+        self.programs = []
+        self.shots = []
+        self.last_click = 0.0
+        self.x = None
+        self.root = tempfile.mkdtemp(prefix=f"pelumo-screen-{name}-")
+        self.env = None
+
+    # ---- set-up and tear-down ----------------------------------------------------------------
+
+    def __enter__(self):
+        need("Xvfb", "xdotool", "xprop", "xwininfo")
+        if not os.access(self.program, os.X_OK):
+            raise Skipped(f"the program {self.program} is not built")
+        os.makedirs(self.out, exist_ok=True)
+        for f in os.listdir(self.out):
+            if f.endswith(".png"):
+                os.remove(os.path.join(self.out, f))
+        self._start_x()
+        if self.want_wm:
+            self._start_wm()
+        if self.want_tray:
+            self._start_tray()
+        return self
+
+    def __exit__(self, *exc):
+        for p in reversed(self.programs):
+            p.stop()
+        if self.x:
+            self.x.close()
+        for label, proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.send_signal(signal.SIGTERM)
+                try:
+                    proc.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        shutil.rmtree(self.root, ignore_errors=True)
+        return False
+
+    def _spawn(self, label, args, **kw):
+        log = open(os.path.join(self.root, f"{label}.log"), "wb")
+        proc = subprocess.Popen(args, stdout=log, stderr=subprocess.STDOUT,
+                                stdin=subprocess.DEVNULL, env=self.env, **kw)
+        log.close()
+        self.procs.append((label, proc))
+        return proc
+
+    def _start_x(self):
+        base = dict(os.environ)
+        for n in range(90, 190):
+            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                continue
+            self.env = base
+            proc = self._spawn(f"xvfb{n}", ["Xvfb", f":{n}", "-screen", "0", "1280x800x24",
+                                            "-nolisten", "tcp"])
+            deadline = time.time() + 10
+            while time.time() < deadline and proc.poll() is None:
+                if os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                    break
+                time.sleep(0.05)
+            if proc.poll() is not None or not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                self.procs.remove((f"xvfb{n}", proc))
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait()
+                continue  # another session took this display first
+            self.display = f":{n}"
+            home = os.path.join(self.root, "home")
+            runtime = os.path.join(self.root, "runtime")
+            os.makedirs(home)
+            os.makedirs(runtime, mode=0o700)
+            self.env = dict(base, DISPLAY=self.display, HOME=home, XDG_RUNTIME_DIR=runtime,
+                            XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                            QT_QPA_PLATFORM="xcb")
+            self.env.setdefault("LANG", "C.UTF-8")
+            for k in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER"):
+                self.env.pop(k, None)
+            self.x = _X(self.display)
+            return
+        raise Failed("no free X display between :90 and :189")
+
+    def _start_wm(self):
+        need("openbox")
+        rc = os.path.join(self.root, "openbox-rc.xml")
+        with open(rc, "w") as f:
+            f.write(OPENBOX_RC)
+        self._spawn("openbox", ["openbox", "--sm-disable", "--config-file", rc])
+        self.wait_until(lambda: "window id" in self.xcmd("xprop", "-root",
+                                                         "_NET_SUPPORTING_WM_CHECK"),
+                        10, "the window manager to start")
+
+    def _start_tray(self):
+        need("trayer")
+        self._spawn("trayer", ["trayer", "--edge", "top", "--align", "right", "--widthtype",
+                               "request", "--height", "32", "--transparent", "false",
+                               "--SetDockType", "true", "--expand", "true", "--tint",
+                               "0xFFFFFFFF"])
+        self.wait_until(lambda: self.x.selection_owner("_NET_SYSTEM_TRAY_S0") != 0, 10,
+                        "the notification area (trayer) to start")
+
+    # ---- the program -------------------------------------------------------------------------
+
+    def start_program(self, files=None, folder=None):
+        """Copies the program into a fresh folder (or runs the copy in 'folder' again), puts the
+        given files there first ({name: bytes}), and starts it."""
+        if folder is None:
+            folder = tempfile.mkdtemp(prefix="app-", dir=self.root)
+            shutil.copy2(self.program, os.path.join(folder, "pelumo"))
+        for name, data in (files or {}).items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+        log = os.path.join(self.root, f"program-{len(self.programs)}.log")
+        with open(log, "wb") as out:
+            proc = subprocess.Popen([os.path.join(folder, "pelumo")], cwd=folder, env=self.env,
+                                    stdout=out, stderr=subprocess.STDOUT,
+                                    stdin=subprocess.DEVNULL)
+        p = Program(proc, folder, log)
+        self.programs.append(p)
+        return p
+
+    # ---- X helpers ---------------------------------------------------------------------------
+
+    def xcmd(self, *args, timeout=10, check=False):
+        """Runs an X tool on the session's display and returns its output ("" on failure)."""
+        try:
+            r = subprocess.run(list(args), env=self.env, capture_output=True, text=True,
+                               timeout=timeout)
+        except subprocess.TimeoutExpired:
+            if check:
+                raise Failed(f"{' '.join(args)} did not finish in {timeout} s")
+            return ""
+        if check and r.returncode != 0:
+            raise Failed(f"{' '.join(args)} failed: {r.stderr.strip()}")
+        return r.stdout
+
+    def search(self, name=None, cls=None, visible=True):
+        """Ids of the windows whose name (or class) matches the regular expression. Names are
+        matched case-sensitively here (xdotool itself ignores case, and the tray icon's window
+        is called "pelumo")."""
+        args = ["xdotool", "search"]
+        if visible:
+            args.append("--onlyvisible")
+        args += ["--class", cls] if cls else ["--name", name]
+        found = [int(w) for w in self.xcmd(*args).split()]
+        if name is not None:
+            found = [w for w in found if re.search(name, self.window_name(w))]
+        return found
+
+    def wait_window(self, name, timeout=20, visible=True):
+        """The first window whose name matches, once it is there."""
+        found = []
+
+        def look():
+            found[:] = self.search(name, visible=visible)
+            return bool(found)
+
+        self.wait_until(look, timeout, f"a window named {name!r}")
+        return found[0]
+
+    def window_name(self, w):
+        return self.xcmd("xdotool", "getwindowname", str(w)).strip()
+
+    def net_wm_state(self, w):
+        out = self.xcmd("xprop", "-id", str(w), "_NET_WM_STATE")
+        return set(re.findall(r"_NET_WM_STATE_\w+", out))
+
+    def client_list(self):
+        out = self.xcmd("xprop", "-root", "_NET_CLIENT_LIST")
+        return [int(h, 16) for h in re.findall(r"0x[0-9a-fA-F]+", out)]
+
+    def geometry(self, w):
+        """x, y (of the client area on the screen), width, height and the map state."""
+        out = self.xcmd("xwininfo", "-id", str(w))
+        g = {}
+        for key, label in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"),
+                           ("width", "Width"), ("height", "Height")):
+            m = re.search(rf"^\s*{label}:\s*(-?\d+)", out, re.M)
+            g[key] = int(m.group(1)) if m else None
+        m = re.search(r"Map State:\s*(\w+)", out)
+        g["map_state"] = m.group(1) if m else None
+        return g
+
+    def viewable(self, w):
+        return self.geometry(w)["map_state"] == "IsViewable"
+
+    def children(self, w):
+        """(id, name, x, y, width, height) of every window below w, from xwininfo -tree."""
+        out = self.xcmd("xwininfo", "-tree", "-id", str(w))
+        rows = []
+        for m in re.finditer(r"^\s*(0x[0-9a-f]+) (\(has no name\)|\".*?\")?.*?"
+                             r"(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)", out, re.M):
+            rows.append((int(m.group(1), 16), (m.group(2) or "").strip('"'),
+                         int(m.group(7)), int(m.group(8)), int(m.group(3)), int(m.group(4))))
+        return rows
+
+    def tray_window(self):
+        """The window that owns the notification area."""
+        return self.x.selection_owner("_NET_SYSTEM_TRAY_S0")
+
+    def tray_icons(self):
+        """Absolute (id, x, y, width, height) of the icons docked in the notification area."""
+        owner = self.tray_window()
+        if not owner:
+            return []
+        top = self.search(cls="trayer") or self.search(cls="trayer", visible=False)
+        icons = []
+        for panel in top:
+            for wid, _, x, y, wd, ht in self.children(panel):
+                if 8 <= wd <= 64 and 8 <= ht <= 64 and wid != owner:
+                    icons.append((wid, x, y, wd, ht))
+        # Embedding nests an icon in a socket of the same size; keep the innermost of each place.
+        seen = {}
+        for icon in icons:
+            seen[icon[1:]] = icon
+        return list(seen.values())
+
+    def wait_tray_icon(self, timeout=10):
+        """(id, x, y, width, height) of the first icon docked in the notification area."""
+        icons = []
+
+        def docked():
+            icons[:] = self.tray_icons()
+            return bool(icons)
+
+        self.wait_until(docked, timeout, "an icon in the notification area")
+        return icons[0]
+
+    def activate(self, w):
+        self.xcmd("xdotool", "windowactivate", "--sync", str(w), timeout=5)
+
+    def key(self, keys, window=None):
+        """Presses keys as a user would (XTEST), after activating 'window' when given."""
+        if window is not None:
+            self.activate(window)
+        self.xcmd("xdotool", "key", "--clearmodifiers", *keys.split(), check=True)
+
+    def click(self, x, y, button=1):
+        """Clicks at a screen position. Clicks come at least a double-click interval apart, so
+        that two single clicks are never taken for one double click."""
+        wait = self.last_click + 0.8 - time.time()
+        if wait > 0:
+            time.sleep(wait)
+        self.last_click = time.time()
+        # No --sync: it waits forever when the pointer is already there.
+        self.xcmd("xdotool", "mousemove", str(x), str(y), check=True)
+        time.sleep(0.05)
+        self.xcmd("xdotool", "click", str(button), check=True)
+
+    def click_center(self, x, y, width, height, button=1):
+        self.click(x + width // 2, y + height // 2, button)
+
+    def minimize(self, w):
+        self.xcmd("xdotool", "windowminimize", "--sync", str(w), timeout=5)
+
+    def request_close(self, w):
+        """Asks for the window to close as the title bar's close box does: through the window
+        manager when one runs, else with the window's own delete protocol. Never destroys it."""
+        if self.want_wm:
+            self.x.client_message(self.x.root, w, "_NET_CLOSE_WINDOW", [0, 2],
+                                  _X.SUBSTRUCTURE_NOTIFY | _X.SUBSTRUCTURE_REDIRECT)
+        else:
+            self.x.client_message(w, w, "WM_PROTOCOLS", [self.x.atom("WM_DELETE_WINDOW"), 0], 0)
+
+    def screenshot(self, name):
+        """Saves the whole screen as <out>/<name>.png and returns its path ("" without import)."""
+        if shutil.which("import") is None:
+            return ""
+        path = os.path.join(self.out, f"{name}.png")
+        self.xcmd("import", "-window", "root", path, timeout=20)
+        if os.path.exists(path):
+            self.shots.append(path)
+            return path
+        return ""
+
+    def pixels(self, name, x, y, width, height):
+        """The raw RGB bytes of a part of the screen, saved beside the screenshots as well."""
+        path = os.path.join(self.out, f"{name}.png")
+        self.xcmd("import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                  path, timeout=20)
+        if os.path.exists(path):
+            self.shots.append(path)
+        r = subprocess.run(["convert", path, "rgb:-"], capture_output=True, timeout=20)
+        return r.stdout
+
+    # ---- expectations ------------------------------------------------------------------------
+
+    def wait_until(self, condition, timeout, what):
+        deadline = time.time() + timeout
+        while True:
+            if condition():
+                return
+            if time.time() > deadline:
+                raise Failed(f"timed out after {timeout} s waiting for {what}")
+            time.sleep(0.05)
+
+    def expect(self, ok, expected, seen):
+        if not ok:
+            shot = self.screenshot(f"failure-{len(self.shots)}")
+            raise Failed(f"expected: {expected}\n  seen:     {seen}" +
+                         (f"\n  screen:   {shot}" if shot else ""))
+
+    def expect_eq(self, seen, expected, what):
+        self.expect(seen == expected, f"{what} = {expected!r}", f"{what} = {seen!r}")
+
+
+def main(test, wm=True, tray=False):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True, help="the pelumo executable")
+    parser.add_argument("--out", required=True, help="folder for screenshots")
+    args = parser.parse_args()
+    name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+    session = Session(args.program, args.out, name, wm=wm, tray=tray)
+    try:
+        with session as s:
+            try:
+                test(s)
+            except Failed:
+                for i, p in enumerate(s.programs):
+                    text = p.output().strip()
+                    if text:
+                        print(f"--- output of program {i}:\n{text[-4000:]}")
+                raise
+    except Skipped as e:
+        print(f"SKIP {name}: {e}")
+        sys.exit(SKIP)
+    except Failed as e:
+        print(f"FAIL {name}:\n  {e}")
+        if session.shots:
+            print(f"  screenshots in {session.out}: " +
+                  ", ".join(os.path.basename(p) for p in session.shots))
+        sys.exit(1)
+    except Exception:
+        traceback.print_exc()
+        print(f"FAIL {name}: the test itself broke (see above); screenshots in {session.out}")
+        sys.exit(1)
+    print(f"PASS {name}")

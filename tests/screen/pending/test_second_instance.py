@@ -1,0 +1,45 @@
+"""A second start while the program runs ends at once: no window, no file written, and the first
+instance goes on."""
+
+import os
+import sys
+import time
+
+sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
+                os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
+import pelumo_screen as ps  # noqa: E402
+
+
+def folder_state(folder):
+    state = {}
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        st = os.stat(path)
+        with open(path, "rb") as f:
+            state[name] = (f.read(), st.st_mtime_ns, st.st_size)
+    return state
+
+
+def test(s):
+    first = s.start_program()
+    w = s.wait_window("Pelumo$")
+    s.wait_until(lambda: s.viewable(w), 10, "the first instance's window to be shown")
+    time.sleep(0.5)
+    before = folder_state(first.folder)
+    windows = set(s.search("Pelumo", visible=False))
+
+    started = time.time()
+    second = s.start_program(folder=first.folder)
+    code = second.wait(10)
+    took = time.time() - started
+    s.expect(code is not None, "the second instance ends at once", "it still runs after 10 s")
+    print(f"second instance ended after {took:.2f} s with code {code}")
+    s.expect(first.running(), "the first instance keeps running",
+             f"it ended with code {first.proc.poll()}")
+    s.expect_eq(folder_state(first.folder), before, "the program's folder")
+    s.expect_eq(set(s.search("Pelumo", visible=False)), windows, "the program's windows")
+    s.screenshot("after-second-start")
+
+
+if __name__ == "__main__":
+    ps.main(test, wm=True, tray=False)
