@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -246,7 +247,13 @@ bool MidiWavStream::restart() {
 }
 
 void MidiWavStream::renderFrames(int64_t frames, int16_t* out) {
-    fluid_synth_write_s16(synth_, static_cast<int>(frames), out, 0, 2, out, 1, 2);
+    // Rendered as floats and converted here: FluidSynth's own 16-bit output adds dither whose
+    // state runs on, so a range rendered again after a seek would not come out the same.
+    mix_.resize(static_cast<size_t>(frames * 2));
+    fluid_synth_write_float(synth_, static_cast<int>(frames), mix_.data(), 0, 2, mix_.data(), 1,
+                            2);
+    for (size_t i = 0; i < mix_.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(mix_[i], -1.0f, 1.0f) * 32767.0f));
     synthFrame_ += frames;
 }
 

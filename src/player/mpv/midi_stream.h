@@ -77,6 +77,7 @@ private:
     int64_t synthFrame_ = 0;  // frames the synthesiser has rendered since the start
     int64_t blockFrame_ = 0;  // first frame held in block_
     std::vector<int16_t> block_;
+    std::vector<float> mix_;
 };
 
 } // namespace player::mpv
