@@ -27,3 +27,6 @@ if(PELUMO_APP_SOURCES)
     endif()
     install(TARGETS pelumo RUNTIME DESTINATION bin)
 endif()
+
+# Forwarding of later starts and the session-bus services.
+include(${CMAKE_SOURCE_DIR}/cmake/desktop.cmake)
