@@ -74,6 +74,8 @@ TEST(OpenWith, StartsPlaybackOnAnIdlePlayerAndOnlyAppendsWhileOneIsOpen) {
     for (const PlayCase &c : cases) {
         SCOPED_TRACE(c.name);
         support::Harness h;
+        h.files.files["/music/first.mp3"] = "";
+        h.files.files["/music/second.mp3"] = "";
         h.player.setState(c.state);
         const int requestBefore = h.m().st.requestIndex;
 

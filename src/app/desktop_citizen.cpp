@@ -1,0 +1,135 @@
+#include "app/desktop_citizen.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/mpris.h"
+#include "app/screensaver.h"
+#include "player/media_player.h"
+#include "playlist/open_with.h"
+#include "toolkit/failure.h"
+#include "toolkit/qt/qt_forwarding.h"
+#include "ui/main_window.h"
+
+namespace app {
+
+namespace {
+
+// How long a second start waits for the running instance to take its files; an instance that
+// is itself still starting listens within this time.
+constexpr int kForwardTimeoutMs = 5000;
+// How often the bus is told about the play state and the track.
+constexpr int kPollMs = 200;
+
+// Only a bus that is there is used: with neither an address nor the user's bus socket, the bus
+// library would try to launch one.
+bool sessionBusPresent() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
+}
+
+} // namespace
+
+DesktopCitizen::DesktopCitizen(ui::MainWindow &m, player::MediaPlayer &viwe, QObject *parent)
+    : QObject(parent), m_(m), viwe_(viwe) {
+    auto *server = new toolkit::qt::ForwardingServer(toolkit::qt::currentUser(), this);
+    if (server->listen(toolkit::qt::defaultForwardingSocketPath())) {
+        server_ = server;
+        connect(server_, &toolkit::qt::ForwardingServer::filesReceived, this,
+                [this](const QStringList &files) {
+                    if (!m_.ended)
+                        playlist::openWith(m_, toPaths(files));
+                });
+    } else {
+        delete server;
+    }
+
+    if (!sessionBusPresent())
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    auto *mpris = new Mpris(m_, viwe_, this);
+    if (mpris->registerOn(bus))
+        mpris_ = mpris;
+    else
+        delete mpris;
+    inhibitor_ = new ScreenSaverInhibitor(bus, this);
+    timer_ = new QTimer(this);
+    connect(timer_, &QTimer::timeout, this, &DesktopCitizen::poll);
+    timer_->start(kPollMs);
+    // The program leaves its event loop when it ends; the screensaver is given back then.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        timer_->stop();
+        inhibitor_->release();
+    });
+}
+
+DesktopCitizen::~DesktopCitizen() {
+    if (inhibitor_)
+        inhibitor_->release();
+}
+
+void DesktopCitizen::setWindowHooks(std::function<void()> closeWindow,
+                                    std::function<void()> activateWindow) {
+    if (!mpris_)
+        return;
+    mpris_->closeWindow = std::move(closeWindow);
+    mpris_->activateWindow = std::move(activateWindow);
+}
+
+void DesktopCitizen::poll() {
+    if (m_.ended) {
+        timer_->stop();
+        inhibitor_->release();
+        return;
+    }
+    if (mpris_)
+        mpris_->refresh();
+    int state = player::Closed;
+    std::string file;
+    try {
+        state = viwe_.playState();
+        file = viwe_.fileName();
+    } catch (const toolkit::Failure &) {
+    }
+    inhibitor_->setHeld(screensaverHeld(state, file, m_.Form1.windowState(), m_.Form1.visible()));
+}
+
+QStringList DesktopCitizen::filesFromArguments(const QStringList &args) {
+    QStringList files;
+    for (const QString &arg : args) {
+        if (arg.isEmpty())
+            continue;
+        QString path = arg;
+        if (arg.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
+            const QUrl url(arg);
+            if (!url.isLocalFile())
+                continue;
+            path = url.toLocalFile();
+        }
+        files.append(QFileInfo(path).absoluteFilePath());
+    }
+    return files;
+}
+
+std::vector<std::string> DesktopCitizen::toPaths(const QStringList &files) {
+    std::vector<std::string> paths;
+    paths.reserve(files.size());
+    for (const QString &f : files)
+        paths.push_back(f.toStdString());
+    return paths;
+}
+
+bool DesktopCitizen::forwardToRunning(const QStringList &files) {
+    return toolkit::qt::forwardFiles(toolkit::qt::defaultForwardingSocketPath(), files,
+                                     kForwardTimeoutMs) == toolkit::qt::ForwardResult::Delivered;
+}
+
+} // namespace app

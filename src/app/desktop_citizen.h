@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+namespace ui {
+class MainWindow;
+}
+namespace player {
+class MediaPlayer;
+}
+namespace toolkit::qt {
+class ForwardingServer;
+}
+
+namespace app {
+
+class Mpris;
+class ScreenSaverInhibitor;
+
+// What the program does as a citizen of a Linux desktop, beside its own behaviour: it takes the
+// files of later starts, offers its controls on the session bus (MPRIS) and holds off the
+// screensaver while a video plays. Created once the window has loaded. Without a session bus
+// only the forwarding runs, and nothing is said about the bus.
+class DesktopCitizen : public QObject {
+    Q_OBJECT
+public:
+    DesktopCitizen(ui::MainWindow &m, player::MediaPlayer &viwe, QObject *parent = nullptr);
+    ~DesktopCitizen() override;
+
+    // The files among the program's arguments (without the program's own name), made absolute
+    // against the current folder; file: URLs become their paths.
+    static QStringList filesFromArguments(const QStringList &args);
+    static std::vector<std::string> toPaths(const QStringList &files);
+    // For a second start: hands the files to the running instance. False when they could not be
+    // handed over.
+    static bool forwardToRunning(const QStringList &files);
+
+    // Closes the window as its close box does, and brings it to the front; the binding supplies
+    // both (without them the form's own close runs, and nothing is brought to the front).
+    void setWindowHooks(std::function<void()> closeWindow, std::function<void()> activateWindow);
+
+private:
+    void poll();
+
+    ui::MainWindow &m_;
+    player::MediaPlayer &viwe_;
+    toolkit::qt::ForwardingServer *server_ = nullptr;
+    Mpris *mpris_ = nullptr;
+    ScreenSaverInhibitor *inhibitor_ = nullptr;
+    QTimer *timer_ = nullptr;
+};
+
+} // namespace app
