@@ -157,3 +157,32 @@ TEST(TrayIcon, WithoutATrayShowHideMinimizesWithoutHiding) {
     EXPECT_EQ(m.Form1.windowState(), toolkit::Normal);
     EXPECT_TRUE(m.Form1.visible());
 }
+
+TEST(TrayIcon, AfterStartUpTheDiscTurnsOnlyWhilePlayingAndKeepsItsLastPicture) {
+    support::Harness h;
+    h.start("0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n", "/music/a.mp3\r\n/music/b.mp3\r\n");
+    ASSERT_EQ(h.desktop.trayCalls.size(), 1u);
+    EXPECT_EQ(h.desktop.trayCalls[0].first, TrayMessage::Add);
+    // The first tick starts a track.
+    h.clock.advance(5);
+    ASSERT_EQ(h.player.playState(), 2);
+    h.clock.advance(900);
+    const std::vector<std::int32_t> playing = modifiedIcons(h.desktop);
+    ASSERT_EQ(playing.size(), 3u);
+    EXPECT_EQ(playing, (std::vector<std::int32_t>{mirroredHandle, discHandle, mirroredHandle}));
+    EXPECT_EQ(h.desktop.trayCalls.back().second.szTip, ui::tipField(h.m().Form1.caption()));
+
+    h.player.setState(1);
+    h.clock.advance(1500);
+    EXPECT_EQ(modifiedIcons(h.desktop), playing);
+    EXPECT_EQ(h.m().st.trayData.hIcon, mirroredHandle);
+    EXPECT_FALSE(h.m().Timer2.enabled());
+
+    // Enabling starts a new period at the next poll tick.
+    h.player.setState(2);
+    h.clock.advance(620);
+    const std::vector<std::int32_t> resumed = modifiedIcons(h.desktop);
+    ASSERT_EQ(resumed.size(), 5u);
+    EXPECT_EQ(resumed[3], discHandle);
+    EXPECT_EQ(resumed[4], mirroredHandle);
+}
