@@ -206,6 +206,15 @@ def rss_mb(pid):
     return None
 
 
+def gl_driver_loaded(pid):
+    """Whether an OpenGL driver (Mesa's DRI or Gallium library) is mapped into the process."""
+    try:
+        with open(f"/proc/{pid}/maps") as f:
+            return any("_dri.so" in line or "libgallium" in line for line in f)
+    except OSError:
+        return None
+
+
 def sample_usage(bench, proc, seconds):
     """CPU in percent of one core over the window, and the median resident memory in MB."""
     rss = []
@@ -269,6 +278,7 @@ def measure_usage(bench, media):
             else:
                 ready = bench.watch.wait_for(lambda: bench.watch.first_map(t0), 10)
             bench.watch.pump(1.0)
+            out["ours_gl_" + name] = gl_driver_loaded(proc.pid)
             out["ours_" + name] = sample_usage(bench, proc, seconds) if ready else (None, None)
             bench.finish(proc)
         if bench.have_mpv:
@@ -467,15 +477,20 @@ def print_table(rows):
 
 
 def main():
+    global BUILD
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--no-build", action="store_true", help="use the binaries already built")
+    parser.add_argument("--build-dir", default=BUILD,
+                        help="the build whose binaries are measured (with --no-build)")
     parser.add_argument("--runs", type=int, default=9, help="starts per figure (median)")
     parser.add_argument("--seconds", type=int, default=10, help="length of each CPU window")
     parser.add_argument("--only", default=",".join(SECTIONS),
                         help="comma-separated sections: " + ", ".join(SECTIONS))
     args = parser.parse_args()
     only = set(args.only.split(","))
-    if not args.no_build:
+    if args.no_build:
+        BUILD = os.path.abspath(args.build_dir)
+    else:
         build()
 
     work = tempfile.mkdtemp(prefix="pelumo-bench-")
@@ -518,9 +533,15 @@ def main():
                     mem_goal += f" (+{ours[1] - theirs[1]:.1f} MB)"
                 rows.append((f"resident memory {label}, MB (reference: mpv)", fmt(ours[1]),
                              fmt(theirs[1]), ratio(ours[1], theirs[1]), mem_goal))
+            for name, label in (("idle", "idle"), ("audio", "playing mp3"),
+                                ("video", "playing video")):
+                loaded = u.get("ours_gl_" + name)
+                rows.append((f"OpenGL driver loaded, {label}", {True: "yes", False: "no"}.get(
+                    loaded, "n/a"), "", "", "" if name == "video" else "no"))
         if "lists" in only and bench.have_program:
             log("big default lists ...")
             lists = measure_lists(bench, media)
+            tone = os.path.join(media, "tone.wav")
             empty_map, _, empty_rss = lists[0]
             for count, goal in ((100_000, "< 100 ms"), (1_000_000, "< 1000 ms")):
                 mapped, play, rss = lists[count]
@@ -532,8 +553,9 @@ def main():
                              fmt(play), "", "", ""))
                 per_item = (None if rss is None or empty_rss is None
                             else (rss - empty_rss) * 1024 * 1024 / count)
+                text = len(tone) + len(os.path.basename(tone))
                 rows.append((f"{count:,}-line list: resident memory per item, bytes",
-                             fmt(per_item), "", "", "< 200 + text"))
+                             fmt(per_item), "", "", f"< 200 + text ({text})"))
         if "gap" in only:
             log("gap between tracks ...")
             g = measure_gap(bench, media)

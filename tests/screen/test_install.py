@@ -107,14 +107,12 @@ def window_titled(display, pattern, timeout):
 
 
 def titles_on(display):
-    ids = subprocess.run(["xdotool", "search", "--name", "."], env=dict(os.environ, DISPLAY=display),
-                         capture_output=True, text=True).stdout.split()
-    names = []
-    for w in ids:
-        name = subprocess.run(["xdotool", "getwindowname", w], capture_output=True, text=True,
-                              env=dict(os.environ, DISPLAY=display)).stdout.strip()
-        names.append(name)
-    return names
+    """The titles of the display's windows, for a failure message."""
+    env = dict(os.environ, DISPLAY=display)
+    ids = subprocess.run(["xdotool", "search", "--name", "."], env=env, capture_output=True,
+                         text=True).stdout.split()
+    return [subprocess.run(["xdotool", "getwindowname", w], env=env, capture_output=True,
+                           text=True).stdout.strip() for w in ids]
 
 
 def screenshot(display, out, name):
