@@ -139,9 +139,15 @@ def read_only_launcher(prefix):
     mount namespace instead; exec keeps the program's pid the one this test started."""
     if os.geteuid() != 0:
         return []
-    script = ('mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && shift && '
-              'exec "$@"')
-    return ["unshare", "-m", "--propagation", "private", "sh", "-c", script, "sh", prefix]
+    script = 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" "$1" && shift && exec "$@"'
+    launcher = ["unshare", "-m", "--propagation", "private", "sh", "-c", script, "sh", prefix]
+    probe = subprocess.run(
+        launcher + ["sh", "-c", 'touch "$0/probe" 2>/dev/null || echo read-only', prefix],
+        capture_output=True, text=True)
+    check(probe.stdout.strip() == "read-only",
+          "a read-only bind mount of the prefix (root needs CAP_SYS_ADMIN for it)",
+          probe.stderr.strip() or "the prefix stayed writable")
+    return launcher
 
 
 def check_installed(prefix):
