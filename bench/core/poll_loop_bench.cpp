@@ -17,13 +17,18 @@ namespace {
 std::atomic<long long> allocations{0};
 } // namespace
 
-void* operator new(std::size_t size) {
+void *operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    if (void *p = std::malloc(size == 0 ? 1 : size))
+        return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p) noexcept {
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -40,9 +45,9 @@ double median(std::vector<double> v) {
 int main() {
     support::Harness h;
     const std::string paths[] = {"/media/one.mp3", "/media/two.mp3", "/media/three.mp3",
-                           "/media/four.mp3", "/media/five.mp3"};
+                                 "/media/four.mp3", "/media/five.mp3"};
     std::string list;
-    for (const std::string& p : paths) {
+    for (const std::string &p : paths) {
         h.files.files.emplace(p, std::string(1, 'x'));
         list.append(p).append("\r\n");
     }
@@ -53,7 +58,7 @@ int main() {
         return 1;
     }
 
-    ui::MainWindow& m = h.m();
+    ui::MainWindow &m = h.m();
     std::vector<double> handlerNs, clockNs, allocsPerTick;
     for (int r = 0; r < runs; ++r) {
         h.player.calls.clear();
@@ -61,7 +66,8 @@ int main() {
         h.player.calls.reserve(4 * ticksPerRun);
         const long long allocBefore = allocations.load();
         const auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < ticksPerRun; ++i) shell::Timer1_Timer(m);
+        for (int i = 0; i < ticksPerRun; ++i)
+            shell::Timer1_Timer(m);
         const auto t1 = std::chrono::steady_clock::now();
         allocsPerTick.push_back(static_cast<double>(allocations.load() - allocBefore) /
                                 ticksPerRun);
@@ -73,18 +79,17 @@ int main() {
         const auto t2 = std::chrono::steady_clock::now();
         h.clock.advance(5.0 * ticksPerRun);
         const auto t3 = std::chrono::steady_clock::now();
-        clockNs.push_back(std::chrono::duration<double, std::nano>(t3 - t2).count() /
-                          ticksPerRun);
+        clockNs.push_back(std::chrono::duration<double, std::nano>(t3 - t2).count() / ticksPerRun);
     }
 
     const double tick = median(handlerNs);
     const double step = median(clockNs);
     std::printf("poll loop, %d runs of %d ticks, %d rows, playing\n", runs, ticksPerRun,
                 static_cast<int>(std::size(paths)));
-    std::printf("Timer1 tick (handler only):   %8.1f ns median, %.4f %% of a core at 200/s\n",
-                tick, tick * 200 / 1e9 * 100);
-    std::printf("5 ms clock step (with blink): %8.1f ns median, %.4f %% of a core at 200/s\n",
-                step, step * 200 / 1e9 * 100);
+    std::printf("Timer1 tick (handler only):   %8.1f ns median, %.4f %% of a core at 200/s\n", tick,
+                tick * 200 / 1e9 * 100);
+    std::printf("5 ms clock step (with blink): %8.1f ns median, %.4f %% of a core at 200/s\n", step,
+                step * 200 / 1e9 * 100);
     std::printf("heap allocations per tick:    %8.3f (the fake player's call log included)\n",
                 median(allocsPerTick));
     std::printf("goal: under 0.5 %% of a core\n");

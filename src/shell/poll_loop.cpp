@@ -13,9 +13,10 @@ namespace shell {
 namespace {
 
 // The title list's text without a copy: the tick compares it on every run.
-std::string_view selectedText(const toolkit::ListBox& list) {
+std::string_view selectedText(const toolkit::ListBox &list) {
     const int i = list.listIndex();
-    if (i < 0 || i >= list.listCount()) return {};
+    if (i < 0 || i >= list.listCount())
+        return {};
     return list.items()[static_cast<std::size_t>(i)];
 }
 
@@ -29,7 +30,7 @@ std::int32_t roundToInt32(double v) {
     return static_cast<std::int32_t>(r);
 }
 
-void raiseRequest(std::int32_t& requestIndex) {
+void raiseRequest(std::int32_t &requestIndex) {
     if (requestIndex == std::numeric_limits<std::int32_t>::max())
         throw toolkit::Failure("requestIndex out of range");
     ++requestIndex;
@@ -39,12 +40,12 @@ constexpr std::string_view captionSuffix = " : Pelumo";
 
 } // namespace
 
-void Timer1_Timer(ui::MainWindow& m) {
+void Timer1_Timer(ui::MainWindow &m) {
     toolkit::ResumeNext rn;
-    shell::PlayerState& st = m.st;
-    toolkit::Form& form = m.Form1;
-    player::MediaPlayer& viwe = m.viwe;
-    const std::int32_t& listPanelWidth = m.pv.listPanelWidth;
+    shell::PlayerState &st = m.st;
+    toolkit::Form &form = m.Form1;
+    player::MediaPlayer &viwe = m.viwe;
+    const std::int32_t &listPanelWidth = m.pv.listPanelWidth;
 
     // 1. Window-state memory.
     if (rn.test([&] { return form.windowState() != toolkit::Minimized; }))
@@ -117,7 +118,8 @@ void Timer1_Timer(ui::MainWindow& m) {
     // bring a hidden window back, so it then stays minimized.
     if (rn.test([&] { return form.windowState() == toolkit::Minimized; }))
         rn.step([&] {
-            if (m.svc.desktop.trayAvailable()) form.hide();
+            if (m.svc.desktop.trayAvailable())
+                form.hide();
         });
 
     // 12. Stop detection: every tick that still reads stopped raises one more request.

@@ -27,10 +27,11 @@ protected:
         h.rows({{"/m/a.mp3", "a.mp3"}, {"/m/b.mp3", "b.mp3"}});
         captionWrites = 0;
         m().Form1.observer = [this](toolkit::Change c) {
-            if (c == toolkit::Change::Caption) ++captionWrites;
+            if (c == toolkit::Change::Caption)
+                ++captionWrites;
         };
     }
-    ui::MainWindow& m() { return h.m(); }
+    ui::MainWindow &m() { return h.m(); }
     void tick() { shell::Timer1_Timer(m()); }
     void play(int row) {
         m().List1.setListIndex(row);
@@ -49,7 +50,8 @@ TEST_F(PollLoop, WithNoRowSelectedTheCaptionStaysPelumo) {
 
 TEST_F(PollLoop, TheCaptionFollowsTheTitleAndIsWrittenOnlyWhenItChanges) {
     play(0);
-    for (int i = 0; i < 5; ++i) tick();
+    for (int i = 0; i < 5; ++i)
+        tick();
     EXPECT_EQ(m().Form1.caption(), "a.mp3 : Pelumo");
     EXPECT_EQ(captionWrites, 1);
     play(1);
@@ -106,9 +108,9 @@ TEST_F(PollLoop, PlayStateDecidesRequestAndBlink) {
         {player::Playing, 0, true},
         {player::Closed, 0, false},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         support::Harness fresh;
-        auto& w = fresh.m();
+        auto &w = fresh.m();
         fresh.player.setState(c.state);
         w.Timer2.setEnabled(!c.blink);
         shell::Timer1_Timer(w);
@@ -140,7 +142,8 @@ TEST_F(PollLoop, EnablingTheBlinkEveryTickKeepsItsPeriod) {
     tick();
     ASSERT_TRUE(m().Timer2.enabled());
     const double due = m().Timer2.due();
-    for (int i = 0; i < 59; ++i) h.clock.advance(5);
+    for (int i = 0; i < 59; ++i)
+        h.clock.advance(5);
     EXPECT_EQ(m().Timer2.due(), due);
     EXPECT_LE(h.clock.nowMs(), due);
     h.clock.advance(10);
@@ -152,7 +155,8 @@ TEST_F(PollLoop, PausedNeitherAdvancesNorBlinks) {
     tick();
     h.player.pause();
     const int opens = h.player.opens();
-    for (int i = 0; i < 20; ++i) h.clock.advance(5);
+    for (int i = 0; i < 20; ++i)
+        h.clock.advance(5);
     EXPECT_EQ(m().st.requestIndex, 0);
     EXPECT_FALSE(m().Timer2.enabled());
     EXPECT_EQ(h.player.opens(), opens);
@@ -161,7 +165,7 @@ TEST_F(PollLoop, PausedNeitherAdvancesNorBlinks) {
 TEST_F(PollLoop, AMinimizedWindowIsHiddenOnTheNextTickWhereATrayExists) {
     for (const bool tray : {true, false}) {
         support::Harness fresh;
-        auto& w = fresh.m();
+        auto &w = fresh.m();
         fresh.desktop.trayPresent = tray;
         w.Form1.setWindowState(Maximized);
         shell::Timer1_Timer(w);
@@ -180,7 +184,7 @@ TEST_F(PollLoop, AMinimizedWindowIsHiddenOnTheNextTickWhereATrayExists) {
 // without raising the resize event, so only the loop's own assignments act.
 TEST_F(PollLoop, HoldsTheShapeOfTheWindowState) {
     struct Case {
-        const char* name;
+        const char *name;
         int state;
         bool listShown;
         double width, height;
@@ -190,14 +194,13 @@ TEST_F(PollLoop, HoldsTheShapeOfTheWindowState) {
         {"normal, list shown", Normal, true, 7000, 5000, 7000, 5000, 5330, 4300},
         {"normal, list shown, narrow and low", Normal, true, 1900, 900, 1900, 1200, 230, 500},
         {"normal, list hidden", Normal, false, 7000, 5000, 7000, 5000, 6870, 4300},
-        {"normal, list hidden, narrow and low", Normal, false, 1500, 900, 2000, 1200, 1870,
-         500},
+        {"normal, list hidden, narrow and low", Normal, false, 1500, 900, 2000, 1200, 1870, 500},
         {"maximized, list hidden", Maximized, false, 1500, 900, 1500, 900, 1310, 200},
         {"maximized, wide", Maximized, true, 19200, 10800, 19200, 10800, 17460, 10100},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         support::Harness fresh;
-        auto& w = fresh.m();
+        auto &w = fresh.m();
         w.st.normalMargin = 130;
         w.st.maximizedMargin = 190;
         w.Form1.onResize = {};
@@ -231,10 +234,10 @@ TEST_F(PollLoop, AMinimizedWindowKeepsItsSizeAndThePlayerItsPlace) {
     m().Form1.design(300, 200, 1000, 500);
     h.player.move(10, 8, 4000, 3000);
     tick();
-    EXPECT_EQ(snap(h), (support::Snapshot{.formWidth = 1000,
-                                          .formHeight = 500,
-                                          .playerWidth = 4000,
-                                          .playerHeight = 3000}));
+    EXPECT_EQ(
+        snap(h),
+        (support::Snapshot{
+            .formWidth = 1000, .formHeight = 500, .playerWidth = 4000, .playerHeight = 3000}));
 }
 
 TEST_F(PollLoop, APlayerHeightThatCannotBeReadSkipsTheListHeight) {
@@ -258,14 +261,13 @@ TEST_F(PollLoop, DisplaySizesOtherThanFullScreenAndFittedAreReset) {
         int after;
     };
     const Case cases[] = {{0, 4}, {1, 4}, {2, 4}, {3, 3}, {4, 4}, {5, 4}, {-1, 4}};
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         h.player.setDisplaySize(c.size);
         h.player.calls.clear();
         tick();
         EXPECT_EQ(h.player.displaySize(), c.after) << c.size;
-        const bool put =
-            std::find(h.player.calls.begin(), h.player.calls.end(), "display:4") !=
-            h.player.calls.end();
+        const bool put = std::find(h.player.calls.begin(), h.player.calls.end(), "display:4") !=
+                         h.player.calls.end();
         EXPECT_EQ(put, c.size != 3 && c.size != 4) << c.size;
     }
 }
@@ -275,7 +277,8 @@ TEST_F(PollLoop, ADisplaySizeThatCannotBeReadIsLeftAlone) {
     h.player.calls.clear();
     h.player.failDisplaySize = true;
     tick();
-    for (const auto& call : h.player.calls) EXPECT_NE(call.rfind("display:", 0), 0u) << call;
+    for (const auto &call : h.player.calls)
+        EXPECT_NE(call.rfind("display:", 0), 0u) << call;
     // The rest of the tick still runs.
     EXPECT_EQ(m().List1.height(), 4300);
 }
@@ -287,15 +290,13 @@ TEST_F(PollLoop, ThePositionIsRememberedInTheNormalStateOnly) {
         std::int32_t savedTop, savedLeft;
     };
     const Case cases[] = {
-        {Normal, 1200, 3000, 1200, 3000},
-        {Normal, -450, 20000, -450, 20000},
-        {Normal, 1199.75, 3000.25, 1200, 3000},
-        {Maximized, 0, 0, 77, 88},
+        {Normal, 1200, 3000, 1200, 3000},       {Normal, -450, 20000, -450, 20000},
+        {Normal, 1199.75, 3000.25, 1200, 3000}, {Maximized, 0, 0, 77, 88},
         {Minimized, -32000, -32000, 77, 88},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         support::Harness fresh;
-        auto& w = fresh.m();
+        auto &w = fresh.m();
         w.Form1.onResize = {};
         w.st.savedTop = 77;
         w.st.savedLeft = 88;
@@ -318,10 +319,13 @@ TEST_F(PollLoop, APositionOutOfRangeIsNotStored) {
 
 // ---- Through start-up and the clock ------------------------------------------------------
 
-std::string sequentialSettings() { return "0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n"; }
+std::string sequentialSettings() {
+    return "0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
+}
 
-support::Harness& startWithTracks(support::Harness& h) {
-    for (const char* path : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"}) h.files.files[path] = "x";
+support::Harness &startWithTracks(support::Harness &h) {
+    for (const char *path : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"})
+        h.files.files[path] = "x";
     h.start(sequentialSettings(), "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
     return h;
 }

@@ -101,7 +101,7 @@ TEST(SecondRead, FillsSlotsFromLineThreeAndYieldsAfterEveryLine) {
         {"10\r\n20\r\n1\r\n1\r\n1\r\n1\r\n5\r\n6\r\n7\r\n", {1, 1, 1, 1}, 9},
         {"", {10, 20, 0, 0}, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         support::Harness h;
         h.files.files["/app/set.ini"] = c.file;
         h.m().st.settingFlags = {10, 20, 0, 0};

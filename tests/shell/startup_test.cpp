@@ -19,13 +19,15 @@ const std::string listPath = "/app/Plist.m3u";
 // The lines of a settings file, each ended by CR LF.
 std::string lines(std::initializer_list<std::string> values) {
     std::string text;
-    for (const auto& v : values) text += v + "\r\n";
+    for (const auto &v : values)
+        text += v + "\r\n";
     return text;
 }
 
-int trayCount(const support::Harness& h, TrayMessage message) {
+int trayCount(const support::Harness &h, TrayMessage message) {
     int n = 0;
-    for (const auto& call : h.desktop.trayCalls) n += call.first == message;
+    for (const auto &call : h.desktop.trayCalls)
+        n += call.first == message;
     return n;
 }
 
@@ -98,7 +100,7 @@ struct OptionsCase {
 class StoredOptions : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(StoredOptions, OnlyASlotOfExactlyOneRunsItsToggle) {
-    const OptionsCase& c = GetParam();
+    const OptionsCase &c = GetParam();
     support::Harness h;
     h.start(c.file, "\r\n");
     EXPECT_EQ(h.m().st.settingFlags, c.flags);
@@ -112,34 +114,84 @@ TEST_P(StoredOptions, OnlyASlotOfExactlyOneRunsItsToggle) {
 INSTANTIATE_TEST_SUITE_P(
     Files, StoredOptions,
     ::testing::Values(
-        OptionsCase{"ListHidden", lines({"100", "200", "0", "1", "0", "0"}), {0, 1, 0, 0},
-                    true, false, false, true},
-        OptionsCase{"OnTop", lines({"100", "200", "0", "0", "1", "0"}), {0, 0, 1, 0},
-                    true, true, true, true},
-        OptionsCase{"Two", lines({"100", "200", "2", "2", "2", "2"}), {2, 2, 2, 2},
-                    true, true, false, true},
-        OptionsCase{"MinusOne", lines({"100", "200", "-1", "-1", "-1", "-1"}),
-                    {-1, -1, -1, -1}, true, true, false, true},
-        OptionsCase{"OneWithBlanks", lines({"100", "200", " 1 ", "\t1", "0", "0"}),
-                    {1, 1, 0, 0}, false, false, false, true},
+        OptionsCase{"ListHidden",
+                    lines({"100", "200", "0", "1", "0", "0"}),
+                    {0, 1, 0, 0},
+                    true,
+                    false,
+                    false,
+                    true},
+        OptionsCase{"OnTop",
+                    lines({"100", "200", "0", "0", "1", "0"}),
+                    {0, 0, 1, 0},
+                    true,
+                    true,
+                    true,
+                    true},
+        OptionsCase{"Two",
+                    lines({"100", "200", "2", "2", "2", "2"}),
+                    {2, 2, 2, 2},
+                    true,
+                    true,
+                    false,
+                    true},
+        OptionsCase{"MinusOne",
+                    lines({"100", "200", "-1", "-1", "-1", "-1"}),
+                    {-1, -1, -1, -1},
+                    true,
+                    true,
+                    false,
+                    true},
+        OptionsCase{"OneWithBlanks",
+                    lines({"100", "200", " 1 ", "\t1", "0", "0"}),
+                    {1, 1, 0, 0},
+                    false,
+                    false,
+                    false,
+                    true},
         // Text or nothing keeps the slot's earlier value: the window position for slots 0 and
         // 1, zero for slots 2 and 3.
-        OptionsCase{"TextAndEmpty", lines({"100", "200", "abc", "", "x", ""}),
-                    {100, 200, 0, 0}, true, true, false, true},
+        OptionsCase{"TextAndEmpty",
+                    lines({"100", "200", "abc", "", "x", ""}),
+                    {100, 200, 0, 0},
+                    true,
+                    true,
+                    false,
+                    true},
         // A two-line file leaves the position in slots 0 and 1; exactly 1 then acts as "on".
-        OptionsCase{"TwoLinesTopOne", lines({"1", "200"}), {1, 200, 0, 0}, false, true, false,
+        OptionsCase{
+            "TwoLinesTopOne", lines({"1", "200"}), {1, 200, 0, 0}, false, true, false, true},
+        OptionsCase{
+            "TwoLinesLeftOne", lines({"300", "1"}), {300, 1, 0, 0}, true, false, false, true},
+        OptionsCase{
+            "TwoLinesNeitherOne", lines({"300", "400"}), {300, 400, 0, 0}, true, true, false, true},
+        OptionsCase{
+            "ThreeLines", lines({"300", "1", "1"}), {1, 1, 0, 0}, false, false, false, true},
+        OptionsCase{"FiveLines",
+                    lines({"300", "400", "0", "0", "1"}),
+                    {0, 0, 1, 0},
+                    true,
+                    true,
+                    true,
                     true},
-        OptionsCase{"TwoLinesLeftOne", lines({"300", "1"}), {300, 1, 0, 0}, true, false, false,
-                    true},
-        OptionsCase{"TwoLinesNeitherOne", lines({"300", "400"}), {300, 400, 0, 0}, true, true,
-                    false, true},
-        OptionsCase{"ThreeLines", lines({"300", "1", "1"}), {1, 1, 0, 0}, false, false, false,
-                    true},
-        OptionsCase{"FiveLines", lines({"300", "400", "0", "0", "1"}), {0, 0, 1, 0}, true,
-                    true, true, true},
-        OptionsCase{"MoreThanSix", lines({"0", "0", "0", "0", "0", "0", "1", "1", "1"}),
-                    {0, 0, 0, 0}, true, true, false, true}),
-    [](const auto& info) { return info.param.name; });
+        OptionsCase{"MoreThanSix",
+                    lines({"0", "0", "0", "0", "0", "0", "1", "1", "1"}),
+                    {0, 0, 0, 0},
+                    true,
+                    true,
+                    false,
+                    true}),
+    [](const auto &info) { return info.param.name; });
+
+// The window handle is remembered before the options are applied, so the stored always-on-top
+// option reaches the z-order call with it; it also disables the full-screen item from the start.
+TEST(Startup, AStoredAlwaysOnTopUsesTheWindowHandleAndDisablesFullScreen) {
+    support::Harness h;
+    h.start(lines({"0", "0", "0", "0", "1", "0"}), "\r\n");
+    ASSERT_EQ(h.desktop.topmostCalls.size(), 1u);
+    EXPECT_EQ(h.desktop.topmostCalls[0], std::make_pair(h.m().Form1.handle(), true));
+    EXPECT_FALSE(h.m().full.enabled());
+}
 
 // The first read has no recovery in the behaviour it follows; here whatever is missing or
 // unreadable keeps its first-start default and start-up goes on to the end.
@@ -158,9 +210,10 @@ TEST(Startup, AShortOrBrokenSettingsFileStartsWithTheDefaultsForWhatIsMissing) {
         {lines({"2147483648", "-5"}), false, 0, -5},
         {lines({"1200", "3000", "0", "0", "0", "0"}), true, 0, 0},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         support::Harness h;
-        if (c.unreadable) h.files.unreadable[settingsPath] = true;
+        if (c.unreadable)
+            h.files.unreadable[settingsPath] = true;
         h.start(c.file, "\r\n");
         const std::string what = c.file.value_or("(missing)");
         EXPECT_EQ(h.m().Form1.top(), c.top) << what;
@@ -206,10 +259,10 @@ TEST(Startup, TicksRunWhileTheSecondReadYields) {
     std::vector<Seen> seen;
     const double before = h.clock.nowMs();
     h.desktop.onYield = [&] {
-        const auto& m = h.m();
+        const auto &m = h.m();
         seen.push_back({m.st.requestIndex, m.st.normalMargin, m.st.maximizedMargin,
-                        m.pv.listPanelWidth, m.st.mainHwnd, m.List1.listCount(),
-                        m.cot.checked(), h.player.left(), h.player.top()});
+                        m.pv.listPanelWidth, m.st.mainHwnd, m.List1.listCount(), m.cot.checked(),
+                        h.player.left(), h.player.top()});
         h.clock.advance(5);
     };
     h.start(lines({"100", "200", "1", "0", "0", "0"}), "/m/a.mp3\r\n");
@@ -218,7 +271,7 @@ TEST(Startup, TicksRunWhileTheSecondReadYields) {
     // The first tick may serve the request already (random play consumes it on an empty
     // list), so only the first yield sees it as start-up set it.
     EXPECT_EQ(seen[0].requestIndex, 1);
-    for (const Seen& s : seen) {
+    for (const Seen &s : seen) {
         EXPECT_EQ(s.normalMargin, 130);
         EXPECT_EQ(s.maximizedMargin, 190);
         EXPECT_NE(s.listPanelWidth, 0);
@@ -259,7 +312,7 @@ struct ExitCase {
 
 class Exit : public ::testing::TestWithParam<ExitCase> {
 protected:
-    void exit(support::Harness& h) {
+    void exit(support::Harness &h) {
         if (GetParam().close)
             h.m().Form1.userClose();
         else
@@ -290,13 +343,13 @@ TEST_P(Exit, AFileThatCannotBeWrittenIsKeptAndTheUserTold) {
     h.clock.advance(5);
     h.files.unwritable[settingsPath] = true;
     int deletesWhileBoxOpen = -1;
-    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec&) {
+    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec &) {
         deletesWhileBoxOpen = trayCount(h, TrayMessage::Delete);
     };
     exit(h);
     EXPECT_EQ(h.files.files[settingsPath], old);
     ASSERT_EQ(h.desktop.boxes.size(), 1u);
-    const auto& box = h.desktop.boxes[0];
+    const auto &box = h.desktop.boxes[0];
     EXPECT_EQ(box.text, "set.ini を保存できませんでした");
     EXPECT_EQ(box.title, "エラー");
     EXPECT_EQ(box.icon, toolkit::MsgIcon::Error);
@@ -311,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
     Roads, Exit,
     ::testing::Values(ExitCase{"Close", true, lines({"1200", "3000", "0", "-1", "0", "0"})},
                       ExitCase{"TrayExit", false, lines({"1200", "3000", "2", "-1", "0", "0"})}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto &info) { return info.param.name; });
 
 TEST(Close, WritesThePositionLastSeenInTheNormalState) {
     support::Harness h;
@@ -344,7 +397,7 @@ TEST(Close, AChangedListIsOfferedForSaving) {
         {toolkit::MsgAnswer::Ok, "/m/a.mp3\r\n/m/b.mp3\r\n\r\n"},
         {toolkit::MsgAnswer::Cancel, "/m/a.mp3\r\n"},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         support::Harness h;
         h.start(lines({"0", "0", "0", "0", "0", "0"}), "/m/a.mp3\r\n");
         h.m().List2.addItem("/m/b.mp3");
@@ -353,7 +406,7 @@ TEST(Close, AChangedListIsOfferedForSaving) {
         h.desktop.boxAnswers.push_back({c.answer, {}});
         h.m().Form1.userClose();
         ASSERT_EQ(h.desktop.boxes.size(), 1u);
-        const auto& box = h.desktop.boxes[0];
+        const auto &box = h.desktop.boxes[0];
         EXPECT_EQ(box.text, "リストに変更がありますPlist.m3uに上書き保存しますか？");
         EXPECT_EQ(box.title, "確認");
         EXPECT_EQ(box.icon, toolkit::MsgIcon::None);
