@@ -156,6 +156,10 @@ def check_installed(prefix):
     check(os.access(program, os.X_OK), f"an executable {program}", os.listdir(prefix))
     desktop = os.path.join(prefix, "share", "applications", "pelumo.desktop")
     check(os.path.isfile(desktop), f"the desktop entry {desktop}", "no such file")
+    if shutil.which("desktop-file-validate"):
+        valid = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)
+        check(valid.returncode == 0 and not valid.stdout.strip(), "a valid desktop entry",
+              valid.stdout.strip())
     entry = desktop_entry(desktop)
     for key, value in (("Type", "Application"), ("Name", "Pelumo"), ("Icon", "pelumo")):
         check(entry.get(key) == value, f"{key}={value}", entry.get(key))
