@@ -118,7 +118,8 @@ void Timer1_Timer(ui::MainWindow &m) {
     // bring a hidden window back, so it then stays minimized.
     if (rn.test([&] { return form.windowState() == toolkit::Minimized; }))
         rn.step([&] {
-            if (m.svc.desktop.trayAvailable())
+            // A window already in the tray is not hidden again on every tick.
+            if (form.visible() && m.svc.desktop.trayAvailable())
                 form.hide();
         });
 

@@ -177,6 +177,15 @@ TEST_F(PollLoop, AMinimizedWindowIsHiddenOnTheNextTickWhereATrayExists) {
         EXPECT_EQ(w.Form1.visible(), !tray) << tray;
         EXPECT_EQ(w.Form1.windowState(), Minimized);
         EXPECT_EQ(w.st.lastWindowState, Maximized);
+        // Later ticks leave the window where it is.
+        int visibilityChanges = 0;
+        w.Form1.observer = [&](toolkit::Change c) {
+            visibilityChanges += c == toolkit::Change::Visible;
+        };
+        shell::Timer1_Timer(w);
+        shell::Timer1_Timer(w);
+        EXPECT_EQ(visibilityChanges, 0) << tray;
+        EXPECT_EQ(w.Form1.visible(), !tray) << tray;
     }
 }
 
