@@ -476,6 +476,19 @@ def print_table(rows):
         print(line(row))
 
 
+def machine():
+    """One line on what the figures were measured on, since they move with the machine's load."""
+    model = "unknown CPU"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    mpv = subprocess.run(["mpv", "--version"], capture_output=True, text=True).stdout.split("\n")[0]
+    load = " ".join(f"{x:.1f}" for x in os.getloadavg())
+    return f"{model}, {os.cpu_count()} CPUs, load {load}; {' '.join(mpv.split()[:2]) or 'no mpv'}"
+
+
 def main():
     global BUILD
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
@@ -493,6 +506,7 @@ def main():
     else:
         build()
 
+    started = machine()
     work = tempfile.mkdtemp(prefix="pelumo-bench-")
     xvfb = watch = None
     rows = []
@@ -572,6 +586,8 @@ def main():
         shutil.rmtree(work, ignore_errors=True)
 
     print(f"\n## Figures (medians; {args.runs} starts each, {args.seconds} s CPU windows)\n")
+    print(f"Measured on {started}; at the end, load " +
+          " ".join(f"{x:.1f}" for x in os.getloadavg()) + ".\n")
     print_table(rows)
     return 0
 
