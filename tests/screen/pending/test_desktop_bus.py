@@ -217,7 +217,7 @@ def check_player(s, bus):
     default_list = f"{a}\r\n{b}\r\n".encode()
     p = start(s, bus.env, {"set.ini": b"0\r\n0\r\n2\r\n-1\r\n0\r\n1\r\n",
                            "Plist.m3u": default_list})
-    s.wait_window("Pelumo")
+    w = s.wait_window("Pelumo")
     s.wait_until(lambda: bus.status() == "Playing", 20, "PlaybackStatus Playing")
     s.wait_until(lambda: bus.metadata() == ("a.wav", "file://" + a), 10,
                  "Metadata of the first track")
@@ -240,6 +240,14 @@ def check_player(s, bus):
     s.expect("inhibit" not in bus.saver_calls().replace("uninhibit", ""),
              "no Inhibit call for audio", bus.saver_calls())
 
+    # Raise brings a minimized window back as the tray's show does.
+    s.minimize(w)
+    s.wait_until(lambda: not s.viewable(w), 10, "the window to be minimized")
+    bus.call_root("Raise")
+    s.wait_until(lambda: s.viewable(w), 10, "the window shown again after Raise")
+    s.expect("_NET_WM_STATE_HIDDEN" not in s.net_wm_state(w), "the window is not minimized",
+             s.net_wm_state(w))
+
     bus.call_root("Quit")
     code = p.wait(15)
     s.expect(code is not None, "Quit ends the program", "it still runs after 15 s")
@@ -255,7 +263,7 @@ def check_screensaver(s, bus):
     # One row in list order: the one-second video starts again at every end.
     p = start(s, bus.env, {"set.ini": b"0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n",
                            "Plist.m3u": f"{video}\r\n".encode()})
-    s.wait_window("Pelumo")
+    w = s.wait_window("Pelumo")
     s.wait_until(lambda: bus.metadata()[0] == "bars.avi", 20, "the video to play")
     s.wait_until(lambda: bus.held() == 1, 10, "a screensaver cookie while the video plays")
 
@@ -268,6 +276,12 @@ def check_screensaver(s, bus):
 
     bus.call("Play")
     s.wait_until(lambda: bus.held() == 1, 10, "a cookie again once the video plays on")
+
+    # A window out of sight holds nothing; shown again, it holds again.
+    s.minimize(w)
+    s.wait_until(lambda: bus.held() == 0, 10, "the cookie given back while minimized")
+    bus.call_root("Raise")
+    s.wait_until(lambda: bus.held() == 1, 10, "a cookie again once the window shows")
 
     bus.call_root("Quit")
     s.expect(p.wait(15) is not None, "Quit ends the program", "it still runs after 15 s")
