@@ -422,7 +422,7 @@ TEST(Close, AChangedListIsOfferedForSaving) {
 
 TEST(Close, ASaveThatFailsStillLetsTheProgramClose) {
     support::Harness h;
-    h.start(lines({"0", "0", "0", "0", "0", "0"}), "/m/a.mp3\r\n");
+    h.start(lines({"0", "0", "0", "0", "0", "0"}), "\r\n");
     h.m().Form1.move(300, 100);
     h.clock.advance(5);
     h.m().List2.addItem("/m/b.mp3");
@@ -431,7 +431,7 @@ TEST(Close, ASaveThatFailsStillLetsTheProgramClose) {
     h.files.unwritable[listPath] = true;
     h.m().Form1.userClose();
     EXPECT_EQ(h.desktop.boxes.size(), 2u);
-    EXPECT_EQ(h.files.files[listPath], "/m/a.mp3\r\n");
+    EXPECT_EQ(h.files.files[listPath], "\r\n");
     EXPECT_EQ(h.files.files[settingsPath], lines({"100", "300", "0", "0", "0", "0"}));
     EXPECT_EQ(trayCount(h, TrayMessage::Delete), 1);
     EXPECT_TRUE(h.desktop.ended);
