@@ -290,20 +290,19 @@ def measure_usage(bench, media):
 
 
 def measure_lists(bench, media):
-    """Start to the window mapped with the default list filled, against the same start with an
-    empty list; and the resident memory each item adds."""
+    """Start to the window mapped with the default list filled, against the same start with a
+    one-line list (both then play the same file); and the resident memory each item adds."""
     tone = os.path.join(media, "tone.wav")
     out = {}
-    for count, runs in ((0, bench.args.runs), (100_000, bench.args.runs),
+    for count, runs in ((1, bench.args.runs), (100_000, bench.args.runs),
                         (1_000_000, max(3, bench.args.runs // 3))):
         maps, plays, rss = [], [], []
         for _ in range(runs):
             argv = [bench.folder_with_program([tone] * count)]
             proc, t0 = bench.start(argv)
             mapped = bench.watch.wait_for(lambda: bench.watch.first_map(t0), 60)
-            if count:
-                t = bench.watch.wait_for(lambda: bench.watch.first_title(t0, playing), 60)
-                plays.append(ms(t, t0))
+            t = bench.watch.wait_for(lambda: bench.watch.first_title(t0, playing), 60)
+            plays.append(ms(t, t0))
             bench.watch.pump(1.0)
             if proc.poll() is None:
                 rss.append(rss_mb(proc.pid))
@@ -556,17 +555,18 @@ def main():
             log("big default lists ...")
             lists = measure_lists(bench, media)
             tone = os.path.join(media, "tone.wav")
-            empty_map, _, empty_rss = lists[0]
+            one_map, one_play, one_rss = lists[1]
             for count, goal in ((100_000, "< 100 ms"), (1_000_000, "< 1000 ms")):
                 mapped, play, rss = lists[count]
-                extra = None if mapped is None or empty_map is None else mapped - empty_map
+                extra = None if mapped is None or one_map is None else mapped - one_map
                 rows.append((f"{count:,}-line list: start to window mapped, ms "
-                             "(reference: empty list)", fmt(mapped), fmt(empty_map),
-                             ratio(mapped, empty_map), f"{goal} more ({fmt(extra)})"))
-                rows.append((f"{count:,}-line list: start to first track playing, ms",
-                             fmt(play), "", "", ""))
-                per_item = (None if rss is None or empty_rss is None
-                            else (rss - empty_rss) * 1024 * 1024 / count)
+                             "(reference: 1-line list)", fmt(mapped), fmt(one_map),
+                             ratio(mapped, one_map), f"{goal} more ({fmt(extra)})"))
+                rows.append((f"{count:,}-line list: start to first track playing, ms "
+                             "(reference: 1-line list)", fmt(play), fmt(one_play),
+                             ratio(play, one_play), ""))
+                per_item = (None if rss is None or one_rss is None
+                            else (rss - one_rss) * 1024 * 1024 / (count - 1))
                 text = len(tone) + len(os.path.basename(tone))
                 rows.append((f"{count:,}-line list: resident memory per item, bytes",
                              fmt(per_item), "", "", f"< 200 + text ({text})"))
