@@ -1,8 +1,11 @@
 # Tests of the Qt binding on the offscreen platform.
 file(GLOB PELUMO_QT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/qt/*_test.cpp)
 if(PELUMO_QT_TESTS)
-    add_executable(qt_tests ${PELUMO_QT_TESTS})
-    target_link_libraries(qt_tests PRIVATE pelumo_qt pelumo_test_support GTest::gtest_main)
+    # One application object for the whole run: the tests have their own main.
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+    add_executable(qt_tests ${PELUMO_QT_TESTS}
+        ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/qt/qt_test_main.cpp)
+    target_link_libraries(qt_tests PRIVATE pelumo_qt pelumo_test_support Qt6::Test GTest::gtest)
     gtest_discover_tests(qt_tests DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS qt ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()

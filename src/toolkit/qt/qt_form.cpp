@@ -387,8 +387,10 @@ void QtForm::applyGeometry() {
     const QPoint pos = modelOuterPos();
     const QSize inner(std::max(1, outer.width() - fm.left() - fm.right()),
                       std::max(1, outer.height() - fm.top() - fm.bottom()));
+    requestedSize_ = inner;
+    requestedOuter_ = outer;
     if (window_->size() != inner) {
-        pendingSizes_.push_back(outer);
+        pendingSizes_.push_back(inner);
         if (options_.fixedSize)
             window_->setFixedSize(inner);
         else
@@ -447,24 +449,25 @@ void QtForm::windowResized() {
         return;
     if (window_->isMinimized() || !window_->isVisible())
         return;
-    const QMargins fm = frame();
+    const QSize inner = window_->size();
     const QSize outer = window_->frameGeometry().size();
     if (outer == modelOuterSize()) {
         pendingSizes_.clear();
         return;
     }
-    auto it = std::find(pendingSizes_.begin(), pendingSizes_.end(), outer);
-    if (it != pendingSizes_.end()) {
-        pendingSizes_.erase(pendingSizes_.begin(), it + 1);
+    // A size the binding asked for is an echo; if the outer size still differs, the frame has
+    // become known since, and the model's outer size is put right rather than changed.
+    auto it = std::find(pendingSizes_.begin(), pendingSizes_.end(), inner);
+    if (modelOuterSize() == requestedOuter_ &&
+        (it != pendingSizes_.end() || inner == requestedSize_)) {
+        if (it != pendingSizes_.end())
+            pendingSizes_.erase(pendingSizes_.begin(), it + 1);
+        if (frame() != lastFrame_ && toolkitState(window_->windowState()) == Normal &&
+            form_.windowState() == Normal)
+            applyGeometry();
         return;
     }
-    if (fm != lastFrame_ && toolkitState(window_->windowState()) == Normal &&
-        form_.windowState() == Normal) {
-        // The frame has just become known: the model's outer size is put right, not changed.
-        pendingSizes_.clear();
-        applyGeometry();
-        return;
-    }
+    requestedSize_ = QSize();
     guarded([&] {
         form_.userResized(toTwips(outer.width(), window_.get()),
                           toTwips(outer.height(), window_.get()));
@@ -498,7 +501,12 @@ void QtForm::windowStateChanged() {
         return;
     double w = form_.width(), h = form_.height();
     if (state != Minimized && window_->isVisible()) {
-        const QSize outer = window_->frameGeometry().size();
+        // A window back to normal takes its normal geometry, which the window system may not
+        // have reported yet.
+        const QMargins fm = frame();
+        const QRect normal = window_->normalGeometry();
+        const QSize outer = state == Normal && normal.isValid() ? normal.size().grownBy(fm)
+                                                                : window_->frameGeometry().size();
         w = toTwips(outer.width(), window_.get());
         h = toTwips(outer.height(), window_.get());
     }

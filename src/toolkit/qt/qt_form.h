@@ -110,8 +110,10 @@ private:
     bool tearingDown_ = false;
     bool reportingState_ = false;
     QMargins lastFrame_;
-    // Outer sizes and places asked of the window system and not yet confirmed.
+    // Inner sizes and outer places asked of the window system and not yet confirmed.
     std::vector<QSize> pendingSizes_;
+    QSize requestedSize_;
+    QSize requestedOuter_;
     std::vector<QPoint> pendingPlaces_;
     std::vector<Control *> bound_;
     std::map<const Control *, QWidget *> widgets_;

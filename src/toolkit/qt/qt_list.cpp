@@ -94,12 +94,13 @@ ListBinding::ListBinding(ListBox &list, QWidget *parent, const bool &alive)
     view_->setAcceptDrops(true);
     view_->viewport()->setAcceptDrops(true);
     view_->viewport()->installEventFilter(this);
+    view_->installEventFilter(this);
 
     // Keyboard moves of the current row are user selections; the view's own echo of a selection
     // the model made is not.
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
-                if (mirroring_ || !alive_ || !current.isValid())
+                if (mirroring_ || !userKey_ || !alive_ || !current.isValid())
                     return;
                 if (current.row() == list_.listIndex())
                     return;
@@ -108,7 +109,10 @@ ListBinding::ListBinding(ListBox &list, QWidget *parent, const bool &alive)
             });
 
     list.itemsObserver = [this](const ItemsChange &c) {
+        // Qt moves the current row off a removed one by itself; that is no user selection.
+        mirroring_ = true;
         adapter_->itemsChanged(c);
+        mirroring_ = false;
         if (c.kind != ItemsChange::Appended)
             mirrorSelection();
     };
@@ -214,6 +218,13 @@ void ListBinding::drag(QEvent *e) {
 }
 
 bool ListBinding::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == view_ && event->type() == QEvent::KeyPress && alive_ && !userKey_) {
+        // The view handles the key here, inside the flag, and the event goes no further.
+        userKey_ = true;
+        static_cast<QObject *>(view_)->event(event);
+        userKey_ = false;
+        return true;
+    }
     if (watched != view_->viewport() || !alive_)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {

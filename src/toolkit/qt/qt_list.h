@@ -55,6 +55,8 @@ private:
     QListView *view_;
     ListAdapter *adapter_;
     bool mirroring_ = false;
+    // Set while the view handles a key: only then is a move of its current row the user's.
+    bool userKey_ = false;
     DropData lastDrop_;
 };
 

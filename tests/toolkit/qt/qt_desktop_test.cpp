@@ -1,0 +1,259 @@
+#include "toolkit/qt/qt_desktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "toolkit/form.h"
+#include "toolkit/menu_item.h"
+#include "toolkit/qt/qt_clock.h"
+#include "toolkit/qt/qt_form.h"
+#include "toolkit/qt/qt_pictures.h"
+#include "toolkit/qt/qt_test_util.h"
+
+namespace toolkit::qt {
+namespace {
+
+using qttest::waitFor;
+
+// Presses a button of the modal box now open; false when none is open.
+bool answerBox(QMessageBox::StandardButton which) {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box || !box->button(which))
+        return false;
+    box->button(which)->click();
+    return true;
+}
+
+struct DesktopFixture : ::testing::Test {
+    QtClock clock;
+    QtDesktop desktop{clock};
+};
+
+TEST_F(DesktopFixture, TimersTickWhileABoxIsOpenAtEveryLevel) {
+    // A 5 ms poll runs on; a box opened from a timer's own handler (whose QTimer slot is then
+    // under way) and a second box opened from inside the first keep it going.
+    int polls = 0, pollsInInner = 0;
+    std::vector<MsgAnswer> answers;
+    Timer poll("Timer1", 5, true);
+    Timer opener("opener", 20, true);
+    poll.onTimer = [&] { ++polls; };
+    opener.onTimer = [&] {
+        opener.setEnabled(false);
+        MessageBoxSpec outer{"外側", "", MsgIcon::Error, MsgButtons::YesNo, 1};
+        Timer inner("inner", 30, true);
+        inner.onTimer = [&] {
+            inner.setEnabled(false);
+            const int before = polls;
+            Timer closer("closer", 60, true);
+            closer.onTimer = [&] {
+                closer.setEnabled(false);
+                pollsInInner = polls - before;
+                answerBox(QMessageBox::Ok);
+            };
+            closer.attach(clock);
+            answers.push_back(desktop.messageBox({"内側", "題", MsgIcon::Information}));
+        };
+        inner.attach(clock);
+        Timer closeOuter("closeOuter", 150, true);
+        closeOuter.onTimer = [&] {
+            if (answerBox(QMessageBox::Yes))
+                closeOuter.setEnabled(false);
+        };
+        closeOuter.attach(clock);
+        answers.push_back(desktop.messageBox(outer));
+    };
+    poll.attach(clock);
+    opener.attach(clock);
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 2; }, 5000));
+    EXPECT_EQ(answers, (std::vector<MsgAnswer>{MsgAnswer::Ok, MsgAnswer::Yes}));
+    EXPECT_GE(pollsInInner, 4);
+    const int after = polls;
+    EXPECT_TRUE(waitFor([&] { return polls > after + 3; }));
+}
+
+TEST_F(DesktopFixture, MessageBoxTitleButtonsAndDefault) {
+    QString title;
+    QString defaultText;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
+        box->reject();
+    });
+    // Closed without a button: the answer of the last one.
+    EXPECT_EQ(desktop.messageBox({"保存しますか", "", MsgIcon::Question, MsgButtons::OkCancel, 1}),
+              MsgAnswer::Cancel);
+    EXPECT_EQ(title, QStringLiteral("Pelumo"));
+    EXPECT_EQ(defaultText, QMessageBox().addButton(QMessageBox::Cancel)->text());
+}
+
+TEST(NameFilter, PairsBecomeQtFilters) {
+    struct Case {
+        FileFilter filter;
+        const char *expected;
+    } cases[] = {
+        {{"ﾌﾟﾚｲﾘｽﾄ(*.m3u)", "*.m3u"}, "ﾌﾟﾚｲﾘｽﾄ(*.m3u) (*.m3u)"},
+        {{"全てのﾌｧｲﾙ(*.*)", "*.*"}, "全てのﾌｧｲﾙ(*.*) (*)"},
+        {{"Media", "*.mp3;*.wav"}, "Media (*.mp3 *.wav)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(nameFilter(c.filter), QString::fromUtf8(c.expected)) << c.filter.description;
+}
+
+TEST_F(DesktopFixture, OpenDialogClampsTheFilterIndexAndChangesTheFolder) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/list.m3u";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString before = QDir::currentPath();
+    QString shownFilter;
+    Timer chooser("chooser", 20, true);
+    chooser.onTimer = [&] {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        chooser.setEnabled(false);
+        shownFilter = dlg->selectedNameFilter();
+        dlg->selectFile(file);
+        QMetaObject::invokeMethod(dlg, "accept");
+    };
+    chooser.attach(clock);
+    FileDialogSpec spec;
+    spec.filters = {{"ﾌﾟﾚｲﾘｽﾄ(*.m3u)", "*.m3u"}};
+    spec.filterIndex = 2;
+    spec.fileMustExist = true;
+    const FileDialogResult r = desktop.openFileDialog(spec);
+    QDir::setCurrent(before == QDir::currentPath() ? before : QDir::currentPath());
+    const QString now = QDir::currentPath();
+    QDir::setCurrent(before);
+    EXPECT_TRUE(r.accepted);
+    EXPECT_EQ(QString::fromStdString(r.fileName), QDir::toNativeSeparators(file));
+    EXPECT_EQ(r.filterIndex, 1);
+    EXPECT_EQ(shownFilter, nameFilter(spec.filters[0]));
+    EXPECT_EQ(QDir(now).canonicalPath(), QDir(dir.path()).canonicalPath());
+}
+
+TEST_F(DesktopFixture, CancelledSaveDialogReturnsNothing) {
+    Timer canceller("canceller", 20, true);
+    canceller.onTimer = [&] {
+        if (auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            canceller.setEnabled(false);
+            dlg->reject();
+        }
+    };
+    canceller.attach(clock);
+    FileDialogSpec spec;
+    spec.filters = {{"a", "*.m3u"}, {"b", "*.*"}};
+    const FileDialogResult r = desktop.saveFileDialog(spec);
+    EXPECT_FALSE(r.accepted);
+    EXPECT_EQ(r.filterIndex, 0);
+}
+
+TEST_F(DesktopFixture, PicturesHaveStableHandlesAndDifferVisibly) {
+    const std::int32_t disc = desktop.pictureHandle(static_cast<int>(Picture::Disc));
+    const std::int32_t mirrored = desktop.pictureHandle(static_cast<int>(Picture::DiscMirrored));
+    EXPECT_NE(disc, 0);
+    EXPECT_NE(disc, mirrored);
+    EXPECT_EQ(desktop.pictureHandle(static_cast<int>(Picture::Disc)), disc);
+    EXPECT_EQ(desktop.pictureHandle(static_cast<int>(Picture::None)), 0);
+    const QImage a = discImage(), b = mirroredDiscImage();
+    EXPECT_EQ(a.size(), QSize(32, 32));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.mirrored(true, false), b);
+    EXPECT_FALSE(desktop.pictureIcon(mirrored).isNull());
+}
+
+TEST_F(DesktopFixture, TrayPressesBecomeMouseMessages) {
+    std::vector<int> xs;
+    desktop.onTrayMouse = [&](int x) { xs.push_back(x); };
+    TrayRecord r;
+    r.hIcon = desktop.pictureHandle(static_cast<int>(Picture::Disc));
+    r.szTip = std::u16string(u"Pelumo") + u'\0' + std::u16string(57, u' ');
+    desktop.trayNotify(TrayMessage::Add, r);
+    QSystemTrayIcon *tray = desktop.trayIcon();
+    ASSERT_TRUE(tray);
+    EXPECT_EQ(tray->toolTip(), QStringLiteral("Pelumo"));
+    for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context,
+                        QSystemTrayIcon::DoubleClick, QSystemTrayIcon::MiddleClick})
+        emit tray->activated(reason);
+    EXPECT_EQ(xs, (std::vector<int>{513, 516}));
+
+    r.szTip = std::u16string(u"曲 : Pelumo") + u'\0';
+    desktop.trayNotify(TrayMessage::Modify, r);
+    EXPECT_EQ(tray->toolTip(), QString::fromUtf8("曲 : Pelumo"));
+    desktop.trayNotify(TrayMessage::Delete, r);
+    EXPECT_EQ(desktop.trayIcon(), nullptr);
+}
+
+TEST_F(DesktopFixture, TopmostKeepsGeometryAndShowsTheWindow) {
+    Form form("Form1", 1);
+    form.design(300, 300, 6000, 4500);
+    QtForm binding(form, desktop);
+    form.show();
+    qttest::settle();
+    const QRect before = binding.window()->geometry();
+    form.hide();
+    desktop.setTopmost(1, true);
+    qttest::settle();
+    EXPECT_TRUE(binding.window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(binding.window()->isVisible());
+    EXPECT_TRUE(form.visible());
+    EXPECT_EQ(binding.window()->geometry(), before);
+    desktop.setTopmost(1, false);
+    EXPECT_FALSE(binding.window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Unknown handles are ignored.
+    desktop.setTopmost(42, true);
+}
+
+TEST_F(DesktopFixture, PopupRunsTheChosenItemAfterItCloses) {
+    MenuItem popup("aaa", "aaa");
+    MenuItem show("aaa5", "表示&&非表示");
+    MenuItem hidden("x", "x");
+    hidden.setVisible(false);
+    popup.items = {&hidden, &show};
+    bool menuOpenWhenRun = true;
+    show.onClick = [&] { menuOpenWhenRun = QApplication::activePopupWidget() != nullptr; };
+    Timer chooser("chooser", 20, true);
+    chooser.onTimer = [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        chooser.setEnabled(false);
+        EXPECT_FALSE(menu->actions()[0]->isVisible());
+        menu->setActiveAction(menu->actions()[1]);
+        QTest::keyClick(menu, Qt::Key_Return);
+    };
+    chooser.attach(clock);
+    desktop.popupMenu(popup);
+    EXPECT_FALSE(menuOpenWhenRun);
+}
+
+TEST_F(DesktopFixture, YieldRunsPendingEventsAndTicks) {
+    int ticks = 0;
+    Timer t("t", 1, true);
+    t.onTimer = [&] { ++ticks; };
+    t.attach(clock);
+    bool posted = false;
+    QTimer::singleShot(0, [&] { posted = true; });
+    QElapsedTimer e;
+    e.start();
+    while (e.elapsed() < 5) {
+    }
+    desktop.yieldEvents();
+    EXPECT_TRUE(posted);
+    EXPECT_GE(ticks, 1);
+}
+
+} // namespace
+} // namespace toolkit::qt

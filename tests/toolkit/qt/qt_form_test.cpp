@@ -1,0 +1,406 @@
+#include "toolkit/qt/qt_form.h"
+
+#include <QKeySequence>
+#include <QListView>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "toolkit/failure.h"
+#include "toolkit/qt/qt_clock.h"
+#include "toolkit/qt/qt_desktop.h"
+#include "toolkit/qt/qt_test_util.h"
+#include "toolkit/qt/twips.h"
+
+namespace toolkit::qt {
+namespace {
+
+using qttest::settle;
+using qttest::waitFor;
+
+// A small window: a button, a title list, a menu bar with a submenu, a plain bar item and a
+// hidden popup menu, and a log of the events the model raised.
+struct FormFixture : ::testing::Test {
+    QtClock clock;
+    QtDesktop desktop{clock};
+    Form form{"Form1", 1};
+    CommandButton button{"en", "all clear"};
+    ListBox list{"List1"};
+    MenuItem file{"file", "ﾌｧｲﾙ(&O)"};
+    MenuItem add{"hia", "リストの追加　　　　　", "Ctrl+H"};
+    MenuItem bar{"cot", "ｺﾝﾄﾛｰﾙﾊﾞｰ       ", "Ctrl+C", true};
+    MenuItem sep{"sena", "-"};
+    MenuItem next{"nextf", "次へ(&Z)"};
+    MenuItem popup{"aaa", "aaa"};
+    MenuItem both{"aaa5", "表示&&非表示"};
+    std::vector<std::string> log;
+    std::unique_ptr<QtForm> binding;
+
+    void SetUp() override {
+        form.setCaption("Pelumo");
+        form.design(100, 100, 7275, 4845);
+        form.keyPreview = true;
+        button.design(5460, 0, 1665, 195);
+        list.design(5490, 210, 1620, 3000);
+        list.oleDropMode = OleDropManual;
+        file.items = {&add, &sep, &bar};
+        popup.items = {&both};
+        form.menus = {&file, &next, &popup};
+        form.onResize = [this] { log.push_back("Resize"); };
+        form.onKeyDown = [this](int k, int s) {
+            log.push_back("KeyDown " + std::to_string(k) + " " + std::to_string(s));
+        };
+        list.onClick = [this] { log.push_back("Click " + std::to_string(list.listIndex())); };
+        list.onMouseDown = [this](int b, int s, double, double) {
+            log.push_back("MouseDown " + std::to_string(b) + " " + std::to_string(s) + " " +
+                          std::to_string(list.listIndex()));
+        };
+        add.onClick = [this] { log.push_back("hia"); };
+        bar.onClick = [this] { log.push_back("cot"); };
+        next.onClick = [this] { log.push_back("nextf"); };
+        binding = std::make_unique<QtForm>(form, desktop);
+        binding->addButton(button);
+        binding->addList(list);
+        form.show();
+        settle();
+        log.clear();
+    }
+    void TearDown() override { binding.reset(); }
+
+    QMainWindow *window() { return binding->window(); }
+    QListView *view() { return static_cast<QListView *>(binding->widget(list)); }
+    int px(double twips) { return toPixels(twips, window()); }
+    QPoint rowCentre(int row) {
+        return view()->visualRect(view()->model()->index(row, 0)).center();
+    }
+    int count(const std::string &entry) { return int(std::count(log.begin(), log.end(), entry)); }
+};
+
+TEST_F(FormFixture, ModelSizeReachesTheWindowOnceAndIsNotEchoed) {
+    form.setWidth(9000);
+    form.setHeight(6000);
+    settle();
+    EXPECT_EQ(window()->frameGeometry().width(), px(9000));
+    EXPECT_EQ(window()->frameGeometry().height(), px(6000));
+    // One Resize per assignment, none from the window system's report of it.
+    EXPECT_EQ(count("Resize"), 2);
+    EXPECT_DOUBLE_EQ(form.width(), 9000);
+
+    form.move(1500, 1200);
+    settle();
+    EXPECT_EQ(window()->frameGeometry().topLeft(), QPoint(px(1500), px(1200)));
+    EXPECT_DOUBLE_EQ(form.left(), 1500);
+}
+
+TEST_F(FormFixture, UserResizeReachesTheModelExactlyOnce) {
+    const QMargins fm(window()->geometry().left() - window()->frameGeometry().left(),
+                      window()->geometry().top() - window()->frameGeometry().top(), 0, 0);
+    window()->resize(640 - 2 * fm.left(), 400 - fm.top() - fm.left());
+    settle();
+    EXPECT_EQ(count("Resize"), 1);
+    EXPECT_DOUBLE_EQ(form.width(), toTwips(window()->frameGeometry().width(), window()));
+    EXPECT_DOUBLE_EQ(form.height(), toTwips(window()->frameGeometry().height(), window()));
+}
+
+TEST_F(FormFixture, ResizeHandlerThatResizesAgainSettles) {
+    // A handler that answers a user resize with a size of its own: the window ends at the
+    // model's size, and the two Resizes are the user's and the handler's assignment.
+    form.onResize = [this] {
+        log.push_back("Resize");
+        if (form.width() != 8000)
+            form.setWidth(8000);
+    };
+    window()->resize(700, 450);
+    settle(10);
+    EXPECT_EQ(count("Resize"), 2);
+    EXPECT_EQ(window()->frameGeometry().width(), px(8000));
+}
+
+TEST_F(FormFixture, WindowStateFollowsTheModelAndTheUser) {
+    // The second figure tells a maximized size (the screen's) from the normal one.
+    form.onResize = [this] {
+        log.push_back("Resize " + std::to_string(form.windowState()) + " " +
+                      std::to_string(form.width() > 9000));
+    };
+    form.setWindowState(Maximized);
+    settle();
+    EXPECT_TRUE(window()->isMaximized());
+    // The nested Resize already read the maximized size.
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "Resize 2 1");
+
+    log.clear();
+    window()->showNormal();
+    settle();
+    EXPECT_EQ(form.windowState(), Normal);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().substr(0, 8), "Resize 0");
+
+    log.clear();
+    window()->showMinimized();
+    settle();
+    EXPECT_EQ(form.windowState(), Minimized);
+    EXPECT_EQ(log, (std::vector<std::string>{"Resize 1 0"}));
+}
+
+TEST_F(FormFixture, VisibleEnabledAndCaptionMirrorTheModel) {
+    form.setCaption("曲 : Pelumo");
+    EXPECT_EQ(window()->windowTitle(), QString::fromUtf8("曲 : Pelumo"));
+    form.setEnabled(false);
+    EXPECT_FALSE(window()->isEnabled());
+    form.hide();
+    EXPECT_FALSE(window()->isVisible());
+    form.show();
+    EXPECT_TRUE(window()->isVisible());
+    button.move(300, 450, 1500, 300);
+    EXPECT_EQ(binding->widget(button)->geometry(), QRect(px(300), px(450), px(1500), px(300)));
+    button.setVisible(false);
+    EXPECT_FALSE(binding->widget(button)->isVisibleTo(window()));
+}
+
+TEST_F(FormFixture, MenusShowTheModelsCaptionsShortcutsAndChecks) {
+    QAction *a = binding->action(add);
+    QAction *c = binding->action(bar);
+    ASSERT_TRUE(a && c);
+    // Trailing spaces, full-width and half-width, are part of the captions.
+    EXPECT_EQ(a->text(), QString::fromUtf8("リストの追加　　　　　"));
+    EXPECT_EQ(c->text(), QString::fromUtf8("ｺﾝﾄﾛｰﾙﾊﾞｰ       "));
+    EXPECT_EQ(a->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+    EXPECT_TRUE(c->isChecked());
+    EXPECT_FALSE(a->isChecked());
+    EXPECT_TRUE(binding->action(sep)->isSeparator());
+    // "&&" shows one "&" and gives no access key; "&O" gives O.
+    QAction *b = binding->action(both);
+    EXPECT_EQ(b->iconText(), QString::fromUtf8("表示&非表示"));
+    EXPECT_TRUE(QKeySequence::mnemonic(b->text()).isEmpty());
+    EXPECT_EQ(QKeySequence::mnemonic(binding->action(file)->text()),
+              QKeySequence(Qt::ALT | Qt::Key_O));
+
+    bar.setChecked(false);
+    EXPECT_FALSE(c->isChecked());
+    add.setEnabled(false);
+    EXPECT_FALSE(a->isEnabled());
+    popup.setVisible(false);
+    EXPECT_FALSE(binding->action(popup)->isVisible());
+    EXPECT_FALSE(window()->menuBar()->actions().contains(binding->action(popup)) &&
+                 binding->action(popup)->isVisible());
+}
+
+TEST_F(FormFixture, ChoosingAnItemRunsItsClickAndTheModelKeepsTheCheck) {
+    // The handler leaves the mark as it was: Qt's own toggle must not stay.
+    binding->action(bar)->trigger();
+    EXPECT_EQ(log, (std::vector<std::string>{"cot"}));
+    EXPECT_TRUE(binding->action(bar)->isChecked());
+
+    bar.onClick = [this] { bar.setChecked(!bar.checked()); };
+    binding->action(bar)->trigger();
+    EXPECT_FALSE(binding->action(bar)->isChecked());
+    EXPECT_FALSE(bar.checked());
+
+    binding->action(next)->trigger();
+    add.setEnabled(false);
+    binding->action(add)->trigger();
+    EXPECT_EQ(log, (std::vector<std::string>{"cot", "nextf"}));
+}
+
+TEST_F(FormFixture, SelectionByCodeMirrorsWithoutASecondClick) {
+    for (const char *t : {"a", "b", "c"})
+        list.addItem(t);
+    list.setListIndex(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"Click 2"}));
+    EXPECT_EQ(view()->currentIndex().row(), 2);
+    EXPECT_TRUE(view()->selectionModel()->isRowSelected(2, QModelIndex()));
+    settle();
+    EXPECT_EQ(log.size(), 1u);
+
+    list.removeItem(0);
+    EXPECT_EQ(view()->model()->rowCount(), 2);
+    EXPECT_EQ(view()->currentIndex().row(), 1);
+    list.removeItem(1);
+    EXPECT_FALSE(view()->selectionModel()->hasSelection());
+    list.clear();
+    EXPECT_EQ(view()->model()->rowCount(), 0);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(FormFixture, UserPressesSelectThenRaiseMouseDown) {
+    for (const char *t : {"a", "b", "c"})
+        list.addItem(t);
+    settle();
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    // The row already selected runs Click again.
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowCentre(2));
+    QTest::mouseClick(view()->viewport(), Qt::RightButton, Qt::ControlModifier, rowCentre(0));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"Click 1", "MouseDown 1 0 1", "Click 1", "MouseDown 1 0 1",
+                                        "Click 2", "MouseDown 1 1 2", "MouseDown 2 2 2"}));
+    EXPECT_EQ(view()->currentIndex().row(), 2);
+}
+
+TEST_F(FormFixture, KeyboardMoveInTheListIsAUserSelection) {
+    for (const char *t : {"a", "b", "c"})
+        list.addItem(t);
+    list.setListIndex(0);
+    log.clear();
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Down);
+    EXPECT_EQ(list.listIndex(), 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"Click 1"}));
+}
+
+TEST_F(FormFixture, KeysReachTheFormFirstAndGoOn) {
+    for (const char *t : {"a", "b"})
+        list.addItem(t);
+    list.setListIndex(0);
+    log.clear();
+    view()->setFocus();
+    QWindow *w = window()->windowHandle();
+    ASSERT_TRUE(w);
+    QTest::keyClick(w, Qt::Key_Escape);
+    QTest::keyClick(w, Qt::Key_Down, Qt::ShiftModifier | Qt::AltModifier);
+    QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
+    // The modifier keys come as key presses of their own (16 Shift, 17 Ctrl, 18 Alt).
+    std::vector<std::string> keys;
+    for (const std::string &e : log)
+        if (e.rfind("KeyDown", 0) == 0 && e.rfind("KeyDown 16", 0) && e.rfind("KeyDown 17", 0) &&
+            e.rfind("KeyDown 18", 0))
+            keys.push_back(e);
+    EXPECT_EQ(keys, (std::vector<std::string>{"KeyDown 27 0", "KeyDown 40 5", "KeyDown 70 2"}));
+    EXPECT_NE(std::find(log.begin(), log.end(), "KeyDown 16 1"), log.end());
+    // Down went on to the list, which moved its selection.
+    EXPECT_EQ(list.listIndex(), 1);
+}
+
+TEST_F(FormFixture, FailureInAHandlerEndsOnlyThatEvent) {
+    button.onClick = [] { throw Failure("row 9"); };
+    list.onClick = [] { throw Failure("row 9"); };
+    bar.onClick = [] { throw Failure("row 9"); };
+    form.onKeyDown = [](int, int) { throw Failure("row 9"); };
+    list.addItem("a");
+    settle();
+    QTest::mouseClick(static_cast<QPushButton *>(binding->widget(button)), Qt::LeftButton);
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    binding->action(bar)->trigger();
+    QTest::keyClick(window()->windowHandle(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(list.listIndex(), 0);
+    EXPECT_TRUE(window()->isVisible());
+}
+
+TEST_F(FormFixture, CloseBoxRunsUnloadThenTheAfterStep) {
+    form.onUnload = [this] { log.push_back("Unload"); };
+    binding->afterClose = [this] { log.push_back("after"); };
+    window()->close();
+    form.setEnabled(false);
+    window()->close();
+    EXPECT_EQ(log, (std::vector<std::string>{"Unload", "after"}));
+}
+
+TEST_F(FormFixture, MillionAppendsAreAnnouncedAsOneInsertion) {
+    QSignalSpy inserted(view()->model(), &QAbstractItemModel::rowsInserted);
+    for (int i = 0; i < 1000000; ++i)
+        list.addItem("t" + std::to_string(i));
+    EXPECT_EQ(inserted.count(), 0);
+    settle();
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(view()->model()->rowCount(), 1000000);
+    EXPECT_EQ(view()->model()->index(999999, 0).data().toString(), QStringLiteral("t999999"));
+    // A selection made before the rows are announced still shows.
+    list.addItem("last");
+    list.setListIndex(1000000);
+    EXPECT_EQ(view()->currentIndex().row(), 1000000);
+    view()->scrollToBottom();
+    settle();
+}
+
+// Drops: a synthetic uri-list drop delivers the local paths in order.
+struct DropFixture : FormFixture {
+    std::vector<std::string> dropped;
+    std::vector<int> states;
+    int answer = DropCopy;
+    void SetUp() override {
+        FormFixture::SetUp();
+        list.onDragOver = [this](DropData &, int &effect, int, int, double, double, int state) {
+            states.push_back(state);
+            effect = answer;
+        };
+        list.onDragDrop = [this](DropData &d, int &, int, int, double, double) {
+            dropped = d.files;
+        };
+    }
+    QMimeData *mime(const QList<QUrl> &urls) {
+        auto *m = new QMimeData;
+        m->setUrls(urls);
+        return m;
+    }
+    bool send(QMimeData &m, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
+        const QPoint p = view()->viewport()->rect().center();
+        QDragEnterEvent enter(p, actions, &m, Qt::LeftButton, {});
+        QApplication::sendEvent(view()->viewport(), &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDragMoveEvent move(p, actions, &m, Qt::LeftButton, {});
+        QApplication::sendEvent(view()->viewport(), &move);
+        QDropEvent drop(p, actions, &m, Qt::LeftButton, {});
+        QApplication::sendEvent(view()->viewport(), &drop);
+        return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+    }
+};
+
+TEST_F(DropFixture, LocalPathsArriveInOrderAndRemoteOnesAreLeftOut) {
+    std::unique_ptr<QMimeData> m(
+        mime({QUrl::fromLocalFile("/music/b.mp3"), QUrl(QStringLiteral("http://127.0.0.1/x.mp3")),
+              QUrl::fromLocalFile("/music/曲 a.wav")}));
+    EXPECT_TRUE(send(*m));
+    EXPECT_EQ(dropped, (std::vector<std::string>{"/music/b.mp3", "/music/曲 a.wav"}));
+    EXPECT_EQ(states, (std::vector<int>{DragEnter, DragOver}));
+}
+
+TEST_F(DropFixture, WhatCannotBeCopiedIsRefused) {
+    std::unique_ptr<QMimeData> remote(mime({QUrl(QStringLiteral("http://127.0.0.1/x.mp3"))}));
+    EXPECT_FALSE(send(*remote));
+    std::unique_ptr<QMimeData> text(new QMimeData);
+    text->setText(QStringLiteral("/music/b.mp3"));
+    EXPECT_FALSE(send(*text));
+    std::unique_ptr<QMimeData> local(mime({QUrl::fromLocalFile("/music/b.mp3")}));
+    EXPECT_FALSE(send(*local, Qt::MoveAction));
+    EXPECT_TRUE(states.empty());
+    // The program's answer decides.
+    answer = DropNone;
+    EXPECT_FALSE(send(*local));
+    list.oleDropMode = OleDropNone;
+    answer = DropCopy;
+    states.clear();
+    EXPECT_FALSE(send(*local));
+    EXPECT_TRUE(states.empty());
+}
+
+// A form whose model dies first (a dialog that is unloaded from its own button).
+TEST(QtFormLifetime, ModelThatDiesFirstIsNotTouchedAgain) {
+    QtClock clock;
+    QtDesktop desktop(clock);
+    auto f = std::make_unique<Form>("frmAbout", 3);
+    auto ok = std::make_unique<CommandButton>("cmdOK", "閉じる");
+    QtForm binding(*f, desktop, QtForm::Options{true, false, true});
+    QPushButton *b = binding.addButton(*ok, true);
+    ok->onClick = [&] {
+        ok.reset();
+        f.reset();
+    };
+    f->show();
+    QTest::keyClick(binding.window()->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(f);
+    EXPECT_FALSE(binding.alive());
+    EXPECT_FALSE(binding.window()->isVisible());
+    b->click();
+    desktop.setTopmost(3, true);
+    EXPECT_FALSE(binding.window()->isVisible());
+}
+
+} // namespace
+} // namespace toolkit::qt
