@@ -120,11 +120,12 @@ TEST_F(DesktopFixture, OpenDialogClampsTheFilterIndexAndChangesTheFolder) {
     QString shownFilter;
     Timer chooser("chooser", 20, true);
     chooser.onTimer = [&] {
+        // Asked again on every tick until the dialog takes it: it may still be reading the folder.
         auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dlg)
             return;
-        chooser.setEnabled(false);
-        shownFilter = dlg->selectedNameFilter();
+        if (shownFilter.isEmpty())
+            shownFilter = dlg->selectedNameFilter();
         dlg->selectFile(file);
         QMetaObject::invokeMethod(dlg, "accept");
     };
