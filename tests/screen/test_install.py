@@ -1,21 +1,18 @@
-#!/usr/bin/env python3
 """The installed program: `cmake --install` into a temporary prefix, then the copy started from its
-desktop entry's command line under Xvfb, with the prefix read-only, keeps set.ini and Plist.m3u in
-the per-user configuration folder and plays the file its default list names.
+desktop entry's command line, with the prefix read-only, keeps set.ini and Plist.m3u in the
+per-user configuration folder, plays the file its default list names there, and writes nothing
+next to itself."""
 
-    python3 test_install.py --program <build>/pelumo --out <folder for screenshots>
-"""
-
-import argparse
 import os
 import shlex
 import shutil
-import signal
 import struct
 import subprocess
 import sys
-import tempfile
-import time
+
+sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
+                os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
+import pelumo_screen as ps  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MEDIA_TYPES_BY_EXTENSION = {
@@ -23,40 +20,6 @@ MEDIA_TYPES_BY_EXTENSION = {
     "mpeg": "video/mpeg", "avi": "video/x-msvideo", "m3u": "audio/x-mpegurl",
 }
 ICON_SIZES = (32, 48, 64, 128, 256)
-
-
-class Failed(Exception):
-    pass
-
-
-def check(condition, expected, seen):
-    if not condition:
-        raise Failed(f"expected {expected}; seen {seen}")
-
-
-def stop(proc):
-    """Ends a process this test started, by its pid."""
-    if proc.poll() is None:
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(5)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
-
-
-def start_xvfb():
-    read, write = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24",
-                             "-nolisten", "tcp"], pass_fds=(write,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as pipe:
-        number = pipe.readline().strip()
-    if not number:
-        stop(proc)
-        raise Failed("expected Xvfb to start; seen it end without a display number")
-    return proc, ":" + number
 
 
 def desktop_entry(path):
@@ -75,7 +38,8 @@ def desktop_entry(path):
 def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
-    check(head[:8] == b"\x89PNG\r\n\x1a\n", f"{path} to be a PNG", head[:8])
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
     return struct.unpack(">II", head[16:24])
 
 
@@ -85,55 +49,51 @@ def command_from_exec(value):
     return [arg for arg in shlex.split(value) if not (len(arg) == 2 and arg.startswith("%"))]
 
 
-def find_files(folder, names):
-    found = {}
-    for here, _, files in os.walk(folder):
-        for name in files:
-            if name in names:
-                found.setdefault(name, os.path.join(here, name))
-    return found
+def check_installed(s, prefix):
+    """The installed tree: program, desktop entry and icons, each where a desktop looks. Returns
+    the command of the Exec line."""
+    program = os.path.join(prefix, "bin", "pelumo")
+    s.expect(os.access(program, os.X_OK), f"an executable {program}", os.listdir(prefix))
+    desktop = os.path.join(prefix, "share", "applications", "pelumo.desktop")
+    s.expect(os.path.isfile(desktop), f"the desktop entry {desktop}", "no such file")
+    if shutil.which("desktop-file-validate"):
+        valid = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)
+        s.expect(valid.returncode == 0 and not valid.stdout.strip(), "a valid desktop entry",
+                 valid.stdout.strip())
+    entry = desktop_entry(desktop)
+    for key, value in (("Type", "Application"), ("Name", "Pelumo"), ("Icon", "pelumo")):
+        s.expect_eq(entry.get(key), value, key)
+    s.expect(entry.get("Name[ja]", "").strip() != "", "a Japanese name (Name[ja])", entry)
+    categories = entry.get("Categories", "").split(";")
+    s.expect({"AudioVideo", "Player"} <= set(categories), "Categories with AudioVideo and Player",
+             categories)
+    mime = set(entry.get("MimeType", "").split(";"))
+    missing = {ext: t for ext, t in MEDIA_TYPES_BY_EXTENSION.items() if t not in mime}
+    s.expect(not missing, "a MIME type for every extension the program opens", missing)
+    command = command_from_exec(entry.get("Exec", ""))
+    s.expect(command[:1] == ["pelumo"], "an Exec line that runs pelumo from PATH",
+             entry.get("Exec"))
+    icons = os.path.join(prefix, "share", "icons", "hicolor")
+    for size in ICON_SIZES:
+        png = os.path.join(icons, f"{size}x{size}", "apps", "pelumo.png")
+        s.expect(os.path.isfile(png), f"the icon {png}", "no such file")
+        s.expect_eq(png_size(png), (size, size), f"the size of {png}")
+    svg = os.path.join(icons, "scalable", "apps", "pelumo.svg")
+    s.expect(os.path.isfile(svg), f"the scalable icon {svg}", "no such file")
+    return command
 
 
-def window_titled(display, pattern, timeout):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--name", pattern],
-                               env=dict(os.environ, DISPLAY=display), capture_output=True,
-                               text=True)
-        if found.returncode == 0 and found.stdout.split():
-            return found.stdout.split()[0]
-        time.sleep(0.1)
-    return None
+def set_writable(top, writable):
+    for here, folders, files in os.walk(top):
+        for name in folders + files:
+            path = os.path.join(here, name)
+            mode = os.stat(path).st_mode
+            os.chmod(path, (mode | 0o200) if writable else (mode & ~0o222))
+    mode = os.stat(top).st_mode
+    os.chmod(top, (mode | 0o200) if writable else (mode & ~0o222))
 
 
-def titles_on(display):
-    """The titles of the display's windows, for a failure message."""
-    env = dict(os.environ, DISPLAY=display)
-    ids = subprocess.run(["xdotool", "search", "--name", "."], env=env, capture_output=True,
-                         text=True).stdout.split()
-    return [subprocess.run(["xdotool", "getwindowname", w], env=env, capture_output=True,
-                           text=True).stdout.strip() for w in ids]
-
-
-def screenshot(display, out, name):
-    if shutil.which("import"):
-        os.makedirs(out, exist_ok=True)
-        subprocess.run(["import", "-display", display, "-window", "root",
-                        os.path.join(out, name + ".png")], capture_output=True)
-
-
-def tiny_media(tmp):
-    shipped = os.path.join(HERE, "..", "data", "tone.wav")
-    if os.path.isfile(shipped):
-        return os.path.abspath(shipped)
-    made = os.path.join(tmp, "tone.wav")
-    subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                    "sine=frequency=440:sample_rate=22050:duration=1", "-ac", "1", made],
-                   check=True)
-    return made
-
-
-def read_only_launcher(prefix):
+def read_only_launcher(s, prefix):
     """The command prefix that runs a program with the install prefix read-only. Permission bits
     bind no one when the test runs as root, so there the prefix is bound read-only in a private
     mount namespace instead; exec keeps the program's pid the one this test started."""
@@ -144,144 +104,99 @@ def read_only_launcher(prefix):
     probe = subprocess.run(
         launcher + ["sh", "-c", 'touch "$0/probe" 2>/dev/null || echo read-only', prefix],
         capture_output=True, text=True)
-    check(probe.stdout.strip() == "read-only",
-          "a read-only bind mount of the prefix (root needs CAP_SYS_ADMIN for it)",
-          probe.stderr.strip() or "the prefix stayed writable")
+    if probe.returncode != 0 and "read-only" not in probe.stdout:
+        raise ps.Skipped("running as root without the right to bind the prefix read-only: " +
+                         probe.stderr.strip())
+    s.expect_eq(probe.stdout.strip(), "read-only", "a write into the bound prefix")
     return launcher
 
 
-def check_installed(prefix):
-    """The installed tree: program, desktop entry and icons, each where a desktop looks."""
-    program = os.path.join(prefix, "bin", "pelumo")
-    check(os.access(program, os.X_OK), f"an executable {program}", os.listdir(prefix))
-    desktop = os.path.join(prefix, "share", "applications", "pelumo.desktop")
-    check(os.path.isfile(desktop), f"the desktop entry {desktop}", "no such file")
-    if shutil.which("desktop-file-validate"):
-        valid = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)
-        check(valid.returncode == 0 and not valid.stdout.strip(), "a valid desktop entry",
-              valid.stdout.strip())
-    entry = desktop_entry(desktop)
-    for key, value in (("Type", "Application"), ("Name", "Pelumo"), ("Icon", "pelumo")):
-        check(entry.get(key) == value, f"{key}={value}", entry.get(key))
-    check(entry.get("Name[ja]", "").strip() != "", "a Japanese name (Name[ja])", entry)
-    categories = entry.get("Categories", "").split(";")
-    check({"AudioVideo", "Player"} <= set(categories), "Categories with AudioVideo and Player",
-          categories)
-    mime = set(entry.get("MimeType", "").split(";"))
-    missing = {ext: t for ext, t in MEDIA_TYPES_BY_EXTENSION.items() if t not in mime}
-    check(not missing, "a MIME type for every extension the program opens", missing)
-    command = command_from_exec(entry.get("Exec", ""))
-    check(command and command[0] == "pelumo", "an Exec line that runs pelumo from PATH",
-          entry.get("Exec"))
-    icons = os.path.join(prefix, "share", "icons", "hicolor")
-    for size in ICON_SIZES:
-        png = os.path.join(icons, f"{size}x{size}", "apps", "pelumo.png")
-        check(os.path.isfile(png), f"the icon {png}", "no such file")
-        check(png_size(png) == (size, size), f"{png} of {size}×{size}", png_size(png))
-    svg = os.path.join(icons, "scalable", "apps", "pelumo.svg")
-    check(os.path.isfile(svg), f"the scalable icon {svg}", "no such file")
-    return command
+def tiny_media(s):
+    shipped = os.path.join(HERE, "..", "data", "tone.wav")
+    if os.path.isfile(shipped):
+        return os.path.abspath(shipped)
+    made = os.path.join(s.root, "tone.wav")
+    subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                    "sine=frequency=440:sample_rate=22050:duration=1", "-ac", "1", made],
+                   check=True)
+    return made
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--out", required=True)
-    args = parser.parse_args()
-    build = os.path.dirname(os.path.abspath(args.program))
+def start_installed(s, command, env):
+    log = os.path.join(s.root, f"program-{len(s.programs)}.log")
+    with open(log, "wb") as out:
+        proc = subprocess.Popen(command, cwd=s.root, env=env, stdout=out,
+                                stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+    app = ps.Program(proc, s.root, log)
+    s.programs.append(app)
+    return app
 
-    tmp = tempfile.mkdtemp(prefix="pelumo-install-")
-    prefix = os.path.join(tmp, "prefix")
-    home = os.path.join(tmp, "home")
-    config = os.path.join(home, "config")
-    runtime = os.path.join(tmp, "runtime")
-    os.makedirs(home)
-    os.makedirs(runtime, mode=0o700)
-    xvfb = program = None
-    display = None
-    errors = open(os.path.join(tmp, "program.log"), "wb")
+
+def per_user_files(home):
+    found = {}
+    for here, _, files in os.walk(home):
+        for name in files:
+            if name in ("set.ini", "Plist.m3u"):
+                found.setdefault(name, os.path.join(here, name))
+    return found
+
+
+def close(s, app, window):
+    s.request_close(window)
+    s.expect(app.wait(15) is not None, "the program ends after the close request",
+             "it still runs 15 s later")
+
+
+def test(s):
+    ps.need("cmake")
+    build = os.path.dirname(s.program)
+    prefix = os.path.join(s.root, "prefix")
+    done = subprocess.run(["cmake", "--install", build, "--prefix", prefix],
+                          capture_output=True, text=True)
+    s.expect(done.returncode == 0, "cmake --install to succeed", done.stderr.strip())
+    command = check_installed(s, prefix)
+    bin_folder = os.path.join(prefix, "bin")
+    config = s.env["XDG_CONFIG_HOME"]
+    env = dict(s.env, PATH=bin_folder + os.pathsep + s.env.get("PATH", ""))
+    s.expect_eq(shutil.which(command[0], path=env["PATH"]), os.path.join(bin_folder, "pelumo"),
+                "the program the Exec line finds")
+
+    set_writable(prefix, False)
     try:
-        done = subprocess.run(["cmake", "--install", build, "--prefix", prefix],
-                              capture_output=True, text=True)
-        check(done.returncode == 0, "cmake --install to succeed", done.stderr.strip())
-        command = check_installed(prefix)
-        media = tiny_media(tmp)
-
-        for here, folders, files in os.walk(prefix):
-            for name in folders + files:
-                path = os.path.join(here, name)
-                os.chmod(path, os.stat(path).st_mode & ~0o222)
-        os.chmod(prefix, 0o555)
-
-        xvfb, display = start_xvfb()
-        env = {k: v for k, v in os.environ.items() if not k.startswith(("QT_", "XDG_"))}
-        env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", HOME=home, XDG_CONFIG_HOME=config,
-                   XDG_RUNTIME_DIR=runtime, PATH=os.path.join(prefix, "bin") + os.pathsep +
-                   env.get("PATH", ""))
-        launch = read_only_launcher(prefix) + command
-        installed = shutil.which(command[0], path=env["PATH"])
-        check(installed == os.path.join(prefix, "bin", "pelumo"),
-              "the Exec line to find the installed program first", installed)
+        launch = read_only_launcher(s, prefix) + command
 
         # First start, with nothing in the per-user folder: both files are made there.
-        program = subprocess.Popen(launch, env=env, cwd=tmp, stdout=subprocess.DEVNULL,
-                                   stderr=errors)
-        window = window_titled(display, "Pelumo", 20)
-        check(window is not None, "the main window, titled Pelumo", titles_on(display))
-        deadline = time.monotonic() + 10
+        app = start_installed(s, launch, env)
+        window = s.wait_window("Pelumo$")
         files = {}
-        while time.monotonic() < deadline and len(files) < 2:
-            files = find_files(home, {"set.ini", "Plist.m3u"})
-            time.sleep(0.1)
-        check(len(files) == 2, f"set.ini and Plist.m3u under {config}", files)
+
+        def both_made():
+            files.update(per_user_files(s.env["HOME"]))
+            return len(files) == 2
+
+        s.wait_until(both_made, 10, f"set.ini and Plist.m3u under {s.env['HOME']}")
         for name, path in files.items():
-            check(path.startswith(config + os.sep), f"{name} in the configuration folder {config}",
-                  path)
+            s.expect(path.startswith(config + os.sep),
+                     f"{name} in the configuration folder {config}", path)
+        s.expect_eq(os.path.dirname(files["set.ini"]), os.path.dirname(files["Plist.m3u"]),
+                    "the folder of set.ini, beside Plist.m3u")
         with open(files["set.ini"], "rb") as f:
-            check(f.read() == b"0\r\n" * 6, "a first-start set.ini of six 0 lines", files)
-        check(os.listdir(os.path.join(prefix, "bin")) == ["pelumo"],
-              "nothing written next to the installed program",
-              os.listdir(os.path.join(prefix, "bin")))
-        stop(program)
-        program = None
+            s.expect_eq(f.read(), b"0\r\n" * 6, "set.ini of a first start")
+        close(s, app, window)
 
         # Second start: the default list in the per-user folder names a file, and it plays.
+        media = tiny_media(s)
         with open(files["Plist.m3u"], "wb") as f:
             f.write(media.encode() + b"\r\n")
-        program = subprocess.Popen(launch, env=env, cwd=tmp, stdout=subprocess.DEVNULL,
-                                   stderr=errors)
+        app = start_installed(s, launch, env)
         title = os.path.basename(media)
-        window = window_titled(display, "^" + title.replace(".", r"\.") + " : Pelumo$", 20)
-        if window is None:
-            screenshot(display, args.out, "install_not_playing")
-        check(window is not None, f'the caption "{title} : Pelumo" of a playing track',
-              titles_on(display))
-        check(os.listdir(os.path.join(prefix, "bin")) == ["pelumo"],
-              "nothing written next to the installed program",
-              os.listdir(os.path.join(prefix, "bin")))
-        print("installed program: plays from its per-user folder; files in " +
-              os.path.dirname(files["set.ini"]))
-        return 0
-    except Failed as e:
-        print(f"FAIL: {e}", file=sys.stderr)
-        if program is not None and program.poll() is not None:
-            print("the program ended with status", program.returncode, file=sys.stderr)
-            with open(os.path.join(tmp, "program.log"), "rb") as f:
-                print(f.read().decode(errors="replace")[-2000:], file=sys.stderr)
-        print(f"screenshots, if any, are in {args.out}", file=sys.stderr)
-        return 1
+        window = s.wait_window("^" + title.replace(".", r"\.") + " : Pelumo$")
+        s.screenshot("installed-playing")
+        close(s, app, window)
+        s.expect_eq(os.listdir(bin_folder), ["pelumo"], "the files next to the installed program")
     finally:
-        if program is not None:
-            stop(program)
-        if xvfb is not None:
-            stop(xvfb)
-        errors.close()
-        for here, folders, _ in os.walk(tmp):
-            for name in folders:
-                os.chmod(os.path.join(here, name), 0o755)
-        os.chmod(tmp, 0o755)
-        shutil.rmtree(tmp, ignore_errors=True)
+        set_writable(prefix, True)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    ps.main(test, wm=True, tray=False)
