@@ -27,6 +27,7 @@ import ctypes
 import ctypes.util
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -252,23 +253,33 @@ class Session:
 
     def _start_x(self):
         base = dict(os.environ)
+        self.env = base
         for n in range(90, 190):
             if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
                 continue
-            self.env = base
+            # The server writes its display number to the pipe once it accepts clients; a server
+            # that lost the display to another session ends instead, and the pipe closes empty.
+            read, write = os.pipe()
             proc = self._spawn(f"xvfb{n}", ["Xvfb", f":{n}", "-screen", "0", "1280x800x24",
-                                            "-nolisten", "tcp"])
-            deadline = time.time() + 10
-            while time.time() < deadline and proc.poll() is None:
-                if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                    break
-                time.sleep(0.05)
-            if proc.poll() is not None or not os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                                            "-nolisten", "tcp", "-displayfd", str(write)],
+                               pass_fds=(write,))
+            os.close(write)
+            answer = b""
+            deadline = time.time() + 15
+            while time.time() < deadline and not answer.endswith(b"\n"):
+                ready, _, _ = select.select([read], [], [], 0.2)
+                if ready:
+                    chunk = os.read(read, 64)
+                    if not chunk:
+                        break
+                    answer += chunk
+            os.close(read)
+            if answer.strip() != str(n).encode():
                 self.procs.remove((f"xvfb{n}", proc))
                 if proc.poll() is None:
                     proc.kill()
-                    proc.wait()
-                continue  # another session took this display first
+                proc.wait()
+                continue
             self.display = f":{n}"
             home = os.path.join(self.root, "home")
             runtime = os.path.join(self.root, "runtime")
@@ -442,14 +453,14 @@ class Session:
     def click(self, x, y, button=1):
         """Clicks at a screen position. Clicks come at least a double-click interval apart, so
         that two single clicks are never taken for one double click."""
-        wait = self.last_click + 0.8 - time.time()
+        wait = self.last_click + 1.0 - time.time()
         if wait > 0:
             time.sleep(wait)
-        self.last_click = time.time()
         # No --sync: it waits forever when the pointer is already there.
         self.xcmd("xdotool", "mousemove", str(x), str(y), check=True)
         time.sleep(0.05)
         self.xcmd("xdotool", "click", str(button), check=True)
+        self.last_click = time.time()
 
     def click_center(self, x, y, width, height, button=1):
         self.click(x + width // 2, y + height // 2, button)

@@ -26,6 +26,9 @@ def test(s):
     s.click_center(*icon[1:], button=1)
     s.wait_until(lambda: hidden(s, w), 5, "a left click on the icon to hide the window")
     s.screenshot("hidden")
+    # A user looks away before bringing the window back: whatever the window system reports
+    # about the hidden window meanwhile must not spoil the toggle.
+    time.sleep(2.0)
     s.click_center(*icon[1:], button=1)
     s.wait_until(lambda: s.viewable(w), 5, "a second left click to show the window again")
     s.expect("_NET_WM_STATE_HIDDEN" not in s.net_wm_state(w), "the window shown, not minimized",
