@@ -46,10 +46,13 @@ def median(values):
 # --- building -------------------------------------------------------------------------------------
 
 def build():
-    for command in (["cmake", "--preset", "release"], ["cmake", "--build", "--preset", "release"]):
+    """The release configuration; a target that fails to build leaves the others to build, and
+    its figures read n/a."""
+    for command in (["cmake", "--preset", "release"],
+                    ["cmake", "--build", "--preset", "release", "--", "-k", "0"]):
         log("$ " + " ".join(command))
         if subprocess.run(command, cwd=ROOT).returncode != 0:
-            log("the release build failed; measuring whatever binaries are there")
+            log("the release build failed in part; measuring whatever binaries are there")
             return
 
 
