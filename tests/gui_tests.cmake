@@ -29,5 +29,7 @@ foreach(test ${PELUMO_SCREEN_TESTS})
     get_filename_component(name ${test} NAME_WE)
     add_test(NAME screen.${name}
         COMMAND python3 ${test} --program $<TARGET_FILE:pelumo> --out ${CMAKE_CURRENT_BINARY_DIR}/screen)
-    set_tests_properties(screen.${name} PROPERTIES LABELS screen TIMEOUT 300)
+    # 77: the test cannot run here (no X server tools, no window manager, program not built).
+    set_tests_properties(screen.${name} PROPERTIES LABELS screen TIMEOUT 300
+        SKIP_RETURN_CODE 77)
 endforeach()
