@@ -12,7 +12,12 @@ using playback_test::Playback;
 
 // Fills the lists with n playable rows named r0.avi, r1.avi, ...
 void rows(Playback& h, int n) {
-    for (int i = 0; i < n; ++i) h.track("r" + std::to_string(i) + ".avi");
+    for (int i = 0; i < n; ++i) {
+        std::string name = "r";
+        name += std::to_string(i);
+        name += ".avi";
+        h.track(name);
+    }
 }
 
 // Selects a row as if it had been started before, without starting it now.
