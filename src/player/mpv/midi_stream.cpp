@@ -49,6 +49,12 @@ std::vector<char> wavHeader(int64_t frames) {
 
 void quietLog(int, const char*, void*) {}
 
+void freeSynth(_fluid_synth_t* s) {
+    fluid_settings_t* settings = fluid_synth_get_settings(s);
+    delete_fluid_synth(s);
+    delete_fluid_settings(settings);
+}
+
 } // namespace
 
 bool startsWithMidiHeader(const std::string& path) {
@@ -153,22 +159,31 @@ std::string findSoundFont() {
 }
 
 SynthPool::SynthPool(std::string soundFont) : soundFont_(std::move(soundFont)) {
-    if (soundFont_.empty()) return;
-    loader_ = std::thread([this] {
-        _fluid_synth_t* s = load();
-        if (!s) return;
-        const std::lock_guard lock(mutex_);
-        idle_.push_back(s);
-    });
+    const std::lock_guard lock(mutex_);
+    failed_ = soundFont_.empty();
+    if (!failed_) startLoading();
 }
 
 SynthPool::~SynthPool() {
     if (loader_.joinable()) loader_.join();
-    for (_fluid_synth_t* s : idle_) {
-        fluid_settings_t* settings = fluid_synth_get_settings(s);
-        delete_fluid_synth(s);
-        delete_fluid_settings(settings);
-    }
+    for (_fluid_synth_t* s : idle_) freeSynth(s);
+}
+
+void SynthPool::startLoading() {
+    if (loading_ || failed_) return;
+    // The previous loader has finished: loading_ was cleared as its last step under the lock.
+    if (loader_.joinable()) loader_.join();
+    loading_ = true;
+    loader_ = std::thread([this] {
+        _fluid_synth_t* s = load();
+        const std::lock_guard lock(mutex_);
+        if (s)
+            idle_.push_back(s);
+        else
+            failed_ = true;
+        loading_ = false;
+        loaded_.notify_all();
+    });
 }
 
 _fluid_synth_t* SynthPool::load() const {
@@ -192,22 +207,30 @@ _fluid_synth_t* SynthPool::load() const {
 }
 
 _fluid_synth_t* SynthPool::take() {
-    if (soundFont_.empty()) return nullptr;
-    if (loader_.joinable()) loader_.join();
-    {
-        const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    _fluid_synth_t* s = nullptr;
+    for (;;) {
+        loaded_.wait(lock, [this] { return !idle_.empty() || !loading_; });
         if (!idle_.empty()) {
-            _fluid_synth_t* s = idle_.back();
+            s = idle_.back();
             idle_.pop_back();
-            return s;
+            break;
         }
+        if (failed_) return nullptr;
+        startLoading();
     }
-    return load();
+    if (idle_.empty()) startLoading();
+    return s;
 }
 
 void SynthPool::giveBack(_fluid_synth_t* synth) {
     fluid_synth_system_reset(synth);
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (idle_.size() >= 2) {
+        lock.unlock();
+        freeSynth(synth);
+        return;
+    }
     idle_.push_back(synth);
 }
 
@@ -260,7 +283,9 @@ void MidiWavStream::renderFrames(int64_t frames, int16_t* out) {
 int64_t MidiWavStream::read(char* buf, uint64_t nbytes) {
     const int64_t total = size();
     int64_t done = 0;
-    const auto want = static_cast<int64_t>(std::min<uint64_t>(nbytes, INT64_MAX));
+    // Short reads: mpv asks for large buffers, and rendering what it asks for at once would slow
+    // the open down; a block at a time is as much as it needs to see the format.
+    const auto want = static_cast<int64_t>(std::min<uint64_t>(nbytes, blockFrames * 4));
     while (done < want && position_ < total) {
         const auto headerSize = static_cast<int64_t>(header_.size());
         if (position_ < headerSize) {

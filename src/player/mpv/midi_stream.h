@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -23,8 +24,9 @@ std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& byte
 std::string findSoundFont();
 
 // Synthesisers with the sound font loaded. Loading the font takes tens of milliseconds, more
-// than an open may take, so the first synthesiser is loaded on a thread of its own as soon as
-// the pool exists, and a synthesiser given back is kept for the next MIDI file.
+// than an open may take, so loading happens on a thread of its own: one synthesiser as soon as
+// the pool exists, and a spare whenever one is taken, because mpv opens the next MIDI file before
+// it closes the one it replaces.
 class SynthPool {
 public:
     explicit SynthPool(std::string soundFont);
@@ -38,10 +40,14 @@ public:
 
 private:
     _fluid_synth_t* load() const;
+    void startLoading(); // with mutex_ held
 
     std::string soundFont_;
     std::mutex mutex_;
+    std::condition_variable loaded_;
     std::thread loader_;
+    bool loading_ = false;
+    bool failed_ = false;
     std::vector<_fluid_synth_t*> idle_;
 };
 

@@ -125,6 +125,7 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     setOption(mpv_, "sid", "no");
     setOption(mpv_, "osd-level", "0");
     setOption(mpv_, "hwdec", "no");
+    setOption(mpv_, "vd-lavc-threads", "2");
     setOption(mpv_, "demuxer", "lavf");
     setLavfOptions(mpv_, "demuxer-lavf-o", true);
     setLavfOptions(mpv_, "stream-lavf-o", false);
