@@ -384,17 +384,18 @@ TEST_F(DropFixture, WhatCannotBeCopiedIsRefused) {
 TEST(QtFormLifetime, ModelThatDiesFirstIsNotTouchedAgain) {
     QtClock clock;
     QtDesktop desktop(clock);
-    auto f = std::make_unique<Form>("frmAbout", 3);
-    auto ok = std::make_unique<CommandButton>("cmdOK", "閉じる");
-    QtForm binding(*f, desktop, QtForm::Options{true, false, true});
-    QPushButton *b = binding.addButton(*ok, true);
-    ok->onClick = [&] {
-        ok.reset();
-        f.reset();
+    struct Box {
+        Form f{"frmAbout", 3};
+        CommandButton ok{"cmdOK", "閉じる"};
     };
-    f->show();
+    auto box = std::make_unique<Box>();
+    QtForm binding(box->f, desktop, QtForm::Options{true, false, true});
+    QPushButton *b = binding.addButton(box->ok, true);
+    // As the about box's button does: the box goes from inside its own click.
+    box->ok.onClick = [&box] { box.reset(); };
+    box->f.show();
     QTest::keyClick(binding.window()->windowHandle(), Qt::Key_Escape);
-    EXPECT_FALSE(f);
+    EXPECT_FALSE(box);
     EXPECT_FALSE(binding.alive());
     EXPECT_FALSE(binding.window()->isVisible());
     b->click();
