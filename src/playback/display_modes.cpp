@@ -14,7 +14,7 @@ constexpr int escKey = 27;
 // assignment runs already sees the bar as hidden (or shown); controlsHidden changes only after
 // it, so when hiding, that nested resize still lays the player out, and when showing, it does
 // nothing. In the minimized and maximized states controlsHidden keeps its value.
-void cot_Click(ui::MainWindow& m) {
+void cot_Click(ui::MainWindow &m) {
     if (m.cot.checked()) {
         m.st.settingFlags[0] = 1;
         m.viwe.setShowControls(false);
@@ -38,13 +38,13 @@ void cot_Click(ui::MainWindow& m) {
 }
 
 // The play state is read once for each comparison, both always.
-static bool pausedOrPlaying(ui::MainWindow& m) {
+static bool pausedOrPlaying(ui::MainWindow &m) {
     const bool paused = m.viwe.playState() == player::Paused;
     const bool playing = m.viwe.playState() == player::Playing;
     return paused || playing;
 }
 
-void full_Click(ui::MainWindow& m) {
+void full_Click(ui::MainWindow &m) {
     if (pausedOrPlaying(m)) {
         m.viwe.setDisplaySize(m.viwe.displaySize() == player::FullScreen ? player::FitToControl
                                                                          : player::FullScreen);
@@ -52,15 +52,17 @@ void full_Click(ui::MainWindow& m) {
 }
 
 // Esc only enters full screen, and not while the window is (or is stored as) always on top.
-void Form_KeyDown(ui::MainWindow& m, int keyCode, int) {
-    if (keyCode != escKey) return;
+void Form_KeyDown(ui::MainWindow &m, int keyCode, int) {
+    if (keyCode != escKey)
+        return;
     const bool active = pausedOrPlaying(m);
     const bool notFull = m.viwe.displaySize() != player::FullScreen;
     const bool notOnTop = m.st.settingFlags[2] == 0;
-    if (active && notFull && notOnTop) m.viwe.setDisplaySize(player::FullScreen);
+    if (active && notFull && notOnTop)
+        m.viwe.setDisplaySize(player::FullScreen);
 }
 
-void zenmen_Click(ui::MainWindow& m) {
+void zenmen_Click(ui::MainWindow &m) {
     if (!m.zenmen.checked()) {
         m.st.settingFlags[2] = 1;
         m.zenmen.setChecked(true);
@@ -74,6 +76,8 @@ void zenmen_Click(ui::MainWindow& m) {
     }
 }
 
-void resi_Click(ui::MainWindow& m) { m.resi.setChecked(!m.resi.checked()); }
+void resi_Click(ui::MainWindow &m) {
+    m.resi.setChecked(!m.resi.checked());
+}
 
 } // namespace playback

@@ -12,7 +12,7 @@ namespace {
 // first and no selection (-1) giving the first. The selection call runs the track start before
 // it returns, so everything after it reads the lists afresh. On an empty list the selection of
 // row 0 fails before anything has changed, and the request stays pending.
-void sequentialAdvance(ui::MainWindow& m) {
+void sequentialAdvance(ui::MainWindow &m) {
     if (m.List1.listIndex() == m.List1.listCount() - 1)
         m.List1.setListIndex(0);
     else
@@ -26,17 +26,21 @@ void sequentialAdvance(ui::MainWindow& m) {
 std::int32_t randomPick(float r, int n) {
     const float product = r * static_cast<float>(n);
     auto pick = static_cast<std::int32_t>(std::floor(product));
-    if (pick > n - 1) pick = n - 1;
-    if (pick < 0) pick = 0;
+    if (pick > n - 1)
+        pick = n - 1;
+    if (pick < 0)
+        pick = 0;
     return pick;
 }
 
 } // namespace
 
-void ddr(ui::MainWindow& m) {
-    if (m.st.playIndex == m.st.requestIndex) return;
+void ddr(ui::MainWindow &m) {
+    if (m.st.playIndex == m.st.requestIndex)
+        return;
     // While the most failure boxes are open, the request waits for them to close.
-    if (m.trackStart.failureBoxesOpen >= maxFailureBoxes) return;
+    if (m.trackStart.failureBoxesOpen >= maxFailureBoxes)
+        return;
 
     if (m.rand.checked()) {
         const int n = m.List1.listCount();
@@ -61,9 +65,11 @@ void ddr(ui::MainWindow& m) {
     }
 }
 
-void nextf_Click(ui::MainWindow& m) { m.st.requestIndex = m.st.requestIndex + 1; }
+void nextf_Click(ui::MainWindow &m) {
+    m.st.requestIndex = m.st.requestIndex + 1;
+}
 
-void rand_Click(ui::MainWindow& m) {
+void rand_Click(ui::MainWindow &m) {
     if (m.rand.checked()) {
         m.rand.setChecked(false);
         m.st.settingFlags[3] = 1;

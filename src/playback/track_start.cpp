@@ -15,8 +15,12 @@ namespace {
 
 constexpr double heightAllowance = 700;
 
-bool isAudioExtension(const std::string& e) { return e == "wav" || e == "mid" || e == "mp3"; }
-bool isVideoExtension(const std::string& e) { return e == "mpg" || e == "avi" || e == "mpeg"; }
+bool isAudioExtension(const std::string &e) {
+    return e == "wav" || e == "mid" || e == "mp3";
+}
+bool isVideoExtension(const std::string &e) {
+    return e == "mpg" || e == "avi" || e == "mpeg";
+}
 
 // The row a start works on, by identity in each list: ticks during the failure box may select,
 // start and remove other rows, so its index can point at another item by the time the box
@@ -28,7 +32,7 @@ struct StartedRow {
     std::uint64_t pathSerial = 0;
 };
 
-StartedRow startedRow(ui::MainWindow& m) {
+StartedRow startedRow(ui::MainWindow &m) {
     StartedRow row;
     const int i = m.List1.listIndex();
     if (i >= 0 && i < m.List1.listCount()) {
@@ -44,27 +48,29 @@ StartedRow startedRow(ui::MainWindow& m) {
 
 // Removes the item if it is still in the list; a row that has already left (a nested failure or
 // a clear took it) is not replaced by whatever now stands at its old index.
-void removeBySerial(toolkit::ListBox& list, bool known, std::uint64_t serial) {
-    if (!known) return;
+void removeBySerial(toolkit::ListBox &list, bool known, std::uint64_t serial) {
+    if (!known)
+        return;
     const int row = list.rowOfSerial(serial);
-    if (row < 0) throw toolkit::Failure(list.name() + ": the failed row is gone");
+    if (row < 0)
+        throw toolkit::Failure(list.name() + ": the failed row is gone");
     list.removeItem(row);
 }
 
 // Keeps a value for the length of a scope and puts the previous one back, also on unwinding.
 template <class T> class Scoped {
 public:
-    Scoped(T& slot, T value) : slot_(slot), saved_(slot) { slot_ = value; }
-    Scoped(const Scoped&) = delete;
-    Scoped& operator=(const Scoped&) = delete;
+    Scoped(T &slot, T value) : slot_(slot), saved_(slot) { slot_ = value; }
+    Scoped(const Scoped &) = delete;
+    Scoped &operator=(const Scoped &) = delete;
     ~Scoped() { slot_ = saved_; }
 
 private:
-    T& slot_;
+    T &slot_;
     T saved_;
 };
 
-void selectPathAndPut(ui::MainWindow& m, toolkit::ResumeNext& rn) {
+void selectPathAndPut(ui::MainWindow &m, toolkit::ResumeNext &rn) {
     rn.step([&] { m.List2.setListIndex(m.List1.listIndex()); });
     rn.step([&] { m.viwe.setFileName(m.List2.text()); });
 }
@@ -87,9 +93,9 @@ void selectPathAndPut(ui::MainWindow& m, toolkit::ResumeNext& rn) {
 // and open a box inside the first. The advance step leaves a request pending while
 // maxFailureBoxes of these boxes are open, so the boxes (and the event loops they nest) stay
 // few; the requests are served as the boxes close.
-void failStart(ui::MainWindow& m, toolkit::ResumeNext& rn, const StartedRow& row) {
+void failStart(ui::MainWindow &m, toolkit::ResumeNext &rn, const StartedRow &row) {
     {
-        Scoped<HandedOverAdvance*> closed(m.trackStart.advancing, nullptr);
+        Scoped<HandedOverAdvance *> closed(m.trackStart.advancing, nullptr);
         Scoped<int> counted(m.trackStart.failureBoxesOpen, m.trackStart.failureBoxesOpen + 1);
         rn.step([&] {
             m.svc.desktop.messageBox({.text = "ファイルが存在しないか不正なファイルです",
@@ -103,7 +109,7 @@ void failStart(ui::MainWindow& m, toolkit::ResumeNext& rn, const StartedRow& row
     rn.step([&] { removeBySerial(m.List2, row.inPaths, row.pathSerial); });
     m.st.requestIndex = m.st.requestIndex + 1;
 
-    if (HandedOverAdvance* outer = m.trackStart.advancing) {
+    if (HandedOverAdvance *outer = m.trackStart.advancing) {
         outer->due = true;
         outer->playIndex = m.st.playIndex;
         outer->requestIndex = m.st.requestIndex;
@@ -112,7 +118,7 @@ void failStart(ui::MainWindow& m, toolkit::ResumeNext& rn, const StartedRow& row
     }
 
     HandedOverAdvance handedOver;
-    Scoped<HandedOverAdvance*> open(m.trackStart.advancing, &handedOver);
+    Scoped<HandedOverAdvance *> open(m.trackStart.advancing, &handedOver);
     rn.step([&] { ddr(m); });
     while (handedOver.due) {
         handedOver.due = false;
@@ -124,7 +130,7 @@ void failStart(ui::MainWindow& m, toolkit::ResumeNext& rn, const StartedRow& row
         rn.step([&] { m.List2.setListIndex(handedOver.pathIndex); });
         try {
             ddr(m);
-        } catch (const toolkit::Failure&) {
+        } catch (const toolkit::Failure &) {
             m.st.playIndex = settledPlay;
             m.st.requestIndex = settledRequest;
             rn.step([&] { m.List2.setListIndex(settledPath); });
@@ -136,11 +142,12 @@ void failStart(ui::MainWindow& m, toolkit::ResumeNext& rn, const StartedRow& row
 
 // Guarded mode: a statement that fails is skipped. Window state and check marks cannot fail, so
 // their tests are plain conditions; each window-state test reads the state afresh.
-void List1_Click(ui::MainWindow& m) {
+void List1_Click(ui::MainWindow &m) {
     toolkit::ResumeNext rn;
     const StartedRow row = startedRow(m);
 
-    if (m.Form1.windowState() == toolkit::Minimized) selectPathAndPut(m, rn);
+    if (m.Form1.windowState() == toolkit::Minimized)
+        selectPathAndPut(m, rn);
     if (m.Form1.windowState() == toolkit::Maximized) {
         selectPathAndPut(m, rn);
         rn.step([&] {
@@ -196,8 +203,9 @@ void List1_Click(ui::MainWindow& m) {
             break;
         }
     }
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    for (char &c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
 
     if (isAudioExtension(extension))
         m.full.setEnabled(false);

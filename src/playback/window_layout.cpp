@@ -19,13 +19,16 @@ constexpr double maximizedLeft = 30;
 
 // Every window assignment here runs this handler again, nested, before it returns; each step
 // therefore reads the window afresh.
-void Form_Resize(ui::MainWindow& m) {
-    if (m.st.controlsHidden == 1) return;
+void Form_Resize(ui::MainWindow &m) {
+    if (m.st.controlsHidden == 1)
+        return;
 
     if (m.Form1.windowState() == toolkit::Normal) {
-        if (m.Form1.height() < minimumHeight) m.Form1.setHeight(minimumHeight);
+        if (m.Form1.height() < minimumHeight)
+            m.Form1.setHeight(minimumHeight);
         const double minimumWidth = m.st.normalMargin + listPanelNormal;
-        if (m.Form1.width() < minimumWidth) m.Form1.setWidth(minimumWidth);
+        if (m.Form1.width() < minimumWidth)
+            m.Form1.setWidth(minimumWidth);
     }
 
     // Rule 1: the list-panel width.
@@ -44,7 +47,8 @@ void Form_Resize(ui::MainWindow& m) {
         else
             m.viwe.setWidth(m.Form1.width() - m.pv.listPanelWidth - m.st.normalMargin);
         m.viwe.setHeight(m.Form1.height() - heightAllowance);
-        if (!m.cot.checked()) m.viwe.setHeight(m.Form1.height());
+        if (!m.cot.checked())
+            m.viwe.setHeight(m.Form1.height());
         m.viwe.setLeft(0);
     }
 
@@ -55,7 +59,7 @@ void Form_Resize(ui::MainWindow& m) {
     }
 }
 
-void geo(ui::MainWindow& m) {
+void geo(ui::MainWindow &m) {
     toolkit::ResumeNext rn;
     rn.step([&] { m.Form1.show(); });
     rn.step([&] { m.Form1.setWidth(firstWidth); });
@@ -67,7 +71,7 @@ void geo(ui::MainWindow& m) {
 
 // The window-width assignments run the resize handler, which applies rule 1 again and, once the
 // layout is ready, rule 2, giving back the player width that the toggle kept.
-void lis_Click(ui::MainWindow& m) {
+void lis_Click(ui::MainWindow &m) {
     if (m.lis.checked()) {
         m.pv.listPanelWidth = 0;
         m.st.settingFlags[1] = 1;

@@ -17,7 +17,7 @@ struct BarSeen {
     double windowHeight;
 };
 
-void watchResize(ui::MainWindow& m, std::vector<BarSeen>& seen) {
+void watchResize(ui::MainWindow &m, std::vector<BarSeen> &seen) {
     auto inner = m.Form1.onResize;
     m.Form1.onResize = [&m, &seen, inner] {
         seen.push_back({m.cot.checked(), m.st.controlsHidden, m.Form1.height()});
@@ -26,15 +26,16 @@ void watchResize(ui::MainWindow& m, std::vector<BarSeen>& seen) {
 }
 
 // The control-bar switches put, in order.
-std::vector<std::string> barCalls(Playback& h) {
+std::vector<std::string> barCalls(Playback &h) {
     std::vector<std::string> out;
-    for (const auto& c : h.player.calls)
-        if (c.rfind("controls:", 0) == 0 || c.rfind("position:", 0) == 0) out.push_back(c);
+    for (const auto &c : h.player.calls)
+        if (c.rfind("controls:", 0) == 0 || c.rfind("position:", 0) == 0)
+            out.push_back(c);
     return out;
 }
 
 // A laid-out normal window 6000 x 5000 with the player 4330 x 4300, bar shown (690 high).
-void laidOut(Playback& h) {
+void laidOut(Playback &h) {
     h.m().st.layoutReady = 1;
     h.player.move(0, 8, 4330, 4300);
     h.m().Form1.userResized(6000, 5000);
@@ -43,7 +44,7 @@ void laidOut(Playback& h) {
 
 TEST(DisplayModes, HidingAndShowingTheBarInTheNormalState) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     laidOut(h);
     std::vector<BarSeen> seen;
     watchResize(m, seen);
@@ -86,7 +87,7 @@ TEST(DisplayModes, BarToggleOutsideTheNormalStateChangesOnlySwitchesMarkAndFlag)
     for (const int state : {int(toolkit::Maximized), int(toolkit::Minimized)}) {
         SCOPED_TRACE(state);
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         m.Form1.setWindowState(state);
         h.player.calls.clear();
         std::vector<BarSeen> seen;
@@ -121,7 +122,7 @@ TEST(DisplayModes, FullScreenSwitchFollowsPlayStateAndDisplaySize) {
         {player::Paused, 3, 4},  {player::Paused, 4, 3},  {player::Stopped, 4, 4},
         {player::Stopped, 1, 1}, {player::Closed, 3, 3},  {player::Closed, 4, 4},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << "state " << c.playState << " size " << c.displaySize);
         Playback h;
         h.player.setState(c.playState);
@@ -145,10 +146,9 @@ TEST(DisplayModes, EscOnlyEntersFullScreenWhenPlayingAndNotOnTop) {
         {player::Playing, 4, 1, 27, false}, {player::Playing, 4, 2, 27, false},
         {player::Playing, 4, 0, 13, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "state " << c.playState << " size "
-                                          << c.displaySize << " flag " << c.onTopFlag
-                                          << " key " << c.key);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "state " << c.playState << " size " << c.displaySize
+                                          << " flag " << c.onTopFlag << " key " << c.key);
         Playback h;
         h.player.setState(c.playState);
         h.player.setDisplaySize(c.displaySize);
@@ -162,7 +162,7 @@ TEST(DisplayModes, EscOnlyEntersFullScreenWhenPlayingAndNotOnTop) {
 
 TEST(DisplayModes, StoredOnTopValueOfTwoBlocksEscUntilTheToggleIsUsed) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     h.player.setState(player::Playing);
     m.st.settingFlags[2] = 2;
     m.Form1.userKeyDown(27, 0);
@@ -176,7 +176,7 @@ TEST(DisplayModes, StoredOnTopValueOfTwoBlocksEscUntilTheToggleIsUsed) {
 
 TEST(DisplayModes, AlwaysOnTopDisablesFullScreenAndLeavingItEnablesIt) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     m.zenmen.click();
     EXPECT_TRUE(m.zenmen.checked());
     EXPECT_EQ(m.st.settingFlags[2], 1);
@@ -192,7 +192,7 @@ TEST(DisplayModes, AlwaysOnTopDisablesFullScreenAndLeavingItEnablesIt) {
 
 TEST(DisplayModes, AutoResizeToggleFlipsOnlyItsCheckMark) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     const auto flags = m.st.settingFlags;
     m.resi.click();
     EXPECT_FALSE(m.resi.checked());

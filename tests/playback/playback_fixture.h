@@ -15,7 +15,7 @@ namespace playback_test {
 // program without the poll loop's own layout work getting in the way; Timer2 does nothing.
 struct Playback : support::Harness {
     Playback() {
-        ui::MainWindow& w = m();
+        ui::MainWindow &w = m();
         w.st.normalMargin = 130;
         w.st.maximizedMargin = 190;
         w.pv.listPanelWidth = 1800;
@@ -29,9 +29,10 @@ struct Playback : support::Harness {
     }
 
     // Appends a row whose file exists (or not) to both lists; the title is the file name.
-    void track(const std::string& name, bool exists = true) {
+    void track(const std::string &name, bool exists = true) {
         const std::string path = "/media/" + name;
-        if (exists) files.files[path] = "data";
+        if (exists)
+            files.files[path] = "data";
         m().List2.addItem(path);
         m().List1.addItem(name);
     }
@@ -44,8 +45,9 @@ struct Playback : support::Harness {
     // The paths handed to the player, in order.
     std::vector<std::string> puts() {
         std::vector<std::string> out;
-        for (const auto& c : player.calls)
-            if (c.rfind("put:", 0) == 0) out.push_back(c.substr(4));
+        for (const auto &c : player.calls)
+            if (c.rfind("put:", 0) == 0)
+                out.push_back(c.substr(4));
         return out;
     }
 };

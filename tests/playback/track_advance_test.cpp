@@ -11,7 +11,7 @@ namespace {
 using playback_test::Playback;
 
 // Fills the lists with n playable rows named r0.avi, r1.avi, ...
-void rows(Playback& h, int n) {
+void rows(Playback &h, int n) {
     for (int i = 0; i < n; ++i) {
         std::string name = "r";
         name += std::to_string(i);
@@ -21,7 +21,7 @@ void rows(Playback& h, int n) {
 }
 
 // Selects a row as if it had been started before, without starting it now.
-void preselect(Playback& h, int row) {
+void preselect(Playback &h, int row) {
     auto click = h.m().List1.onClick;
     h.m().List1.onClick = {};
     h.m().List1.setListIndex(row);
@@ -36,7 +36,7 @@ TEST(TrackAdvance, SequentialTakesTheNextRowAndWraps) {
     for (const Case c : {Case{3, 2, 0}, Case{3, -1, 0}, Case{3, 0, 1}, Case{1, 0, 0}}) {
         SCOPED_TRACE(::testing::Message() << c.rows << " rows, row " << c.selected);
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         h.sequential();
         rows(h, c.rows);
         preselect(h, c.selected);
@@ -61,7 +61,7 @@ TEST(TrackAdvance, NothingHappensWithoutARequest) {
 
 TEST(TrackAdvance, SequentialOnAnEmptyListFailsAndKeepsTheRequestUntilRowsArrive) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     h.sequential();
     m.st.playIndex = 0;
     m.st.requestIndex = 1;
@@ -80,7 +80,7 @@ TEST(TrackAdvance, SequentialOnAnEmptyListFailsAndKeepsTheRequestUntilRowsArrive
 
 TEST(TrackAdvance, RandomOnAnEmptyListConsumesTheRequest) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     m.st.playIndex = 3;
     m.st.requestIndex = 4;
     h.random.values = {0.7f};
@@ -96,11 +96,11 @@ TEST(TrackAdvance, RandomWithOneOrTwoRowsFollowsTheSequentialRule) {
         float r;
         int expect;
     };
-    for (const Case c : {Case{2, 1, 0.9f, 0}, Case{2, 0, 0.1f, 1}, Case{2, -1, 0.9f, 0},
-                         Case{1, 0, 0.5f, 0}}) {
+    for (const Case c :
+         {Case{2, 1, 0.9f, 0}, Case{2, 0, 0.1f, 1}, Case{2, -1, 0.9f, 0}, Case{1, 0, 0.5f, 0}}) {
         SCOPED_TRACE(::testing::Message() << c.rows << " rows, row " << c.selected);
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         rows(h, c.rows);
         preselect(h, c.selected);
         m.st.requestIndex = m.st.playIndex + 1;
@@ -125,10 +125,10 @@ TEST(TrackAdvance, RandomPickAvoidsRepeatsAtTheEnds) {
         {5, 2, 4, 4}, // a pick other than the row chosen last stands
         {3, 3, 2, 1},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(::testing::Message() << "request " << c.requestIndex << " pick " << c.pick);
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         rows(h, c.rows);
         m.st.playIndex = c.requestIndex - 1;
         m.st.requestIndex = c.requestIndex;
@@ -156,10 +156,10 @@ TEST(TrackAdvance, RandomPickIsTheFloorOfTheSinglePrecisionProductKeptInTheList)
         // A source at the top of its range cannot select past the last row.
         {4, 1.0f, 3},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.r);
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         rows(h, c.rows);
         m.st.playIndex = 100;
         m.st.requestIndex = 102;
@@ -173,7 +173,7 @@ TEST(TrackAdvance, RandomPickIsTheFloorOfTheSinglePrecisionProductKeptInTheList)
 
 TEST(TrackAdvance, RandomPickOfTheSelectedRowReplaysIt) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     rows(h, 5);
     preselect(h, 2);
     m.st.playIndex = 0;
@@ -188,7 +188,7 @@ TEST(TrackAdvance, TwoNextCommandsBeforeATickAreServedByOneAdvance) {
     for (const bool random : {false, true}) {
         SCOPED_TRACE(random ? "random" : "sequential");
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         m.rand.setChecked(random);
         rows(h, 5);
         preselect(h, 3);
@@ -209,7 +209,7 @@ TEST(TrackAdvance, TwoNextCommandsBeforeATickAreServedByOneAdvance) {
 
 TEST(TrackAdvance, RandomToggleFlipsTheModeAndItsStoredFlag) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     ASSERT_TRUE(m.rand.checked());
     m.rand.click();
     EXPECT_FALSE(m.rand.checked());

@@ -14,10 +14,11 @@ using playback_test::Playback;
 constexpr int missingRows = 10000;
 constexpr int corruptRows = 10000;
 
-void unplayableList(Playback& h) {
+void unplayableList(Playback &h) {
     player::FakePlayer::Script corrupt;
     corrupt.opens = false;
-    for (int i = 0; i < missingRows; ++i) h.track("missing" + std::to_string(i) + ".mp3", false);
+    for (int i = 0; i < missingRows; ++i)
+        h.track("missing" + std::to_string(i) + ".mp3", false);
     for (int i = 0; i < corruptRows; ++i) {
         const std::string name = "corrupt" + std::to_string(i) + ".avi";
         h.track(name);
@@ -26,8 +27,8 @@ void unplayableList(Playback& h) {
 }
 
 // Both lists hold the same rows, and the row that failed is the one selected in both.
-void expectAligned(Playback& h) {
-    auto& m = h.m();
+void expectAligned(Playback &h) {
+    auto &m = h.m();
     ASSERT_EQ(m.List1.listCount(), m.List2.listCount());
     ASSERT_GT(m.List1.listCount(), 0);
     const int last = m.List1.listCount() - 1;
@@ -39,11 +40,11 @@ void expectAligned(Playback& h) {
 
 TEST(TrackStartRobustness, TwentyThousandUnplayableRowsAnsweredAtOnceEmptyTheList) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     h.sequential();
     unplayableList(h);
     int boxes = 0;
-    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec&) {
+    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec &) {
         ++boxes;
         expectAligned(h);
     };
@@ -60,18 +61,19 @@ TEST(TrackStartRobustness, TwentyThousandUnplayableRowsAnsweredAtOnceEmptyTheLis
 
 TEST(TrackStartRobustness, UnansweredBoxesOverTwentyThousandRowsStayBoundedThenDrain) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     h.sequential();
     unplayableList(h);
     int boxes = 0;
     int openAfterTenSeconds = -1;
     // Nobody answers for ten seconds of ticks; then every box is answered at once.
-    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec&) {
+    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec &) {
         ++boxes;
         expectAligned(h);
         if (h.clock.nowMs() < 10000) {
             h.clock.advance(10000 - h.clock.nowMs());
-            if (openAfterTenSeconds < 0) openAfterTenSeconds = h.desktop.openBoxes;
+            if (openAfterTenSeconds < 0)
+                openAfterTenSeconds = h.desktop.openBoxes;
         }
     };
     m.st.requestIndex = 1;

@@ -12,7 +12,7 @@ namespace {
 
 using playback_test::Playback;
 
-const char* const failureText = "ファイルが存在しないか不正なファイルです";
+const char *const failureText = "ファイルが存在しないか不正なファイルです";
 
 // Records the window state each resize event saw.
 struct ResizeLog {
@@ -21,7 +21,7 @@ struct ResizeLog {
         double width, height;
     };
     std::vector<Seen> seen;
-    explicit ResizeLog(ui::MainWindow& m) {
+    explicit ResizeLog(ui::MainWindow &m) {
         auto inner = m.Form1.onResize;
         m.Form1.onResize = [this, &m, inner] {
             seen.push_back({m.st.layoutReady, m.Form1.width(), m.Form1.height()});
@@ -37,7 +37,7 @@ TEST(TrackStart, AutoResizeFitsTheNormalWindowToThePlayerWithoutLayingItOut) {
     };
     for (const Case c : {Case{true, 4800 + 1800 - 130}, Case{false, 4800 + 0 + 130}}) {
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         m.lis.setChecked(c.listShown);
         m.pv.listPanelWidth = c.listShown ? 1800 : 0;
         h.track("clip.avi");
@@ -54,7 +54,8 @@ TEST(TrackStart, AutoResizeFitsTheNormalWindowToThePlayerWithoutLayingItOut) {
         ASSERT_EQ(log.seen.size(), 2u);
         EXPECT_EQ(log.seen[0].width, c.expectWidth);
         EXPECT_EQ(log.seen[1].height, 4300);
-        for (const auto& s : log.seen) EXPECT_EQ(s.layoutReady, 0);
+        for (const auto &s : log.seen)
+            EXPECT_EQ(s.layoutReady, 0);
         EXPECT_EQ(h.player.calls, (std::vector<std::string>{"put:/media/clip.avi", "place"}));
         EXPECT_EQ(h.player.width(), 4800);
         EXPECT_EQ(m.st.layoutReady, 1);
@@ -63,7 +64,7 @@ TEST(TrackStart, AutoResizeFitsTheNormalWindowToThePlayerWithoutLayingItOut) {
 
 TEST(TrackStart, AutoResizeOffFitsThePlayerToTheWindow) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     m.resi.setChecked(false);
     h.track("clip.avi");
     ResizeLog log(m);
@@ -81,7 +82,7 @@ TEST(TrackStart, MinimizedOrMaximizedStartsDoNoMoreThanTheirShare) {
     for (const int state : {int(toolkit::Minimized), int(toolkit::Maximized)}) {
         SCOPED_TRACE(state);
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         h.track("song.mp3");
         m.Form1.setWindowState(state);
         h.player.move(10, 8, 3000, 2000);
@@ -113,44 +114,44 @@ TEST(TrackStart, MinimizedOrMaximizedStartsDoNoMoreThanTheirShare) {
 
 TEST(TrackStart, UnplayableRowsAreReportedRemovedAndTheNextRowStarts) {
     struct Case {
-        const char* name;
-        std::function<void(Playback&, const std::string& path)> setup;
+        const char *name;
+        std::function<void(Playback &, const std::string &path)> setup;
         bool fails;
     };
     const std::vector<Case> cases = {
-        {"missing", [](Playback& h, const std::string& p) { h.files.files.erase(p); }, true},
-        {"folder", [](Playback& h, const std::string& p) { h.files.folders[p] = true; }, true},
-        {"hidden", [](Playback& h, const std::string& p) { h.files.hidden[p] = true; }, true},
+        {"missing", [](Playback &h, const std::string &p) { h.files.files.erase(p); }, true},
+        {"folder", [](Playback &h, const std::string &p) { h.files.folders[p] = true; }, true},
+        {"hidden", [](Playback &h, const std::string &p) { h.files.hidden[p] = true; }, true},
         {"corrupt",
-         [](Playback& h, const std::string& p) {
+         [](Playback &h, const std::string &p) {
              player::FakePlayer::Script s;
              s.opens = false;
              h.player.script(p, s);
          },
          true},
-        {"put rejected", [](Playback& h, const std::string&) { h.player.failFileName = true; },
+        {"put rejected", [](Playback &h, const std::string &) { h.player.failFileName = true; },
          true},
         {"play state unreadable",
-         [](Playback& h, const std::string&) { h.player.failPlayState = true; }, true},
+         [](Playback &h, const std::string &) { h.player.failPlayState = true; }, true},
         // A probe that cannot search keeps the previous probe's result.
         {"probe fails after a found file",
-         [](Playback& h, const std::string& p) {
+         [](Playback &h, const std::string &p) {
              h.files.badPath[p] = true;
              h.m().st.probeResult = "other.avi";
          },
          false},
         {"probe fails after a missing file",
-         [](Playback& h, const std::string& p) {
+         [](Playback &h, const std::string &p) {
              h.files.badPath[p] = true;
              h.m().st.probeResult = "";
          },
          true},
-        {"good", [](Playback&, const std::string&) {}, false},
+        {"good", [](Playback &, const std::string &) {}, false},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         h.sequential();
         h.track("first.avi");
         h.track("next.avi");
@@ -172,7 +173,7 @@ TEST(TrackStart, UnplayableRowsAreReportedRemovedAndTheNextRowStarts) {
             continue;
         }
         ASSERT_EQ(h.desktop.boxes.size(), 1u);
-        const auto& box = h.desktop.boxes[0];
+        const auto &box = h.desktop.boxes[0];
         EXPECT_EQ(box.text, failureText);
         EXPECT_EQ(box.title, "エラー");
         EXPECT_EQ(box.icon, toolkit::MsgIcon::Error);
@@ -193,20 +194,20 @@ TEST(TrackStart, UnplayableRowsAreReportedRemovedAndTheNextRowStarts) {
 
 TEST(TrackStart, ExtensionDecidesFullScreenAndControlBar) {
     struct Case {
-        const char* title;
+        const char *title;
         bool audio, video;
     };
     const std::vector<Case> cases = {
-        {"a.wav", true, false},    {"b.MID", true, false},    {"c.Mp3", true, false},
-        {"d.mpg", false, true},    {"e.AVI", false, true},    {"f.MPEG", false, true},
-        {"a.b.avi", false, true},  {"noext", false, false},   {"trail.", false, false},
+        {"a.wav", true, false},      {"b.MID", true, false},    {"c.Mp3", true, false},
+        {"d.mpg", false, true},      {"e.AVI", false, true},    {"f.MPEG", false, true},
+        {"a.b.avi", false, true},    {"noext", false, false},   {"trail.", false, false},
         {"x.mp3.txt", false, false}, {"y.mpeg4", false, false}, {"mp3", false, false},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         for (const bool autoResize : {true, false}) {
             SCOPED_TRACE(std::string(c.title) + (autoResize ? " auto-resize" : " fixed"));
             Playback h;
-            auto& m = h.m();
+            auto &m = h.m();
             m.resi.setChecked(autoResize);
             h.track(c.title);
             // Start from the opposite of what the start must leave.
@@ -234,14 +235,14 @@ TEST(TrackStart, ExtensionDecidesFullScreenAndControlBar) {
 
 TEST(TrackStart, AlwaysOnTopKeepsFullScreenAsItWas) {
     struct Case {
-        const char* title;
+        const char *title;
         bool fullBefore, fullAfter;
     };
     for (const Case c : {Case{"v.avi", false, false}, Case{"v.avi", true, true},
                          Case{"s.mp3", true, false}, Case{"noext", false, false}}) {
         SCOPED_TRACE(c.title);
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         m.zenmen.setChecked(true);
         m.full.setEnabled(c.fullBefore);
         h.track(c.title);
@@ -260,16 +261,16 @@ TEST(TrackStart, SelectingTheSelectedRowStartsItAgain) {
 
 TEST(TrackStart, TickDuringTheBoxDoesNotMisleadTheRemoval) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     h.sequential();
-    for (const char* t : {"a.avi", "b.avi", "c.avi", "d.avi"}) h.track(t, t[0] != 'a');
+    for (const char *t : {"a.avi", "b.avi", "c.avi", "d.avi"})
+        h.track(t, t[0] != 'a');
     // While a's box is open, a tick serves the pending request and starts b.
     h.desktop.boxAnswers.push_back({toolkit::MsgAnswer::Ok, [&] { h.clock.tick(); }});
     m.st.requestIndex = 1;
     playback::ddr(m);
 
-    EXPECT_EQ(h.puts(), (std::vector<std::string>{"/media/a.avi", "/media/b.avi",
-                                                  "/media/c.avi"}));
+    EXPECT_EQ(h.puts(), (std::vector<std::string>{"/media/a.avi", "/media/b.avi", "/media/c.avi"}));
     EXPECT_EQ(h.titles(), (std::vector<std::string>{"b.avi", "c.avi", "d.avi"}));
     EXPECT_EQ(h.paths(),
               (std::vector<std::string>{"/media/b.avi", "/media/c.avi", "/media/d.avi"}));
@@ -282,9 +283,9 @@ TEST(TrackStart, TickDuringTheBoxDoesNotMisleadTheRemoval) {
 
 TEST(TrackStart, NestedFailuresDuringTheBoxRemoveOnlyTheirOwnRows) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     h.sequential();
-    for (const char* t : {"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"})
+    for (const char *t : {"a.avi", "b.avi", "c.avi", "d.avi", "e.avi"})
         h.track(t, t[0] != 'a' && t[0] != 'b');
     // a's box stays open over one tick, which starts b; b fails, and its advance starts a
     // again (no row is selected after b's removal), which fails and goes before a's first box
@@ -310,10 +311,11 @@ TEST(TrackStart, ConsecutiveFailuresRunAtOneDepthInTheOrderTheUserSees) {
     for (const bool random : {false, true}) {
         SCOPED_TRACE(random ? "random" : "sequential");
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         m.rand.setChecked(random);
         constexpr int missing = 50;
-        for (int i = 0; i < missing; ++i) h.track("gone" + std::to_string(i) + ".avi", false);
+        for (int i = 0; i < missing; ++i)
+            h.track("gone" + std::to_string(i) + ".avi", false);
         h.track("good.avi");
         int depth = 0, deepest = 0;
         auto inner = m.List1.onClick;
@@ -325,7 +327,7 @@ TEST(TrackStart, ConsecutiveFailuresRunAtOneDepthInTheOrderTheUserSees) {
         // At each box the failed row is still listed and was the last one put; the row of the
         // box before is gone by then.
         int boxes = 0;
-        h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec&) {
+        h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec &) {
             ++boxes;
             EXPECT_EQ(m.List1.listCount(), missing + 2 - boxes);
             EXPECT_EQ(m.List2.listCount(), m.List1.listCount());
@@ -346,13 +348,15 @@ TEST(TrackStart, ConsecutiveFailuresRunAtOneDepthInTheOrderTheUserSees) {
 
 TEST(TrackStart, UnansweredBoxesStayFewAndRequestsWaitForThem) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     h.sequential();
-    for (int i = 0; i < 20; ++i) h.track("gone" + std::to_string(i) + ".avi", false);
+    for (int i = 0; i < 20; ++i)
+        h.track("gone" + std::to_string(i) + ".avi", false);
     h.track("good.avi");
     // Nobody answers for the first second; ticks go on under the open boxes.
-    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec&) {
-        if (h.clock.nowMs() < 1000) h.clock.advance(1000 - h.clock.nowMs());
+    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec &) {
+        if (h.clock.nowMs() < 1000)
+            h.clock.advance(1000 - h.clock.nowMs());
     };
     m.st.requestIndex = 1;
     h.clock.tick();

@@ -13,7 +13,7 @@ using playback_test::Playback;
 // Every resize event with the window size it saw on entry.
 struct ResizeLog {
     std::vector<std::pair<double, double>> sizes;
-    explicit ResizeLog(ui::MainWindow& m) {
+    explicit ResizeLog(ui::MainWindow &m) {
         auto inner = m.Form1.onResize;
         m.Form1.onResize = [this, &m, inner] {
             sizes.emplace_back(m.Form1.width(), m.Form1.height());
@@ -24,7 +24,7 @@ struct ResizeLog {
 
 TEST(WindowLayout, ResizeDoesNothingWhileTheControlBarIsHidden) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     m.st.controlsHidden = 1;
     m.st.layoutReady = 1;
     m.pv.listPanelWidth = 1234;
@@ -38,7 +38,7 @@ TEST(WindowLayout, ResizeDoesNothingWhileTheControlBarIsHidden) {
 
 TEST(WindowLayout, ResizeLeavesThePlayerAloneUntilTheLayoutIsReady) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     m.pv.listPanelWidth = 1234;
     h.player.calls.clear();
     m.Form1.userResized(8000, 6000);
@@ -50,7 +50,7 @@ TEST(WindowLayout, MinimumSizeIsEnforcedByNestedResizes) {
     for (const bool listShown : {true, false}) {
         SCOPED_TRACE(listShown ? "list shown" : "list hidden");
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         m.lis.setChecked(listShown);
         m.st.layoutReady = 1;
         ResizeLog log(m);
@@ -76,7 +76,7 @@ TEST(WindowLayout, ListPanelWidthFollowsWindowStateAndList) {
                          Case{toolkit::Maximized, false, 0}, Case{toolkit::Minimized, false, 0}}) {
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " list " << c.listShown);
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         m.lis.setChecked(c.listShown);
         m.pv.listPanelWidth = 1234;
         m.Form1.setWindowState(c.state);
@@ -87,7 +87,7 @@ TEST(WindowLayout, ListPanelWidthFollowsWindowStateAndList) {
 TEST(WindowLayout, NormalLayoutFillsTheWindowHeightWhenTheBarIsHidden) {
     for (const bool barShown : {true, false}) {
         Playback h;
-        auto& m = h.m();
+        auto &m = h.m();
         m.st.layoutReady = 1;
         m.cot.setChecked(barShown);
         h.player.move(10, 8, 100, 100);
@@ -101,7 +101,7 @@ TEST(WindowLayout, NormalLayoutFillsTheWindowHeightWhenTheBarIsHidden) {
 
 TEST(WindowLayout, MaximizedLayoutAndBackToNormal) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     m.st.layoutReady = 1;
     h.player.move(10, 8, 100, 100);
     m.Form1.design(0, 0, 9000, 7000);
@@ -119,7 +119,7 @@ TEST(WindowLayout, MaximizedLayoutAndBackToNormal) {
 
 TEST(WindowLayout, ListToggleInTheNormalStateMovesTheWindowEdgeAndKeepsThePlayer) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     m.st.layoutReady = 1;
     m.Form1.userResized(6000, 5000);
     ASSERT_EQ(h.player.width(), 4330);
@@ -147,7 +147,7 @@ TEST(WindowLayout, ListToggleInTheNormalStateMovesTheWindowEdgeAndKeepsThePlayer
 
 TEST(WindowLayout, ListToggleWhileMaximizedWidensThePlayerAndShowingChangesOnlyThePanel) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     m.Form1.design(0, 0, 9000, 7000);
     m.Form1.setWindowState(toolkit::Maximized);
     m.lis.click();
@@ -162,7 +162,7 @@ TEST(WindowLayout, ListToggleWhileMaximizedWidensThePlayerAndShowingChangesOnlyT
 
 TEST(WindowLayout, GeometryStepGivesTheFirstShape) {
     Playback h;
-    auto& m = h.m();
+    auto &m = h.m();
     m.Form1.hide();
     m.st.playIndex = 0;
     m.st.requestIndex = 1;
