@@ -85,7 +85,9 @@ QtForm::QtForm(Form &form, QtDesktop &desktop, Options options, QWidget *client)
     : form_(form), desktop_(desktop), options_(options), handle_(form.handle()),
       window_(std::make_unique<FormWindow>(*this)) {
     window_->setObjectName(fromUtf8(form.name()));
-    Qt::WindowFlags flags = options.toolWindow ? Qt::Tool : Qt::Window;
+    // A dialog window has a title bar everywhere and stays out of the task bar under most window
+    // managers; a tool window loses its title bar under some.
+    Qt::WindowFlags flags = options.toolWindow ? Qt::Dialog : Qt::Window;
     if (!options.closeButton || options.fixedSize)
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if (options.closeButton)
@@ -406,6 +408,12 @@ void QtForm::applyVisible() {
     if (form_.visible()) {
         window_->setWindowState(qtState(form_.windowState()));
         window_->show();
+        // A window that is shown becomes the active one, as it does on the platform the program
+        // was made for; the about box takes Enter and Esc at once.
+        if (form_.windowState() != Minimized) {
+            window_->raise();
+            window_->activateWindow();
+        }
     } else {
         window_->hide();
     }
