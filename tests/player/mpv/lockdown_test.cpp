@@ -121,7 +121,9 @@ TEST_F(LockDown, TraceShowsNoProcessConnectionOrUserConfiguration) {
         "--gtest_filter=LockDown.TraceShowsNoProcessConnectionOrUserConfiguration"};
     std::vector<std::string> env = {"PELUMO_LOCKDOWN_CHILD=1", "HOME=" + home.string(),
                                     "XDG_CONFIG_HOME=" + (home / ".config").string(),
-                                    "QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin"};
+                                    "QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin",
+                                    // The leak checker cannot run under a tracer.
+                                    "ASAN_OPTIONS=detect_leaks=0"};
     std::vector<char*> argv, envp;
     for (auto& a : args) argv.push_back(a.data());
     for (auto& e : env) envp.push_back(e.data());

@@ -205,3 +205,34 @@ TEST_F(MpvPlayerTest, PathsAreLocalFilesRelativeToTheCurrentFolder) {
 
 } // namespace
 } // namespace player::mpv
+
+namespace player::mpv {
+namespace {
+
+// The program's own outputs on a machine with no sound device and no display: audio falls back
+// to the null output, so tracks still end on time, and the software renderer draws the picture
+// on the offscreen platform.
+TEST(MpvPlayerOutputs, DrawsThePictureAndEndsOnTimeWithoutDevices) {
+    QWidget window;
+    window.resize(800, 600);
+    MpvPlayer player(&window, Options{});
+    player.setFileName(testing::media("bars.avi"));
+    ASSERT_EQ(player.playState(), Playing);
+    // The second bar from the left of the colour bars is yellow.
+    const auto yellowShown = [&] {
+        const QImage shot = player.widget()->video()->grab().toImage();
+        const QColor c = shot.pixelColor(shot.width() * 3 / 14, shot.height() / 3);
+        return c.red() > 150 && c.green() > 150 && c.blue() < 80;
+    };
+    EXPECT_TRUE(testing::waitFor(yellowShown, 3s));
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(testing::waitFor([&] { return player.playState() == Stopped; }, 6s));
+    EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.4);
+
+    player.setFileName(testing::media("tune.mid"));
+    EXPECT_EQ(player.playState(), Playing);
+    EXPECT_TRUE(testing::waitFor([&] { return player.playState() == Stopped; }, 6s));
+}
+
+} // namespace
+} // namespace player::mpv
