@@ -95,6 +95,12 @@ void saveBench(std::size_t items) {
     std::printf("save %7zu items: %8.1f ms\n", items, msSince(start));
 }
 
+void release(void* p) noexcept {
+    if (p)
+        liveBytes -= malloc_usable_size(p);
+    std::free(p);
+}
+
 } // namespace
 
 void* operator new(std::size_t n) {
@@ -105,12 +111,10 @@ void* operator new(std::size_t n) {
     return p;
 }
 void operator delete(void* p) noexcept {
-    if (p)
-        liveBytes -= malloc_usable_size(p);
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-    operator delete(p);
+    release(p);
 }
 
 int main() {
