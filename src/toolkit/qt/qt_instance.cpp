@@ -5,7 +5,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 namespace toolkit::qt {
 
@@ -13,7 +15,11 @@ std::string lockFolder() {
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty() && QDir().mkpath(runtime))
         return runtime.toStdString();
+#ifdef Q_OS_UNIX
     const QString own = QDir::tempPath() + QStringLiteral("/pelumo-%1").arg(::getuid());
+#else
+    const QString own = QDir::tempPath() + QStringLiteral("/pelumo");
+#endif
     QDir().mkpath(own);
     QFile::setPermissions(own,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -37,8 +43,10 @@ bool InstanceLock::tryLock() {
         return true;
     if (lock_->tryLock(0))
         return true;
+    // A lock file that cannot be made at all (no such folder, no permission) says nothing of
+    // another instance: the program then runs unguarded rather than not at all.
     if (lock_->error() != QLockFile::LockFailedError)
-        return false;
+        return true;
     qint64 pid = 0;
     QString host, app;
     if (lock_->getLockInfo(&pid, &host, &app))

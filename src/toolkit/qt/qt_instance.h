@@ -20,7 +20,8 @@ public:
     InstanceLock(const InstanceLock &) = delete;
     InstanceLock &operator=(const InstanceLock &) = delete;
 
-    // True when this object now holds the lock; false when another live process holds it.
+    // False when another live process holds the lock; true when this object now holds it, and
+    // also when no lock file can be made there at all.
     bool tryLock();
     const std::string &path() const { return path_; }
 

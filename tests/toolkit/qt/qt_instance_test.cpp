@@ -77,6 +77,13 @@ TEST(InstanceLock, LeftoverLockFilesDoNotBlockAStart) {
     }
 }
 
+TEST(InstanceLock, AFolderWhereNoLockCanBeMadeDoesNotKeepTheProgramFromStarting) {
+    QTemporaryDir dir;
+    put(dir.filePath("file"), "x");
+    InstanceLock lock("pelumo", dir.filePath("file").toStdString());
+    EXPECT_TRUE(lock.tryLock());
+}
+
 TEST(InstanceLock, TheDefaultFolderIsPerUserAndPrivate) {
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(),
@@ -118,6 +125,7 @@ TEST(InstanceLock, TwentyStartsAtOnceLeaveExactlyOneHolder) {
     QTemporaryDir dir;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PELUMO_LOCK_FOLDER", dir.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
     std::vector<std::unique_ptr<QProcess>> children;
     for (int i = 0; i < 20; ++i) {
         auto p = std::make_unique<QProcess>();
