@@ -10,6 +10,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <memory>
 
 #include "toolkit/failure.h"
 #include "toolkit/text_lines.h"
@@ -124,12 +125,45 @@ std::size_t utf8Length(std::string_view s) {
     return k;
 }
 
-std::string decodeFrom(std::string_view bytes, const std::string &codeSet) {
-    Converter c("UTF-8", codeSet);
-    if (!c.ok())
-        throw Failure("no conversion from " + codeSet);
-    return c.run(bytes, "\xEF\xBF\xBD", [](std::string_view) { return std::size_t{1}; });
-}
+// Decodes the lines of one file, keeping the conversions open from line to line.
+class LineDecoder {
+public:
+    explicit LineDecoder(std::string codeSet)
+        : codeSet_(std::move(codeSet)), utf8_(isUtf8Name(codeSet_)) {}
+
+    std::string decode(std::string_view bytes) {
+        if (utf8_) {
+            if (validUtf8(bytes))
+                return std::string(bytes);
+            return asCp932(bytes);
+        }
+        if (!strict_)
+            strict_ = std::make_unique<Converter>("UTF-8", codeSet_);
+        if (strict_->ok()) {
+            bool failed = false;
+            std::string text = strict_->run(bytes, "", [&failed](std::string_view rest) {
+                failed = true;
+                return rest.size();
+            });
+            if (!failed)
+                return text;
+        }
+        return asCp932(bytes);
+    }
+
+private:
+    std::string asCp932(std::string_view bytes) {
+        if (!cp932_)
+            cp932_ = std::make_unique<Converter>("UTF-8", "CP932");
+        if (!cp932_->ok())
+            throw Failure("no conversion from CP932");
+        return cp932_->run(bytes, "\xEF\xBF\xBD", [](std::string_view) { return std::size_t{1}; });
+    }
+
+    std::string codeSet_;
+    bool utf8_;
+    std::unique_ptr<Converter> strict_, cp932_;
+};
 
 std::string utf8Path(const std::string &path) {
     if (path.find('\0') != std::string::npos)
@@ -153,14 +187,14 @@ std::string utf8Path(const std::string &path) {
 class QtLineReader : public LineReader {
 public:
     QtLineReader(QByteArray bytes, std::string codeSet)
-        : bytes_(std::move(bytes)), codeSet_(std::move(codeSet)),
+        : bytes_(std::move(bytes)), decoder_(std::move(codeSet)),
           lines_(std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))) {}
     bool atEnd() override { return lines_.atEnd(); }
-    std::string readLine() override { return decodeLine(lines_.next(), codeSet_); }
+    std::string readLine() override { return decoder_.decode(lines_.next()); }
 
 private:
     QByteArray bytes_;
-    std::string codeSet_;
+    LineDecoder decoder_;
     LineSplitter lines_;
 };
 
@@ -180,22 +214,7 @@ std::string systemCodeSet() {
 }
 
 std::string decodeLine(std::string_view bytes, const std::string &codeSet) {
-    if (isUtf8Name(codeSet)) {
-        if (validUtf8(bytes))
-            return std::string(bytes);
-        return decodeFrom(bytes, "CP932");
-    }
-    Converter strict("UTF-8", codeSet);
-    if (strict.ok()) {
-        bool failed = false;
-        std::string text = strict.run(bytes, "", [&failed](std::string_view rest) {
-            failed = true;
-            return rest.size();
-        });
-        if (!failed)
-            return text;
-    }
-    return decodeFrom(bytes, "CP932");
+    return LineDecoder(codeSet).decode(bytes);
 }
 
 std::string encodeText(std::string_view utf8, const std::string &codeSet) {
