@@ -1,5 +1,5 @@
-"""A second start while the program runs ends at once: no window, no file written, and the first
-instance goes on."""
+"""A second start while the program runs ends at once: no window, no tray icon, no file written,
+and the first instance goes on."""
 
 import os
 import sys
@@ -28,18 +28,25 @@ def test(s):
     before = folder_state(first.folder)
     windows = set(s.search("Pelumo", visible=False))
 
+    s.wait_tray_icon()
+    icons = len(s.tray_icons())
     started = time.time()
     second = s.start_program(folder=first.folder)
-    code = second.wait(10)
+    most_icons = icons
+    while second.running() and time.time() - started < 10:
+        most_icons = max(most_icons, len(s.tray_icons()))
+        time.sleep(0.02)
+    code = second.wait(0.5)
     took = time.time() - started
     s.expect(code is not None, "the second instance ends at once", "it still runs after 10 s")
     print(f"second instance ended after {took:.2f} s with code {code}")
     s.expect(first.running(), "the first instance keeps running",
              f"it ended with code {first.proc.poll()}")
+    s.expect_eq(most_icons, icons, "tray icons while the second instance ran")
     s.expect_eq(folder_state(first.folder), before, "the program's folder")
     s.expect_eq(set(s.search("Pelumo", visible=False)), windows, "the program's windows")
     s.screenshot("after-second-start")
 
 
 if __name__ == "__main__":
-    ps.main(test, wm=True, tray=False)
+    ps.main(test, wm=True, tray=True)
