@@ -16,17 +16,26 @@ std::u16string toUtf16(const std::string &text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const unsigned char b = byte(i);
+        // Length of the sequence, the bits of its lead byte, and the least code point it may
+        // carry (anything less is an overlong form).
         std::size_t len = 0;
         char32_t cp = 0;
         char32_t min = 0;
         if (b < 0x80) {
-            len = 1, cp = b;
+            len = 1;
+            cp = b;
         } else if ((b & 0xE0) == 0xC0) {
-            len = 2, cp = b & 0x1F, min = 0x80;
+            len = 2;
+            cp = b & 0x1F;
+            min = 0x80;
         } else if ((b & 0xF0) == 0xE0) {
-            len = 3, cp = b & 0x0F, min = 0x800;
+            len = 3;
+            cp = b & 0x0F;
+            min = 0x800;
         } else if ((b & 0xF8) == 0xF0) {
-            len = 4, cp = b & 0x07, min = 0x10000;
+            len = 4;
+            cp = b & 0x07;
+            min = 0x10000;
         }
         bool ok = len != 0 && i + len <= text.size();
         for (std::size_t k = 1; ok && k < len; ++k) {
