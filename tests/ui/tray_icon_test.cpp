@@ -98,6 +98,8 @@ TEST(TrayIcon, TipFieldHoldsTheCaptionANulAndSpaceFill) {
         {"long caption", std::string(200, 'b'), std::u16string(63, u'b')},
         {"pair that fits", std::string(61, 'a') + pair, std::u16string(61, u'a') + pair16},
         {"pair across the cut", std::string(62, 'a') + pair, std::u16string(62, u'a')},
+        {"overlong form", "\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"cut sequence", "a\xE6\x9B", u"a\uFFFD\uFFFD"},
         {"malformed byte",
          "a\xFF"
          "b",
