@@ -23,14 +23,14 @@ const std::string& ListBox::item(int i) const {
 }
 
 void ListBox::addItem(std::string text) {
-    items_.push_back(std::move(text));
+    items_.items_.push_back(std::move(text));
     serials_.push_back(nextSerial_++);
     itemsChanged({ItemsChange::Appended, listCount() - 1, 1});
 }
 
 void ListBox::removeItem(int i) {
     if (i < 0 || i >= listCount()) throw Failure(name() + ": invalid row " + std::to_string(i));
-    items_.erase(items_.begin() + i);
+    items_.items_.erase(items_.items_.begin() + i);
     serials_.erase(serials_.begin() + i);
     const int before = index_;
     if (index_ == i)
@@ -42,8 +42,8 @@ void ListBox::removeItem(int i) {
 }
 
 void ListBox::clear() {
-    items_.clear();
-    items_.shrink_to_fit();
+    items_.items_.clear();
+    items_.items_.shrink_to_fit();
     serials_.clear();
     serials_.shrink_to_fit();
     index_ = -1;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +31,26 @@ struct ItemsChange {
     int count = 0;
 };
 
+// The items of a list box, read-only, in order. Stored so that removing a row near either end
+// of a long list moves few items. Reads like a vector and converts to one.
+class ItemList {
+public:
+    using const_iterator = std::deque<std::string>::const_iterator;
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const std::string& operator[](std::size_t i) const { return items_[i]; }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    operator std::vector<std::string>() const { return {items_.begin(), items_.end()}; }
+    friend bool operator==(const ItemList& a, const std::vector<std::string>& b) {
+        return a.items_.size() == b.size() && std::equal(b.begin(), b.end(), a.items_.begin());
+    }
+
+private:
+    friend class ListBox;
+    std::deque<std::string> items_;
+};
+
 // A list box: items in insertion order, a selected index (-1 for none). Setting the selected
 // index by code to a row runs onClick before the assignment returns, also when that row is
 // already selected. A row that does not exist is a Failure.
@@ -42,7 +64,7 @@ public:
     // The selected item's text, or the empty text when no row is selected.
     std::string text() const;
     const std::string& item(int i) const;
-    const std::vector<std::string>& items() const { return items_; }
+    const ItemList& items() const { return items_; }
 
     void addItem(std::string text);
     // Removing the selected row leaves no row selected; removing a row above it keeps the same
@@ -81,8 +103,8 @@ private:
         if (itemsObserver) itemsObserver(c);
     }
 
-    std::vector<std::string> items_;
-    std::vector<std::uint64_t> serials_; // parallel to items_, ascending
+    ItemList items_;
+    std::deque<std::uint64_t> serials_; // parallel to items_, ascending
     std::uint64_t nextSerial_ = 1;
     int index_ = -1;
 };
