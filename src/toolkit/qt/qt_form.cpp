@@ -363,13 +363,22 @@ ListBinding *QtForm::listBinding(const ListBox &list) const {
 QMargins QtForm::frame() const {
     // The frame is known once the window is mapped; before that the last one seen is the guess
     // (none at first: then the outer size is the geometry).
-    if (window_->isVisible()) {
-        const QRect outer = window_->frameGeometry();
-        const QRect inner = window_->geometry();
-        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    // While a window manager takes the window in, its frame can read as nonsense (a frame of
+    // 1 x 1 around the whole window): such margins are no frame.
+    if (window_->isVisible() && window_->windowHandle()) {
+        const QMargins m = window_->windowHandle()->frameMargins();
+        const int limit = 200;
+        const bool sane = m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0 &&
+                          m.left() < limit && m.top() < limit && m.right() < limit &&
+                          m.bottom() < limit;
+        return sane ? m : QMargins();
     }
     return lastFrame_;
+}
+
+bool QtForm::mapping() const {
+    return mapping_.isValid() && !mapping_.hasExpired(mappingMs) && form_.windowState() == Normal &&
+           toolkitState(window_->windowState()) == Normal;
 }
 
 QSize QtForm::modelOuterSize() const {
@@ -406,8 +415,15 @@ void QtForm::applyGeometry() {
 
 void QtForm::applyVisible() {
     if (form_.visible()) {
+        if (!window_->isVisible())
+            mapping_.start();
         window_->setWindowState(qtState(form_.windowState()));
         window_->show();
+        // Where the frame is known at once, the outer size is put right now.
+        if (form_.windowState() == Normal && !frame().isNull() && frame() != lastFrame_)
+            applyGeometry();
+        if (!frame().isNull() && window_->size().grownBy(frame()) == modelOuterSize())
+            mapping_.invalidate();
         // A window that is shown becomes the active one, as it does on the platform the program
         // was made for; the about box takes Enter and Esc at once.
         if (form_.windowState() != Minimized) {
@@ -458,9 +474,19 @@ void QtForm::windowResized() {
     if (window_->isMinimized() || !window_->isVisible())
         return;
     const QSize inner = window_->size();
-    const QSize outer = window_->frameGeometry().size();
+    const QSize outer = inner.grownBy(frame());
     if (outer == modelOuterSize()) {
         pendingSizes_.clear();
+        // Once the frame is known and the window has the model's size, it has been taken in.
+        if (!frame().isNull())
+            mapping_.invalidate();
+        return;
+    }
+    if (mapping()) {
+        // A window manager taking the window in moves and sizes it as it likes and tells its
+        // frame late; the model's place and outer size are what the window gets.
+        pendingSizes_.clear();
+        applyGeometry();
         return;
     }
     // A size the binding asked for is an echo; if the outer size still differs, the frame has
@@ -487,7 +513,13 @@ void QtForm::windowMoved() {
         return;
     if (window_->isMinimized() || !window_->isVisible() || form_.windowState() != Normal)
         return;
-    const QPoint pos = window_->frameGeometry().topLeft();
+    const QMargins fm = frame();
+    const QPoint pos = window_->geometry().topLeft() - QPoint(fm.left(), fm.top());
+    if (mapping() && pos != modelOuterPos()) {
+        pendingPlaces_.clear();
+        applyGeometry();
+        return;
+    }
     if (pos == modelOuterPos()) {
         pendingPlaces_.clear();
         return;
@@ -514,7 +546,7 @@ void QtForm::windowStateChanged() {
         const QMargins fm = frame();
         const QRect normal = window_->normalGeometry();
         const QSize outer = state == Normal && normal.isValid() ? normal.size().grownBy(fm)
-                                                                : window_->frameGeometry().size();
+                                                                : window_->size().grownBy(fm);
         w = toTwips(outer.width(), window_.get());
         h = toTwips(outer.height(), window_.get());
     }

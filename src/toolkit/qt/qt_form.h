@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QMainWindow>
 #include <QMenu>
@@ -93,6 +94,9 @@ private:
     void applyChildGeometry(const Control &c, QWidget *w);
 
     QMargins frame() const;
+    // True for a short while after the window is shown, while the window system takes it in.
+    bool mapping() const;
+    static constexpr int mappingMs = 500;
     QSize modelOuterSize() const;
     QPoint modelOuterPos() const;
     void windowResized();
@@ -110,6 +114,7 @@ private:
     bool tearingDown_ = false;
     bool reportingState_ = false;
     QMargins lastFrame_;
+    QElapsedTimer mapping_;
     // Inner sizes and outer places asked of the window system and not yet confirmed.
     std::vector<QSize> pendingSizes_;
     QSize requestedSize_;
