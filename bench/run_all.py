@@ -56,18 +56,21 @@ def build():
             return
 
 
-def bare_window(work):
-    built = os.path.join(BUILD, "bench", "bench_bare_window")
+def bare_window(work, with_mpv=False):
+    name = "bench_bare_window_mpv" if with_mpv else "bench_bare_window"
+    built = os.path.join(BUILD, "bench", name)
     if os.access(built, os.X_OK):
         return built
     # Not part of the build tree yet: compile the one file against Qt Widgets directly.
-    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "Qt6Widgets"],
+    packages = ["Qt6Widgets"] + (["mpv"] if with_mpv else [])
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs"] + packages,
                            capture_output=True, text=True)
-    out = os.path.join(work, "bench_bare_window")
+    out = os.path.join(work, name)
     source = os.path.join(ROOT, "bench", "bare", "bare_window.cpp")
+    define = ["-DPELUMO_BARE_WITH_MPV"] if with_mpv else []
     if flags.returncode != 0 or subprocess.run(
-            ["g++", "-std=c++20", "-O2", "-fPIC", source, "-o", out] + flags.stdout.split()
-    ).returncode != 0:
+            ["g++", "-std=c++20", "-O2", "-fPIC"] + define + [source, "-o", out] +
+            flags.stdout.split()).returncode != 0:
         return None
     return out
 
@@ -231,9 +234,10 @@ def sample_usage(bench, proc, seconds):
     return 100.0 * used / (time.monotonic() - start), median(rss)
 
 
-def measure_startup(bench, media, bare):
+def measure_startup(bench, media, bare, bare_mpv):
     tone = os.path.join(media, "tone.wav")
-    results = {k: [] for k in ("ours_map", "ours_play", "bare_map", "mpv_map", "mpv_play")}
+    results = {k: [] for k in ("ours_map", "ours_play", "bare_map", "bare_mpv_map", "mpv_map",
+                               "mpv_play")}
     for round_ in range(bench.args.runs + 1):
         record = round_ > 0  # the first round only warms the caches
         if bench.have_program:
@@ -244,12 +248,13 @@ def measure_startup(bench, media, bare):
             if record:
                 results["ours_map"].append(ms(mapped, t0))
                 results["ours_play"].append(ms(t, t0))
-        if bare:
-            proc, t0 = bench.start([bare])
-            mapped = bench.watch.wait_for(lambda: bench.watch.first_map(t0), 10)
-            bench.finish(proc)
-            if record:
-                results["bare_map"].append(ms(mapped, t0))
+        for key, program in (("bare_map", bare), ("bare_mpv_map", bare_mpv)):
+            if program:
+                proc, t0 = bench.start([program])
+                mapped = bench.watch.wait_for(lambda: bench.watch.first_map(t0), 10)
+                bench.finish(proc)
+                if record:
+                    results[key].append(ms(mapped, t0))
         if bench.have_mpv:
             proc, t0 = bench.start(bench.mpv("--force-window=yes", "--vo=x11", tone))
             t = bench.watch.wait_for(
@@ -438,7 +443,7 @@ def run_others(work):
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
-        if not name.startswith("bench_") or name == "bench_bare_window":
+        if not name.startswith("bench_") or name.startswith("bench_bare_window"):
             continue
         if not (os.path.isfile(path) and os.access(path, os.X_OK)):
             continue
@@ -514,6 +519,7 @@ def main():
     rows = []
     try:
         bare = bare_window(work)
+        bare_mpv = bare_window(work, with_mpv=True)
         media = make_media(work)
         xvfb = Xvfb()
         watch = XWatch(xvfb.display)
@@ -524,10 +530,13 @@ def main():
 
         if "startup" in only:
             log("start-up ...")
-            s = measure_startup(bench, media, bare)
+            s = measure_startup(bench, media, bare, bare_mpv)
             rows += [
                 ("window mapped, ms (reference: bare Qt 6 window)", fmt(s["ours_map"]),
                  fmt(s["bare_map"]), ratio(s["ours_map"], s["bare_map"]), "≤ 1.3×"),
+                ("bare Qt 6 window linking libmpv: window mapped, ms (reference: bare)",
+                 fmt(s["bare_mpv_map"]), fmt(s["bare_map"]),
+                 ratio(s["bare_mpv_map"], s["bare_map"]), ""),
                 ("start-up to first track playing, ms (reference: mpv --force-window --vo=x11)",
                  fmt(s["ours_play"]), fmt(s["mpv_play"]), ratio(s["ours_play"], s["mpv_play"]),
                  "≤ 1.0×"),
