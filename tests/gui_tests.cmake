@@ -4,7 +4,8 @@ if(PELUMO_QT_TESTS)
     # One application object for the whole run: the tests have their own main.
     find_package(Qt6 REQUIRED COMPONENTS Test)
     add_executable(qt_tests ${PELUMO_QT_TESTS}
-        ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/qt/qt_test_main.cpp)
+        ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/qt/qt_test_main.cpp
+        ${CMAKE_SOURCE_DIR}/src/app/main_window_binding.cpp)
     target_link_libraries(qt_tests PRIVATE pelumo_qt pelumo_test_support Qt6::Test GTest::gtest)
     gtest_discover_tests(qt_tests DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS qt ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -1,0 +1,83 @@
+#include "app/main_window_binding.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "player/fake/fake_player.h"
+#include "support/scripted_desktop.h"
+#include "toolkit/qt/qt_clock.h"
+#include "toolkit/qt/qt_test_util.h"
+#include "toolkit/qt/twips.h"
+#include "ui/about_box.h"
+
+namespace {
+
+using toolkit::qt::QtForm;
+
+// The real main window record on the Qt desktop, the fake player and files in memory; start-up
+// is not run, the window is shown by hand.
+struct BindingFixture : ::testing::Test {
+    toolkit::qt::QtClock clock;
+    toolkit::qt::QtDesktop desktop{clock};
+    support::FakeFiles files;
+    support::FakeRandom random;
+    player::FakePlayer player;
+    ui::MainWindow m{ui::Services{desktop, files, random, clock}, player};
+    app::MainWindowBinding binding{m, desktop, nullptr};
+
+    void SetUp() override {
+        m.Form1.move(1500, 1500);
+        m.Form1.show();
+        qttest::settle();
+    }
+    QMainWindow *main() { return binding.form().window(); }
+};
+
+TEST_F(BindingFixture, MainWindowShowsItsControlsAndMenus) {
+    EXPECT_EQ(main()->windowTitle(), QStringLiteral("Pelumo"));
+    EXPECT_TRUE(binding.form().widget(m.en));
+    EXPECT_TRUE(binding.form().widget(m.List1));
+    EXPECT_FALSE(binding.form().widget(m.List2));
+    QStringList bar;
+    for (QAction *a : main()->menuBar()->actions())
+        if (a->isVisible())
+            bar << a->text();
+    EXPECT_EQ(bar.first(), QString::fromUtf8("ﾌｧｲﾙ(&O)"));
+    // The tray popup hides from the bar the moment the program says so.
+    m.aaa.setVisible(false);
+    EXPECT_FALSE(binding.form().action(m.aaa)->isVisible());
+}
+
+TEST_F(BindingFixture, AboutBoxOpensOnTopAtTheCornerAndEscClosesIt) {
+    ui::about_Click(m);
+    qttest::settle();
+    QtForm *about = binding.about();
+    ASSERT_TRUE(about && about->alive());
+    QMainWindow *box = about->window();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報"));
+    EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(box->pos(), main()->pos());
+    EXPECT_FALSE(main()->isEnabled());
+    // Closing the main window while the box is open does nothing.
+    main()->close();
+    EXPECT_FALSE(m.ended);
+
+    QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(m.frmAbout);
+    EXPECT_FALSE(about->alive());
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(main()->isEnabled());
+    EXPECT_FALSE(main()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    // A second About loads a fresh box.
+    ui::about_Click(m);
+    ASSERT_TRUE(binding.about() && binding.about()->alive());
+    QTest::keyClick(binding.about()->window()->windowHandle(), Qt::Key_Return);
+    EXPECT_FALSE(m.frmAbout);
+}
+
+} // namespace
