@@ -78,6 +78,21 @@ TEST(TrackStart, AutoResizeOffFitsThePlayerToTheWindow) {
     EXPECT_EQ(m.st.layoutReady, 1);
 }
 
+TEST(TrackStart, PlacementThatCannotBeDoneIsSkipped) {
+    Playback h;
+    auto &m = h.m();
+    m.resi.setChecked(false);
+    m.Form1.design(0, 0, 1000, 3000);
+    h.track("clip.avi");
+    m.List1.setListIndex(0);
+    // A negative player width is refused; the height is still fitted and the start goes on.
+    EXPECT_EQ(h.player.width(), 4800);
+    EXPECT_EQ(h.player.height(), 3000 - 700);
+    EXPECT_EQ(m.st.layoutReady, 1);
+    EXPECT_TRUE(h.desktop.boxes.empty());
+    EXPECT_TRUE(m.cot.enabled());
+}
+
 TEST(TrackStart, MinimizedOrMaximizedStartsDoNoMoreThanTheirShare) {
     for (const int state : {int(toolkit::Minimized), int(toolkit::Maximized)}) {
         SCOPED_TRACE(state);
@@ -305,6 +320,25 @@ TEST(TrackStart, NestedFailuresDuringTheBoxRemoveOnlyTheirOwnRows) {
     EXPECT_EQ(m.List2.listIndex(), 1);
     EXPECT_EQ(m.st.playIndex, 1);
     EXPECT_EQ(m.st.requestIndex, 1);
+}
+
+TEST(TrackStart, ListReplacedDuringTheBoxLosesNoRow) {
+    Playback h;
+    auto &m = h.m();
+    h.sequential();
+    h.track("gone.avi", false);
+    h.track("old.avi");
+    // While the box is open the whole list is replaced, as opening another list does.
+    h.desktop.boxAnswers.push_back({toolkit::MsgAnswer::Ok, [&] {
+                                        m.List1.clear();
+                                        m.List2.clear();
+                                        h.track("new1.avi");
+                                        h.track("new2.avi");
+                                    }});
+    m.List1.setListIndex(0);
+    EXPECT_EQ(h.titles(), (std::vector<std::string>{"new1.avi", "new2.avi"}));
+    EXPECT_EQ(h.paths(), (std::vector<std::string>{"/media/new1.avi", "/media/new2.avi"}));
+    EXPECT_EQ(h.player.fileName(), "/media/new1.avi");
 }
 
 TEST(TrackStart, ConsecutiveFailuresRunAtOneDepthInTheOrderTheUserSees) {
