@@ -415,7 +415,8 @@ void QtForm::applyGeometry() {
 
 void QtForm::applyVisible() {
     if (form_.visible()) {
-        if (!window_->isVisible())
+        const bool wasVisible = window_->isVisible();
+        if (!wasVisible)
             mapping_.start();
         window_->setWindowState(qtState(form_.windowState()));
         window_->show();
@@ -424,9 +425,9 @@ void QtForm::applyVisible() {
             applyGeometry();
         if (!frame().isNull() && window_->size().grownBy(frame()) == modelOuterSize())
             mapping_.invalidate();
-        // A window that is shown becomes the active one, as it does on the platform the program
+        // A window that comes up becomes the active one, as it does on the platform the program
         // was made for; the about box takes Enter and Esc at once.
-        if (form_.windowState() != Minimized) {
+        if (!wasVisible && form_.windowState() != Minimized) {
             window_->raise();
             window_->activateWindow();
         }
