@@ -1,7 +1,9 @@
 #include "app/main_window_binding.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -78,6 +80,30 @@ TEST_F(BindingFixture, AboutBoxOpensOnTopAtTheCornerAndEscClosesIt) {
     ASSERT_TRUE(binding.about() && binding.about()->alive());
     QTest::keyClick(binding.about()->window()->windowHandle(), Qt::Key_Return);
     EXPECT_FALSE(m.frmAbout);
+}
+
+TEST_F(BindingFixture, TrayRightPressOpensThePopupWhoseItemsForward) {
+    m.aaa.setVisible(false);
+    QStringList shown;
+    toolkit::Timer chooser("chooser", 20, true);
+    chooser.onTimer = [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        chooser.setEnabled(false);
+        for (QAction *a : menu->actions())
+            shown << (a->isSeparator() ? QStringLiteral("-") : a->iconText());
+        menu->setActiveAction(menu->actions()[4]);
+        QTest::keyClick(menu, Qt::Key_Return);
+    };
+    chooser.attach(clock);
+    const int before = m.st.requestIndex;
+    // 516 is the right button's press, as the tray handler reads it.
+    desktop.onTrayMouse(516);
+    EXPECT_EQ(shown.join(QLatin1Char('|')),
+              QString::fromUtf8("リストの追加|新しくリストを開く|リストの上書き保存|-|次へ|"
+                                "表示&非表示|-|About|終了"));
+    EXPECT_EQ(m.st.requestIndex, before + 1);
 }
 
 } // namespace
