@@ -106,6 +106,14 @@ TEST_F(FormFixture, UserResizeReachesTheModelExactlyOnce) {
     EXPECT_DOUBLE_EQ(form.height(), toTwips(window()->frameGeometry().height(), window()));
 }
 
+TEST_F(FormFixture, UserMoveReachesTheModelWithoutAResize) {
+    window()->move(200, 150);
+    settle();
+    EXPECT_DOUBLE_EQ(form.left(), toTwips(200, window()));
+    EXPECT_DOUBLE_EQ(form.top(), toTwips(150, window()));
+    EXPECT_EQ(count("Resize"), 0);
+}
+
 TEST_F(FormFixture, ResizeHandlerThatResizesAgainSettles) {
     // A handler that answers a user resize with a size of its own: the window ends at the
     // model's size, and the two Resizes are the user's and the handler's assignment.
