@@ -2,7 +2,7 @@
 // play-state read, and the CPU used while playing ten seconds of mp3 and of avi, beside the mpv
 // program playing the same file in the same run. Prints medians; asserts nothing.
 //
-//   bench_player_bench [runs]     (default 3 runs of each ten-second playback)
+//   bench_player_bench [runs]     (default 3 runs of each ten-second playback; 0 skips them)
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
@@ -86,7 +86,7 @@ double playerCpu(player::PlacedPlayer& p, const std::string& file) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 3;
     QWidget window;
     window.resize(800, 600);
     auto player = player::mpv::createPlayer(&window, player::mpv::Options{true});
@@ -139,6 +139,7 @@ int main(int argc, char** argv) {
     std::printf("play-state read (median of 7 x %d, ns)  %.1f\n", reads, median(ns));
     player->stop();
 
+    if (runs == 0) return 0;
     const fs::path dir = fs::temp_directory_path() / ("pelumo_bench_" + std::to_string(getpid()));
     fs::create_directories(dir);
     if (!makeTenSecondMedia(dir)) {

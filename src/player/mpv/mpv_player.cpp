@@ -312,7 +312,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
         handleEvent(*mpv_wait_event(mpv_, left.count()));
     }
     if (!loaded_) return;
-    openedPath_ = path;
+    openedPath_ = *local;
     if (takeSize) takeMediaSize();
 }
 

@@ -75,7 +75,7 @@ private:
     std::unique_ptr<Midi> midi_;
 
     std::string fileName_;
-    std::string openedPath_; // absolute path of the last open that succeeded
+    std::string openedPath_; // absolute path of the last open that succeeded, for play after stop
     int state_ = Closed;
     int display_ = FitToControl;
     bool showControls_ = true;

@@ -294,8 +294,7 @@ void PlayerWidget::openMenu(const QPoint& globalPos) {
         int value;
         const char* caption;
     };
-    for (const Size s : {Size{0, "元のサイズ"}, Size{1, "1/2 サイズ"}, Size{2, "2 倍サイズ"},
-                         Size{4, "ウィンドウに合わせる"}, Size{3, "全画面表示"}}) {
+    for (const Size s : {Size{4, "ウィンドウに合わせる"}, Size{3, "全画面表示"}}) {
         QAction* a = menu.addAction(QString::fromUtf8(s.caption), this,
                                     [this, v = s.value] { hooks_.pickDisplaySize(v); });
         a->setCheckable(true);
