@@ -192,12 +192,13 @@ PlayerWidget::PlayerWidget(QWidget* parent, PlayerHooks hooks)
 }
 
 PlayerWidget::~PlayerWidget() {
-    // The picture may sit in the full-screen window; it is ours to delete either way, and its
-    // render context must go before the window does.
+    // The render context goes before any window does. A picture shown full screen is a child of
+    // the full-screen window and goes with it; otherwise it is one of ours.
     video_->detach();
     if (fullWindow_) {
         fullWindow_->removeEventFilter(this);
-        video_->setParent(this);
+        video_->removeEventFilter(this);
+        fullWindow_.reset();
     }
 }
 

@@ -236,3 +236,34 @@ TEST(MpvPlayerOutputs, DrawsThePictureAndEndsOnTimeWithoutDevices) {
 
 } // namespace
 } // namespace player::mpv
+
+namespace player::mpv {
+namespace {
+
+// The main window may go before the player: the player then plays on without a widget, and
+// every operation still answers.
+TEST(MpvPlayerLifetime, OutlivesItsParentWindow) {
+    for (const bool nullOutputs : {true, false}) {
+        auto* window = new QWidget;
+        auto player = createPlayer(window, Options{nullOutputs});
+        player->setFileName(testing::media("bars.avi"));
+        ASSERT_EQ(player->playState(), Playing);
+        player->setDisplaySize(FullScreen);
+        testing::waitFor([] { return false; }, 200ms);
+        delete window;
+        EXPECT_EQ(player->playState(), Playing);
+        player->setDisplaySize(FitToControl);
+        player->move(0, 0, 3000, 2000);
+        player->setShowControls(false);
+        player->setShowPositionControls(false);
+        player->setFileName(testing::media("tone.mp3"));
+        EXPECT_EQ(player->playState(), Playing);
+        player->pause();
+        EXPECT_EQ(player->playState(), Paused);
+        testing::waitFor([] { return false; }, 100ms);
+        EXPECT_EQ(player->playState(), Paused);
+    }
+}
+
+} // namespace
+} // namespace player::mpv
