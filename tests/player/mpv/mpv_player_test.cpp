@@ -58,9 +58,15 @@ TEST_F(MpvPlayerTest, ReadsClosedBeforeAnyPut) {
 }
 
 TEST_F(MpvPlayerTest, FilesThatCannotOpenReadClosedRightAfterThePut) {
+    // A MIDI header whose track runs past the end of the file.
+    const auto broken = std::filesystem::temp_directory_path() /
+                        ("pelumo_broken_" + std::to_string(::getpid()) + ".mid");
+    std::ofstream(broken, std::ios::binary)
+        << std::string("MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x40\0\x90\x3c", 25);
     for (const std::string& path :
          {media("corrupt.mp3"), media("empty.mp3"), media("missing.mp3"), media("notmidi.mid"),
-          std::string(PELUMO_TEST_DATA), std::string("/dev/zero"), std::string()}) {
+          broken.string(), std::string(PELUMO_TEST_DATA), std::string("/dev/zero"),
+          std::string()}) {
         player.setFileName(media("tone.wav"));
         ASSERT_EQ(player.playState(), Playing);
         player.setFileName(path);
@@ -70,6 +76,7 @@ TEST_F(MpvPlayerTest, FilesThatCannotOpenReadClosedRightAfterThePut) {
         waitFor([] { return false; }, 50ms);
         EXPECT_EQ(player.playState(), Closed) << path;
     }
+    std::filesystem::remove(broken);
 }
 
 TEST_F(MpvPlayerTest, PauseStopAndPlayFromTheBarOperations) {
