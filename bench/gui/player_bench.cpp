@@ -30,7 +30,7 @@ double median(std::vector<double> v) {
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double cpuSeconds(const rusage& u) {
+double cpuSeconds(const rusage &u) {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -43,11 +43,13 @@ double selfCpu() {
 
 // Runs a program to its end; returns its CPU seconds (negative when it could not run).
 double childCpu(std::vector<std::string> args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    std::vector<char *> argv;
+    for (auto &a : args)
+        argv.push_back(a.data());
     argv.push_back(nullptr);
     const pid_t pid = fork();
-    if (pid < 0) return -1;
+    if (pid < 0)
+        return -1;
     if (pid == 0) {
         execvp(argv[0], argv.data());
         _exit(127);
@@ -59,19 +61,23 @@ double childCpu(std::vector<std::string> args) {
     return cpuSeconds(u);
 }
 
-bool makeTenSecondMedia(const fs::path& dir) {
+bool makeTenSecondMedia(const fs::path &dir) {
     const std::string ff = "ffmpeg -hide_banner -loglevel error -y ";
     const std::string out = dir.string();
-    const std::string mp3 = ff + "-f lavfi -i sine=frequency=440:duration=10 -ac 2 -ar 44100 "
-                                 "-c:a libmp3lame -b:a 128k " + out + "/ten.mp3";
-    const std::string avi = ff + "-f lavfi -i smptebars=size=320x240:rate=25:duration=10 "
-                                 "-f lavfi -i sine=frequency=660:duration=10 -c:v mpeg4 -q:v 5 "
-                                 "-c:a libmp3lame -b:a 128k -ac 2 -ar 44100 " + out + "/ten.avi";
+    const std::string mp3 = ff +
+                            "-f lavfi -i sine=frequency=440:duration=10 -ac 2 -ar 44100 "
+                            "-c:a libmp3lame -b:a 128k " +
+                            out + "/ten.mp3";
+    const std::string avi = ff +
+                            "-f lavfi -i smptebars=size=320x240:rate=25:duration=10 "
+                            "-f lavfi -i sine=frequency=660:duration=10 -c:v mpeg4 -q:v 5 "
+                            "-c:a libmp3lame -b:a 128k -ac 2 -ar 44100 " +
+                            out + "/ten.avi";
     return std::system(mp3.c_str()) == 0 && std::system(avi.c_str()) == 0;
 }
 
 // Plays the file to its end as the program does: a state read every 5 ms from the event loop.
-double playerCpu(player::PlacedPlayer& p, const std::string& file) {
+double playerCpu(player::PlacedPlayer &p, const std::string &file) {
     const double before = selfCpu();
     p.setFileName(file);
     while (p.playState() == player::Playing) {
@@ -83,8 +89,9 @@ double playerCpu(player::PlacedPlayer& p, const std::string& file) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 3;
     QWidget window;
@@ -102,19 +109,20 @@ int main(int argc, char** argv) {
         }
     };
     std::printf("put, 100 ms apart (median of 25, ms)\n");
-    for (const char* file :
+    for (const char *file :
          {"tone.wav", "tone.mp3", "tune.mid", "bars.avi", "bars.mpg", "bars.mpeg"}) {
         std::vector<double> ms;
         for (int i = 0; i < 25; ++i) {
             const auto t0 = Clock::now();
             player->setFileName(data + "/" + file);
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            if (player->playState() != player::Playing) std::printf("  %s did not open\n", file);
+            if (player->playState() != player::Playing)
+                std::printf("  %s did not open\n", file);
             settle();
         }
         std::printf("  %-10s %7.2f\n", file, median(ms));
     }
-    for (const char* file : {"corrupt.mp3", "missing.mp3"}) {
+    for (const char *file : {"corrupt.mp3", "missing.mp3"}) {
         std::vector<double> ms;
         for (int i = 0; i < 25; ++i) {
             const auto t0 = Clock::now();
@@ -131,15 +139,18 @@ int main(int argc, char** argv) {
     for (int r = 0; r < 7; ++r) {
         long sum = 0;
         const auto t0 = Clock::now();
-        for (int i = 0; i < reads; ++i) sum += player->playState();
+        for (int i = 0; i < reads; ++i)
+            sum += player->playState();
         const double total = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
         ns.push_back(total / reads);
-        if (sum < 0) std::printf("?");
+        if (sum < 0)
+            std::printf("?");
     }
     std::printf("play-state read (median of 7 x %d, ns)  %.1f\n", reads, median(ns));
     player->stop();
 
-    if (runs == 0) return 0;
+    if (runs == 0)
+        return 0;
     const fs::path dir = fs::temp_directory_path() / ("pelumo_bench_" + std::to_string(getpid()));
     fs::create_directories(dir);
     if (!makeTenSecondMedia(dir)) {
@@ -148,14 +159,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::printf("CPU while playing 10 s (median of %d, s)   pelumo     mpv   ratio\n", runs);
-    for (const char* name : {"ten.mp3", "ten.avi"}) {
+    for (const char *name : {"ten.mp3", "ten.avi"}) {
         const std::string file = (dir / name).string();
         std::vector<double> ours, theirs;
         for (int r = 0; r < runs; ++r) {
             ours.push_back(playerCpu(*player, file));
-            theirs.push_back(childCpu({"mpv", "--no-config", "--really-quiet", "--ao=null",
-                                       "--vo=null", "--ao-null-buffer=0.05", "--audio-buffer=0.05",
-                                       file}));
+            theirs.push_back(
+                childCpu({"mpv", "--no-config", "--really-quiet", "--ao=null", "--vo=null",
+                          "--ao-null-buffer=0.05", "--audio-buffer=0.05", file}));
         }
         const double a = median(ours), b = median(theirs);
         std::printf("  %-38s %7.3f %7.3f %7.2f\n", name, a, b, b > 0 ? a / b : 0);

@@ -19,18 +19,19 @@ namespace {
 constexpr double tailSeconds = 0.3;
 constexpr int64_t blockFrames = 4096;
 
-uint32_t be32(const unsigned char* p) {
+uint32_t be32(const unsigned char *p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-void putLe(std::vector<char>& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+void putLe(std::vector<char> &out, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
 std::vector<char> wavHeader(int64_t frames) {
     const uint32_t data = static_cast<uint32_t>(frames * 4);
     std::vector<char> h;
-    const auto tag = [&h](const char* t) { h.insert(h.end(), t, t + 4); };
+    const auto tag = [&h](const char *t) { h.insert(h.end(), t, t + 4); };
     tag("RIFF");
     putLe(h, 36 + data, 4);
     tag("WAVE");
@@ -47,80 +48,92 @@ std::vector<char> wavHeader(int64_t frames) {
     return h;
 }
 
-void quietLog(int, const char*, void*) {}
+void quietLog(int, const char *, void *) {}
 
-void freeSynth(_fluid_synth_t* s) {
-    fluid_settings_t* settings = fluid_synth_get_settings(s);
+void freeSynth(_fluid_synth_t *s) {
+    fluid_settings_t *settings = fluid_synth_get_settings(s);
     delete_fluid_synth(s);
     delete_fluid_settings(settings);
 }
 
 } // namespace
 
-bool startsWithMidiHeader(const std::string& path) {
+bool startsWithMidiHeader(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::array<char, 4> id{};
     return in.read(id.data(), 4) && std::memcmp(id.data(), "MThd", 4) == 0;
 }
 
-std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& b) {
+std::optional<double> midiDurationSeconds(const std::vector<unsigned char> &b) {
     if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0 || be32(&b[4]) < 6)
         return std::nullopt;
     const size_t headerEnd = 8 + size_t(be32(&b[4]));
     const int tracks = b[10] << 8 | b[11];
     const int division = b[12] << 8 | b[13];
-    if (headerEnd > b.size() || tracks == 0 || division == 0) return std::nullopt;
+    if (headerEnd > b.size() || tracks == 0 || division == 0)
+        return std::nullopt;
 
     std::map<uint64_t, uint32_t> tempos; // tick -> microseconds per quarter note
     uint64_t lastTick = 0;
     size_t p = headerEnd;
     for (int t = 0; t < tracks; ++t) {
-        if (p + 8 > b.size() || std::memcmp(&b[p], "MTrk", 4) != 0) return std::nullopt;
+        if (p + 8 > b.size() || std::memcmp(&b[p], "MTrk", 4) != 0)
+            return std::nullopt;
         const size_t len = be32(&b[p + 4]);
         p += 8;
-        if (len > b.size() - p) return std::nullopt;
+        if (len > b.size() - p)
+            return std::nullopt;
         const size_t end = p + len;
         uint64_t tick = 0;
         int running = 0;
-        const auto vlq = [&](uint64_t& v) {
+        const auto vlq = [&](uint64_t &v) {
             v = 0;
             for (int i = 0; i < 4; ++i) {
-                if (p >= end) return false;
+                if (p >= end)
+                    return false;
                 const unsigned char c = b[p++];
                 v = v << 7 | (c & 0x7f);
-                if (!(c & 0x80)) return true;
+                if (!(c & 0x80))
+                    return true;
             }
             return false;
         };
         while (p < end) {
             uint64_t delta = 0;
-            if (!vlq(delta)) return std::nullopt;
+            if (!vlq(delta))
+                return std::nullopt;
             tick += delta;
-            if (p >= end) return std::nullopt;
+            if (p >= end)
+                return std::nullopt;
             int status = b[p];
             if (status & 0x80) {
                 ++p;
             } else {
-                if (!running) return std::nullopt;
+                if (!running)
+                    return std::nullopt;
                 status = running;
             }
             if (status == 0xff) {
-                if (p >= end) return std::nullopt;
+                if (p >= end)
+                    return std::nullopt;
                 const int type = b[p++];
                 uint64_t n = 0;
-                if (!vlq(n) || n > end - p) return std::nullopt;
+                if (!vlq(n) || n > end - p)
+                    return std::nullopt;
                 if (type == 0x51 && n == 3)
                     tempos[tick] = uint32_t(b[p]) << 16 | uint32_t(b[p + 1]) << 8 | b[p + 2];
                 p += n;
                 running = 0;
             } else if (status == 0xf0 || status == 0xf7) {
                 uint64_t n = 0;
-                if (!vlq(n) || n > end - p) return std::nullopt;
+                if (!vlq(n) || n > end - p)
+                    return std::nullopt;
                 p += n;
                 running = 0;
             } else if (status >= 0x80 && status < 0xf0) {
                 const size_t n = (status & 0xf0) == 0xc0 || (status & 0xf0) == 0xd0 ? 1 : 2;
-                if (n > end - p) return std::nullopt;
+                if (n > end - p)
+                    return std::nullopt;
                 p += n;
                 running = status;
             } else {
@@ -134,14 +147,16 @@ std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& b) {
     if (division & 0x8000) {
         const int fps = -static_cast<signed char>(division >> 8);
         const int perFrame = division & 0xff;
-        if (fps <= 0 || perFrame == 0) return std::nullopt;
+        if (fps <= 0 || perFrame == 0)
+            return std::nullopt;
         return double(lastTick) / (fps * perFrame);
     }
     double seconds = 0;
     uint64_t at = 0;
     uint32_t tempo = 500000;
-    for (const auto& [tick, us] : tempos) {
-        if (tick >= lastTick) break;
+    for (const auto &[tick, us] : tempos) {
+        if (tick >= lastTick)
+            break;
         seconds += double(tick - at) * tempo / 1e6 / division;
         at = tick;
         tempo = us;
@@ -150,10 +165,12 @@ std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& b) {
 }
 
 std::string findSoundFont() {
-    for (const char* p : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
-                          "/usr/share/soundfonts/default.sf2"}) {
+    for (const char *p :
+         {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+          "/usr/share/soundfonts/default.sf2"}) {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(p, ec)) return p;
+        if (std::filesystem::is_regular_file(p, ec))
+            return p;
     }
     return {};
 }
@@ -161,21 +178,26 @@ std::string findSoundFont() {
 SynthPool::SynthPool(std::string soundFont) : soundFont_(std::move(soundFont)) {
     const std::lock_guard lock(mutex_);
     failed_ = soundFont_.empty();
-    if (!failed_) startLoading();
+    if (!failed_)
+        startLoading();
 }
 
 SynthPool::~SynthPool() {
-    if (loader_.joinable()) loader_.join();
-    for (_fluid_synth_t* s : idle_) freeSynth(s);
+    if (loader_.joinable())
+        loader_.join();
+    for (_fluid_synth_t *s : idle_)
+        freeSynth(s);
 }
 
 void SynthPool::startLoading() {
-    if (loading_ || failed_) return;
+    if (loading_ || failed_)
+        return;
     // The previous loader has finished: loading_ was cleared as its last step under the lock.
-    if (loader_.joinable()) loader_.join();
+    if (loader_.joinable())
+        loader_.join();
     loading_ = true;
     loader_ = std::thread([this] {
-        _fluid_synth_t* s = load();
+        _fluid_synth_t *s = load();
         const std::lock_guard lock(mutex_);
         if (s)
             idle_.push_back(s);
@@ -186,29 +208,31 @@ void SynthPool::startLoading() {
     });
 }
 
-_fluid_synth_t* SynthPool::load() const {
+_fluid_synth_t *SynthPool::load() const {
     // FluidSynth prints its warnings to the terminal by default; the program reports nothing there.
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, quietLog, nullptr);
-    fluid_settings_t* settings = new_fluid_settings();
-    if (!settings) return nullptr;
+    fluid_settings_t *settings = new_fluid_settings();
+    if (!settings)
+        return nullptr;
     fluid_settings_setnum(settings, "synth.sample-rate", MidiWavStream::sampleRate);
     // The file player advances with the rendered samples, not the wall clock: the stream is
     // rendered as fast as mpv reads it.
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid_settings_setint(settings, "synth.lock-memory", 0);
-    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_synth_t *synth = new_fluid_synth(settings);
     if (!synth || fluid_synth_sfload(synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
-        if (synth) delete_fluid_synth(synth);
+        if (synth)
+            delete_fluid_synth(synth);
         delete_fluid_settings(settings);
         return nullptr;
     }
     return synth;
 }
 
-_fluid_synth_t* SynthPool::take() {
+_fluid_synth_t *SynthPool::take() {
     std::unique_lock lock(mutex_);
-    _fluid_synth_t* s = nullptr;
+    _fluid_synth_t *s = nullptr;
     for (;;) {
         loaded_.wait(lock, [this] { return !idle_.empty() || !loading_; });
         if (!idle_.empty()) {
@@ -216,14 +240,16 @@ _fluid_synth_t* SynthPool::take() {
             idle_.pop_back();
             break;
         }
-        if (failed_) return nullptr;
+        if (failed_)
+            return nullptr;
         startLoading();
     }
-    if (idle_.empty()) startLoading();
+    if (idle_.empty())
+        startLoading();
     return s;
 }
 
-void SynthPool::giveBack(_fluid_synth_t* synth) {
+void SynthPool::giveBack(_fluid_synth_t *synth) {
     fluid_synth_system_reset(synth);
     std::unique_lock lock(mutex_);
     if (idle_.size() >= 2) {
@@ -234,34 +260,39 @@ void SynthPool::giveBack(_fluid_synth_t* synth) {
     idle_.push_back(synth);
 }
 
-std::unique_ptr<MidiWavStream> MidiWavStream::open(const std::string& path, SynthPool& pool) {
+std::unique_ptr<MidiWavStream> MidiWavStream::open(const std::string &path, SynthPool &pool) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> midi((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
     const auto seconds = midiDurationSeconds(midi);
-    if (!seconds) return nullptr;
-    _fluid_synth_t* synth = pool.take();
-    if (!synth) return nullptr;
+    if (!seconds)
+        return nullptr;
+    _fluid_synth_t *synth = pool.take();
+    if (!synth)
+        return nullptr;
     const auto frames = static_cast<int64_t>((*seconds + tailSeconds) * sampleRate);
     std::unique_ptr<MidiWavStream> s(new MidiWavStream(pool, synth, std::move(midi), frames));
-    if (!s->restart()) return nullptr;
+    if (!s->restart())
+        return nullptr;
     return s;
 }
 
-MidiWavStream::MidiWavStream(SynthPool& pool, _fluid_synth_t* synth,
+MidiWavStream::MidiWavStream(SynthPool &pool, _fluid_synth_t *synth,
                              std::vector<unsigned char> midi, int64_t frames)
     : pool_(pool), synth_(synth), midi_(std::move(midi)), header_(wavHeader(frames)),
       totalFrames_(frames) {}
 
 MidiWavStream::~MidiWavStream() {
-    if (player_) delete_fluid_player(static_cast<fluid_player_t*>(player_));
+    if (player_)
+        delete_fluid_player(static_cast<fluid_player_t *>(player_));
     pool_.giveBack(synth_);
 }
 
 bool MidiWavStream::restart() {
-    if (player_) delete_fluid_player(static_cast<fluid_player_t*>(player_));
+    if (player_)
+        delete_fluid_player(static_cast<fluid_player_t *>(player_));
     fluid_synth_system_reset(synth_);
-    fluid_player_t* player = new_fluid_player(synth_);
+    fluid_player_t *player = new_fluid_player(synth_);
     player_ = player;
     synthFrame_ = 0;
     block_.clear();
@@ -269,18 +300,17 @@ bool MidiWavStream::restart() {
            fluid_player_play(player) == FLUID_OK;
 }
 
-void MidiWavStream::renderFrames(int64_t frames, int16_t* out) {
+void MidiWavStream::renderFrames(int64_t frames, int16_t *out) {
     // Rendered as floats and converted here: FluidSynth's own 16-bit output adds dither whose
     // state runs on, so a range rendered again after a seek would not come out the same.
     mix_.resize(static_cast<size_t>(frames * 2));
-    fluid_synth_write_float(synth_, static_cast<int>(frames), mix_.data(), 0, 2, mix_.data(), 1,
-                            2);
+    fluid_synth_write_float(synth_, static_cast<int>(frames), mix_.data(), 0, 2, mix_.data(), 1, 2);
     for (size_t i = 0; i < mix_.size(); ++i)
         out[i] = static_cast<int16_t>(std::lround(std::clamp(mix_[i], -1.0f, 1.0f) * 32767.0f));
     synthFrame_ += frames;
 }
 
-int64_t MidiWavStream::read(char* buf, uint64_t nbytes) {
+int64_t MidiWavStream::read(char *buf, uint64_t nbytes) {
     const int64_t total = size();
     int64_t done = 0;
     // Short reads: mpv asks for large buffers, and rendering what it asks for at once would slow
@@ -298,7 +328,8 @@ int64_t MidiWavStream::read(char* buf, uint64_t nbytes) {
         const int64_t frame = (position_ - headerSize) / 4;
         const auto held = static_cast<int64_t>(block_.size() / 2);
         if (frame < blockFrame_ || frame >= blockFrame_ + held) {
-            if (frame < synthFrame_ && !restart()) return -1;
+            if (frame < synthFrame_ && !restart())
+                return -1;
             std::vector<int16_t> scratch;
             while (synthFrame_ < frame) {
                 const int64_t n = std::min(blockFrames, frame - synthFrame_);
@@ -313,7 +344,7 @@ int64_t MidiWavStream::read(char* buf, uint64_t nbytes) {
         }
         const int64_t offset = position_ - headerSize - blockFrame_ * 4;
         const int64_t n = std::min(want - done, held * 4 - offset);
-        std::memcpy(buf + done, reinterpret_cast<const char*>(block_.data()) + offset,
+        std::memcpy(buf + done, reinterpret_cast<const char *>(block_.data()) + offset,
                     static_cast<size_t>(n));
         done += n;
         position_ += n;
@@ -322,7 +353,8 @@ int64_t MidiWavStream::read(char* buf, uint64_t nbytes) {
 }
 
 int64_t MidiWavStream::seek(int64_t offset) {
-    if (offset < 0 || offset > size()) return -1;
+    if (offset < 0 || offset > size())
+        return -1;
     position_ = offset;
     return offset;
 }

@@ -22,26 +22,26 @@ namespace {
 // How long a put may wait for mpv to open a file before it counts as failed.
 constexpr std::chrono::milliseconds openTimeout{5000};
 
-constexpr const char* midiProtocol = "pelumomidi";
+constexpr const char *midiProtocol = "pelumomidi";
 
 // The container formats libavformat may open. Playlists, stream manifests, edit and concat lists,
 // image sequences and anything that fetches other files by itself are left out, so a file with
 // such content opens nothing else.
-constexpr const char* formatWhitelist =
+constexpr const char *formatWhitelist =
     "wav,w64,mp3,mp2,aac,ac3,eac3,dts,flac,ogg,opus,aiff,au,caf,ape,wv,tta,amr,voc,mpc,mpc8,"
     "avi,mpeg,mpegts,mpegvideo,m4v,h264,hevc,mov,matroska,asf,flv,rm,nut,dv,mxf,3gp";
 
-void setOption(mpv_handle* mpv, const char* name, const char* value) {
+void setOption(mpv_handle *mpv, const char *name, const char *value) {
     mpv_set_option_string(mpv, name, value);
 }
 
-void setLavfOptions(mpv_handle* mpv, const char* option, bool withFormats) {
+void setLavfOptions(mpv_handle *mpv, const char *option, bool withFormats) {
     char protocolKey[] = "protocol_whitelist";
     char protocolValue[] = "file";
     char formatKey[] = "format_whitelist";
     std::string formats = formatWhitelist;
     mpv_node values[2];
-    char* keys[2] = {protocolKey, formatKey};
+    char *keys[2] = {protocolKey, formatKey};
     values[0].format = MPV_FORMAT_STRING;
     values[0].u.string = protocolValue;
     values[1].format = MPV_FORMAT_STRING;
@@ -53,35 +53,41 @@ void setLavfOptions(mpv_handle* mpv, const char* option, bool withFormats) {
     mpv_set_option(mpv, option, MPV_FORMAT_NODE, &node);
 }
 
-int64_t midiRead(void* cookie, char* buf, uint64_t n) {
-    return static_cast<MidiWavStream*>(cookie)->read(buf, n);
+int64_t midiRead(void *cookie, char *buf, uint64_t n) {
+    return static_cast<MidiWavStream *>(cookie)->read(buf, n);
 }
-int64_t midiSeek(void* cookie, int64_t offset) {
-    return static_cast<MidiWavStream*>(cookie)->seek(offset);
+int64_t midiSeek(void *cookie, int64_t offset) {
+    return static_cast<MidiWavStream *>(cookie)->seek(offset);
 }
-int64_t midiSize(void* cookie) { return static_cast<MidiWavStream*>(cookie)->size(); }
-void midiClose(void* cookie) { delete static_cast<MidiWavStream*>(cookie); }
+int64_t midiSize(void *cookie) {
+    return static_cast<MidiWavStream *>(cookie)->size();
+}
+void midiClose(void *cookie) {
+    delete static_cast<MidiWavStream *>(cookie);
+}
 
 } // namespace
 
 // The MIDI gate: mpv opens "pelumomidi://<path>" through it, and only for the one path that the
 // current put armed, so no other string can reach the synthesiser.
 struct MpvPlayer::Midi {
-    explicit Midi(SynthPool& p) : pool(p) {}
-    SynthPool& pool;
+    explicit Midi(SynthPool &p) : pool(p) {}
+    SynthPool &pool;
     std::mutex mutex;
     std::string armedUri;
 
-    static int open(void* self, char* uri, mpv_stream_cb_info* info) {
-        auto* midi = static_cast<Midi*>(self);
+    static int open(void *self, char *uri, mpv_stream_cb_info *info) {
+        auto *midi = static_cast<Midi *>(self);
         std::string path;
         {
             const std::lock_guard lock(midi->mutex);
-            if (midi->armedUri.empty() || midi->armedUri != uri) return MPV_ERROR_LOADING_FAILED;
+            if (midi->armedUri.empty() || midi->armedUri != uri)
+                return MPV_ERROR_LOADING_FAILED;
             path = midi->armedUri.substr(std::char_traits<char>::length(midiProtocol) + 3);
         }
         auto stream = MidiWavStream::open(path, midi->pool);
-        if (!stream) return MPV_ERROR_LOADING_FAILED;
+        if (!stream)
+            return MPV_ERROR_LOADING_FAILED;
         info->cookie = stream.release();
         info->read_fn = midiRead;
         info->seek_fn = midiSeek;
@@ -91,14 +97,14 @@ struct MpvPlayer::Midi {
     }
 };
 
-MpvPlayer::MpvPlayer(QWidget* parent, Options options)
-    : notifier_(std::make_unique<QObject>()),
-      synths_(std::make_unique<SynthPool>(findSoundFont())),
+MpvPlayer::MpvPlayer(QWidget *parent, Options options)
+    : notifier_(std::make_unique<QObject>()), synths_(std::make_unique<SynthPool>(findSoundFont())),
       midi_(std::make_unique<Midi>(*synths_)) {
     // mpv refuses to start unless numbers are formatted the C way; Qt may have set the locale.
     std::setlocale(LC_NUMERIC, "C");
     mpv_ = mpv_create();
-    if (!mpv_) throw toolkit::Failure("viwe: the media engine cannot start");
+    if (!mpv_)
+        throw toolkit::Failure("viwe: the media engine cannot start");
 
     setOption(mpv_, "config", "no");
     setOption(mpv_, "load-scripts", "no");
@@ -150,8 +156,8 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     // the events, once until they have been drained.
     mpv_set_wakeup_callback(
         mpv_,
-        [](void* p) {
-            auto* self = static_cast<MpvPlayer*>(p);
+        [](void *p) {
+            auto *self = static_cast<MpvPlayer *>(p);
             if (!self->news_.exchange(true))
                 QMetaObject::invokeMethod(
                     self->notifier_.get(), [self] { self->drainEvents(); }, Qt::QueuedConnection);
@@ -169,7 +175,7 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     hooks.duration = [this] { return duration(); };
     hooks.seek = [this](double s) {
         const std::string to = std::to_string(s);
-        const char* cmd[] = {"seek", to.c_str(), "absolute", nullptr};
+        const char *cmd[] = {"seek", to.c_str(), "absolute", nullptr};
         mpv_command(mpv_, cmd);
     };
     hooks.setVolume = [this](int v) {
@@ -181,18 +187,22 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
         mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &flag);
     };
     widget_ = new PlayerWidget(parent, std::move(hooks));
-    if (!options.nullOutputs) widget_->video()->attach(mpv_);
+    if (!options.nullOutputs)
+        widget_->video()->attach(mpv_);
     widget_->show();
 }
 
 MpvPlayer::~MpvPlayer() {
     // The render context goes before the mpv handle, and the handle before the widget.
-    if (widget_) widget_->video()->detach();
+    if (widget_)
+        widget_->video()->detach();
     mpv_terminate_destroy(mpv_);
     delete widget_.data();
 }
 
-PlayerWidget* MpvPlayer::widget() const { return widget_.data(); }
+PlayerWidget *MpvPlayer::widget() const {
+    return widget_.data();
+}
 
 double MpvPlayer::barHeight() const {
     const int px = widget_ ? widget_->barHeightPixels() : 30;
@@ -200,26 +210,29 @@ double MpvPlayer::barHeight() const {
 }
 
 void MpvPlayer::placementChanged() {
-    if (!widget_) return;
-    const QWidget* w = widget_.data();
+    if (!widget_)
+        return;
+    const QWidget *w = widget_.data();
     const QRect r(toolkit::qt::toPixels(left(), w), toolkit::qt::toPixels(top(), w),
                   toolkit::qt::toPixels(width(), w), toolkit::qt::toPixels(height(), w));
-    if (widget_->geometry() != r) widget_->setGeometry(r);
+    if (widget_->geometry() != r)
+        widget_->setGeometry(r);
 }
 
 void MpvPlayer::drainEvents() {
     news_.store(false);
     for (;;) {
-        mpv_event* e = mpv_wait_event(mpv_, 0);
-        if (e->event_id == MPV_EVENT_NONE) break;
+        mpv_event *e = mpv_wait_event(mpv_, 0);
+        if (e->event_id == MPV_EVENT_NONE)
+            break;
         handleEvent(*e);
     }
 }
 
-void MpvPlayer::handleEvent(const mpv_event& e) {
+void MpvPlayer::handleEvent(const mpv_event &e) {
     switch (e.event_id) {
     case MPV_EVENT_START_FILE:
-        started_ = static_cast<const mpv_event_start_file*>(e.data)->playlist_entry_id;
+        started_ = static_cast<const mpv_event_start_file *>(e.data)->playlist_entry_id;
         break;
     case MPV_EVENT_FILE_LOADED:
         if (entry_ != 0 && started_ == entry_ && !ended_) {
@@ -228,8 +241,9 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         }
         break;
     case MPV_EVENT_END_FILE: {
-        const auto* end = static_cast<const mpv_event_end_file*>(e.data);
-        if (entry_ == 0 || end->playlist_entry_id != entry_) break;
+        const auto *end = static_cast<const mpv_event_end_file *>(e.data);
+        if (entry_ == 0 || end->playlist_entry_id != entry_)
+            break;
         ended_ = true;
         // A file that never loaded did not open; one that loaded has stopped, whether it ran to
         // its end, was stopped or broke off on a decoding error, so the next track can follow.
@@ -247,16 +261,17 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
 }
 
 int MpvPlayer::playState() {
-    if (news_.load(std::memory_order_relaxed)) drainEvents();
+    if (news_.load(std::memory_order_relaxed))
+        drainEvents();
     return state_;
 }
 
-void MpvPlayer::setFileName(const std::string& path) {
+void MpvPlayer::setFileName(const std::string &path) {
     fileName_ = path;
     open(path, true);
 }
 
-void MpvPlayer::open(const std::string& path, bool takeSize) {
+void MpvPlayer::open(const std::string &path, bool takeSize) {
     drainEvents();
     entry_ = 0;
     loaded_ = false;
@@ -270,7 +285,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
 
     const auto local = localMediaPath(path);
     if (!local) {
-        const char* cmd[] = {"stop", nullptr};
+        const char *cmd[] = {"stop", nullptr};
         mpv_command(mpv_, cmd);
         return;
     }
@@ -284,9 +299,10 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
     paused_ = false;
     int no = 0;
     mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no);
-    const char* cmd[] = {"loadfile", target.c_str(), "replace", nullptr};
+    const char *cmd[] = {"loadfile", target.c_str(), "replace", nullptr};
     mpv_node result;
-    if (mpv_command_ret(mpv_, cmd, &result) < 0) return;
+    if (mpv_command_ret(mpv_, cmd, &result) < 0)
+        return;
     if (result.format == MPV_FORMAT_NODE_MAP) {
         for (int i = 0; i < result.u.list->num; ++i) {
             if (std::string_view(result.u.list->keys[i]) == "playlist_entry_id" &&
@@ -295,25 +311,29 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
         }
     }
     mpv_free_node_contents(&result);
-    if (entry_ == 0) return;
+    if (entry_ == 0)
+        return;
 
     // The put returns once this entry has loaded or ended; events of the entry it replaced are
     // handled on the way and ignored by their id.
     const auto deadline = std::chrono::steady_clock::now() + openTimeout;
     while (!loaded_ && !ended_) {
-        const auto left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration<double>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             entry_ = 0;
             state_ = Closed;
-            const char* stop[] = {"stop", nullptr};
+            const char *stop[] = {"stop", nullptr};
             mpv_command(mpv_, stop);
             return;
         }
         handleEvent(*mpv_wait_event(mpv_, left.count()));
     }
-    if (!loaded_) return;
+    if (!loaded_)
+        return;
     openedPath_ = *local;
-    if (takeSize) takeMediaSize();
+    if (takeSize)
+        takeMediaSize();
 }
 
 void MpvPlayer::takeMediaSize() {
@@ -330,20 +350,23 @@ void MpvPlayer::takeMediaSize() {
         takeSize(audioWidth, audioPictureHeight + bar);
         return;
     }
-    const QWidget* ref = widget_.data();
+    const QWidget *ref = widget_.data();
     const auto px = static_cast<int>(std::lround(double(w) * par));
     takeSize(toolkit::qt::toTwips(px, ref), toolkit::qt::toTwips(int(h), ref) + bar);
 }
 
 void MpvPlayer::setDisplaySize(int size) {
     display_ = size;
-    if (widget_) widget_->setFullScreen(size == FullScreen);
+    if (widget_)
+        widget_->setFullScreen(size == FullScreen);
 }
 
 void MpvPlayer::applyBar(bool wasShown) {
     const bool shown = showControls_ || showPosition_;
-    if (widget_) widget_->setBarShown(shown);
-    if (shown == wasShown) return;
+    if (widget_)
+        widget_->setBarShown(shown);
+    if (shown == wasShown)
+        return;
     const double h = PlacedPlayer::height();
     const double bar = barHeight();
     takeSize(width(), shown ? h + bar : std::max(0.0, h - bar));
@@ -374,7 +397,8 @@ void MpvPlayer::play() {
 }
 
 void MpvPlayer::pause() {
-    if (playState() != Playing) return;
+    if (playState() != Playing)
+        return;
     int yes = 1;
     mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &yes);
     paused_ = true;
@@ -383,27 +407,30 @@ void MpvPlayer::pause() {
 
 void MpvPlayer::stop() {
     const int state = playState();
-    if (state != Playing && state != Paused) return;
+    if (state != Playing && state != Paused)
+        return;
     // The entry is given up first, so its END_FILE (reason stop) cannot change the state later.
     entry_ = 0;
     state_ = Stopped;
-    const char* cmd[] = {"stop", nullptr};
+    const char *cmd[] = {"stop", nullptr};
     mpv_command(mpv_, cmd);
 }
 
 double MpvPlayer::position() const {
     double v = -1;
-    if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &v) < 0) return -1;
+    if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &v) < 0)
+        return -1;
     return v;
 }
 
 double MpvPlayer::duration() const {
     double v = -1;
-    if (mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &v) < 0) return -1;
+    if (mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &v) < 0)
+        return -1;
     return v;
 }
 
-std::unique_ptr<player::PlacedPlayer> createPlayer(QWidget* parent, Options options) {
+std::unique_ptr<player::PlacedPlayer> createPlayer(QWidget *parent, Options options) {
     return std::make_unique<MpvPlayer>(parent, options);
 }
 

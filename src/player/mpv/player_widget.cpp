@@ -21,7 +21,8 @@ namespace {
 constexpr int barPixels = 30;
 
 QString clockText(double seconds) {
-    if (!(seconds >= 0)) return QStringLiteral("--:--");
+    if (!(seconds >= 0))
+        return QStringLiteral("--:--");
     const auto s = static_cast<long long>(seconds);
     if (s >= 3600)
         return QStringLiteral("%1:%2:%3")
@@ -33,15 +34,17 @@ QString clockText(double seconds) {
 
 } // namespace
 
-VideoArea::VideoArea(QWidget* parent, std::function<void()> onDoubleClick)
+VideoArea::VideoArea(QWidget *parent, std::function<void()> onDoubleClick)
     : QWidget(parent), onDoubleClick_(std::move(onDoubleClick)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
 }
 
-VideoArea::~VideoArea() { detach(); }
+VideoArea::~VideoArea() {
+    detach();
+}
 
-bool VideoArea::attach(mpv_handle* mpv) {
+bool VideoArea::attach(mpv_handle *mpv) {
     detach();
     char api[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
@@ -53,29 +56,31 @@ bool VideoArea::attach(mpv_handle* mpv) {
     // Called on mpv's threads: only hand the news to the widget's own thread.
     mpv_render_context_set_update_callback(
         render_,
-        [](void* self) {
-            QMetaObject::invokeMethod(static_cast<VideoArea*>(self),
-                                      &VideoArea::frameReady, Qt::QueuedConnection);
+        [](void *self) {
+            QMetaObject::invokeMethod(static_cast<VideoArea *>(self), &VideoArea::frameReady,
+                                      Qt::QueuedConnection);
         },
         this);
     return true;
 }
 
 void VideoArea::detach() {
-    if (!render_) return;
+    if (!render_)
+        return;
     mpv_render_context_free(render_);
     render_ = nullptr;
 }
 
 void VideoArea::frameReady() {
-    if (!render_) return;
+    if (!render_)
+        return;
     if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
         dirty_ = true;
         update();
     }
 }
 
-void VideoArea::paintEvent(QPaintEvent*) {
+void VideoArea::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     const qreal dpr = devicePixelRatioF();
     const QSize want(std::max(1, int(std::lround(width() * dpr))),
@@ -108,17 +113,18 @@ void VideoArea::paintEvent(QPaintEvent*) {
     painter.drawImage(QPointF(0, 0), frame_);
 }
 
-void VideoArea::mouseDoubleClickEvent(QMouseEvent*) {
-    if (onDoubleClick_) onDoubleClick_();
+void VideoArea::mouseDoubleClickEvent(QMouseEvent *) {
+    if (onDoubleClick_)
+        onDoubleClick_();
 }
 
-ControlBar::ControlBar(QWidget* parent, const PlayerHooks& hooks)
+ControlBar::ControlBar(QWidget *parent, const PlayerHooks &hooks)
     : QWidget(parent), hooks_(hooks), playPause_(new QToolButton(this)),
       stop_(new QToolButton(this)), seek_(new QSlider(Qt::Horizontal, this)),
       time_(new QLabel(this)), mute_(new QToolButton(this)),
       volume_(new QSlider(Qt::Horizontal, this)) {
     setAutoFillBackground(true);
-    auto* row = new QHBoxLayout(this);
+    auto *row = new QHBoxLayout(this);
     row->setContentsMargins(2, 1, 4, 1);
     row->setSpacing(3);
     stop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
@@ -150,7 +156,8 @@ ControlBar::ControlBar(QWidget* parent, const PlayerHooks& hooks)
     });
     connect(seek_, &QSlider::sliderReleased, this, [this] {
         const double d = hooks_.duration();
-        if (d > 0) hooks_.seek(d * seek_->value() / 1000.0);
+        if (d > 0)
+            hooks_.seek(d * seek_->value() / 1000.0);
     });
     connect(mute_, &QToolButton::clicked, this, [this] {
         muted_ = !muted_;
@@ -161,15 +168,17 @@ ControlBar::ControlBar(QWidget* parent, const PlayerHooks& hooks)
     refresh();
 }
 
-QSize ControlBar::sizeHint() const { return {320, barPixels}; }
+QSize ControlBar::sizeHint() const {
+    return {320, barPixels};
+}
 
 void ControlBar::refresh() {
     const int state = hooks_.playState();
-    playPause_->setIcon(style()->standardIcon(state == 2 ? QStyle::SP_MediaPause
-                                                         : QStyle::SP_MediaPlay));
+    playPause_->setIcon(
+        style()->standardIcon(state == 2 ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     playPause_->setToolTip(state == 2 ? QStringLiteral("一時停止") : QStringLiteral("再生"));
-    mute_->setIcon(style()->standardIcon(muted_ ? QStyle::SP_MediaVolumeMuted
-                                                : QStyle::SP_MediaVolume));
+    mute_->setIcon(
+        style()->standardIcon(muted_ ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
     const bool open = state == 1 || state == 2;
     const double pos = open ? hooks_.position() : -1;
     const double dur = open ? hooks_.duration() : -1;
@@ -179,10 +188,11 @@ void ControlBar::refresh() {
     time_->setText(clockText(open ? pos : 0) + QStringLiteral(" / ") + clockText(dur));
 }
 
-PlayerWidget::PlayerWidget(QWidget* parent, PlayerHooks hooks)
+PlayerWidget::PlayerWidget(QWidget *parent, PlayerHooks hooks)
     : QWidget(parent), hooks_(std::move(hooks)) {
     video_ = new VideoArea(this, [this] {
-        if (hooks_.displaySize() == 3) hooks_.pickDisplaySize(4);
+        if (hooks_.displaySize() == 3)
+            hooks_.pickDisplaySize(4);
     });
     bar_ = new ControlBar(this, hooks_);
     refresh_.setInterval(250);
@@ -202,7 +212,9 @@ PlayerWidget::~PlayerWidget() {
     }
 }
 
-int PlayerWidget::barHeightPixels() const { return bar_->sizeHint().height(); }
+int PlayerWidget::barHeightPixels() const {
+    return bar_->sizeHint().height();
+}
 
 void PlayerWidget::setBarShown(bool shown) {
     barShown_ = shown;
@@ -213,18 +225,22 @@ void PlayerWidget::setBarShown(bool shown) {
 void PlayerWidget::layoutChildren() {
     const int bar = barShown_ ? barHeightPixels() : 0;
     const int h = std::max(0, height() - bar);
-    if (video_->parentWidget() == this) video_->setGeometry(0, 0, width(), h);
+    if (video_->parentWidget() == this)
+        video_->setGeometry(0, 0, width(), h);
     bar_->setGeometry(0, h, width(), bar);
 }
 
-void PlayerWidget::resizeEvent(QResizeEvent*) { layoutChildren(); }
+void PlayerWidget::resizeEvent(QResizeEvent *) {
+    layoutChildren();
+}
 
 bool PlayerWidget::isFullScreenShown() const {
     return fullWindow_ && video_->parentWidget() == fullWindow_.get();
 }
 
 void PlayerWidget::setFullScreen(bool on) {
-    if (on == isFullScreenShown()) return;
+    if (on == isFullScreenShown())
+        return;
     if (on) {
         if (!fullWindow_) {
             fullWindow_ = std::make_unique<QWidget>();
@@ -248,14 +264,15 @@ void PlayerWidget::setFullScreen(bool on) {
     }
 }
 
-bool PlayerWidget::eventFilter(QObject* watched, QEvent* event) {
+bool PlayerWidget::eventFilter(QObject *watched, QEvent *event) {
     if (fullWindow_ && watched == fullWindow_.get()) {
         switch (event->type()) {
         case QEvent::Resize:
-            if (isFullScreenShown()) video_->setGeometry(fullWindow_->rect());
+            if (isFullScreenShown())
+                video_->setGeometry(fullWindow_->rect());
             break;
         case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
                 hooks_.pickDisplaySize(4);
                 return true;
             }
@@ -271,15 +288,17 @@ bool PlayerWidget::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::ContextMenu && isFullScreenShown() &&
         (watched == video_ || watched == fullWindow_.get())) {
-        openMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        openMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void PlayerWidget::contextMenuEvent(QContextMenuEvent* event) { openMenu(event->globalPos()); }
+void PlayerWidget::contextMenuEvent(QContextMenuEvent *event) {
+    openMenu(event->globalPos());
+}
 
-void PlayerWidget::openMenu(const QPoint& globalPos) {
+void PlayerWidget::openMenu(const QPoint &globalPos) {
     QMenu menu(this);
     const int state = hooks_.playState();
     const int display = hooks_.displaySize();
@@ -293,10 +312,10 @@ void PlayerWidget::openMenu(const QPoint& globalPos) {
     menu.addSeparator();
     struct Size {
         int value;
-        const char* caption;
+        const char *caption;
     };
     for (const Size s : {Size{4, "ウィンドウに合わせる"}, Size{3, "全画面表示"}}) {
-        QAction* a = menu.addAction(QString::fromUtf8(s.caption), this,
+        QAction *a = menu.addAction(QString::fromUtf8(s.caption), this,
                                     [this, v = s.value] { hooks_.pickDisplaySize(v); });
         a->setCheckable(true);
         a->setChecked(display == s.value);

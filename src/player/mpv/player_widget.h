@@ -23,10 +23,10 @@ struct PlayerHooks {
     std::function<void()> stop;
     std::function<void(int)> pickDisplaySize; // from the menu, Esc or a double-click
     std::function<int()> displaySize;
-    std::function<double()> position;          // seconds, or a negative value
-    std::function<double()> duration;          // seconds, or a negative value
-    std::function<void(double)> seek;          // seconds
-    std::function<void(int)> setVolume;        // 0..100
+    std::function<double()> position;   // seconds, or a negative value
+    std::function<double()> duration;   // seconds, or a negative value
+    std::function<void(double)> seek;   // seconds
+    std::function<void(int)> setVolume; // 0..100
     std::function<void(bool)> setMute;
 };
 
@@ -35,21 +35,21 @@ struct PlayerHooks {
 class VideoArea : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoArea(QWidget* parent, std::function<void()> onDoubleClick);
+    explicit VideoArea(QWidget *parent, std::function<void()> onDoubleClick);
     ~VideoArea() override;
 
-    bool attach(mpv_handle* mpv);
+    bool attach(mpv_handle *mpv);
     // Frees the render context; mpv requires this before its handle is destroyed.
     void detach();
 
 protected:
-    void paintEvent(QPaintEvent*) override;
-    void mouseDoubleClickEvent(QMouseEvent*) override;
+    void paintEvent(QPaintEvent *) override;
+    void mouseDoubleClickEvent(QMouseEvent *) override;
 
 private:
     void frameReady();
 
-    mpv_render_context* render_ = nullptr;
+    mpv_render_context *render_ = nullptr;
     QImage frame_;
     bool dirty_ = false;
     std::function<void()> onDoubleClick_;
@@ -59,18 +59,18 @@ private:
 class ControlBar : public QWidget {
     Q_OBJECT
 public:
-    ControlBar(QWidget* parent, const PlayerHooks& hooks);
+    ControlBar(QWidget *parent, const PlayerHooks &hooks);
     QSize sizeHint() const override;
     void refresh();
 
 private:
-    const PlayerHooks& hooks_;
-    QToolButton* playPause_;
-    QToolButton* stop_;
-    QSlider* seek_;
-    QLabel* time_;
-    QToolButton* mute_;
-    QSlider* volume_;
+    const PlayerHooks &hooks_;
+    QToolButton *playPause_;
+    QToolButton *stop_;
+    QSlider *seek_;
+    QLabel *time_;
+    QToolButton *mute_;
+    QSlider *volume_;
     bool muted_ = false;
 };
 
@@ -79,29 +79,29 @@ private:
 class PlayerWidget : public QWidget {
     Q_OBJECT
 public:
-    PlayerWidget(QWidget* parent, PlayerHooks hooks);
+    PlayerWidget(QWidget *parent, PlayerHooks hooks);
     ~PlayerWidget() override;
 
-    VideoArea* video() const { return video_; }
+    VideoArea *video() const { return video_; }
     int barHeightPixels() const;
     void setBarShown(bool shown);
     void setFullScreen(bool on);
     bool isFullScreenShown() const;
     // The full-screen window (nullptr until first used); for tests and screenshots.
-    QWidget* fullScreenWindow() const { return fullWindow_.get(); }
+    QWidget *fullScreenWindow() const { return fullWindow_.get(); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override;
-    void contextMenuEvent(QContextMenuEvent*) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent *) override;
+    void contextMenuEvent(QContextMenuEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutChildren();
-    void openMenu(const QPoint& globalPos);
+    void openMenu(const QPoint &globalPos);
 
     PlayerHooks hooks_;
-    VideoArea* video_;
-    ControlBar* bar_;
+    VideoArea *video_;
+    ControlBar *bar_;
     std::unique_ptr<QWidget> fullWindow_;
     QTimer refresh_;
     bool barShown_ = true;

@@ -11,13 +11,16 @@
 
 namespace player::mpv::testing {
 
-inline std::string media(const std::string& name) { return std::string(PELUMO_TEST_DATA) + "/" + name; }
+inline std::string media(const std::string &name) {
+    return std::string(PELUMO_TEST_DATA) + "/" + name;
+}
 
 // Runs the event loop until the condition holds or the time is up; returns the condition.
 template <class F> bool waitFor(F condition, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

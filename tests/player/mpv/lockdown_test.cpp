@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <cstdlib>
-#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
@@ -11,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "player/mpv/engine_support.h"
 
@@ -29,13 +29,15 @@ public:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
-            ::listen(fd_, 8) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&a), len) != 0 ||
+            ::listen(fd_, 8) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len) != 0)
             return;
         port_ = ntohs(a.sin_port);
     }
     ~Listener() {
-        if (fd_ >= 0) ::close(fd_);
+        if (fd_ >= 0)
+            ::close(fd_);
     }
     int port() const { return port_; }
     bool connectionWaiting() const {
@@ -49,21 +51,23 @@ private:
 };
 
 // Files whose content points elsewhere, saved under media names.
-std::vector<fs::path> writeLures(const fs::path& dir, int port) {
+std::vector<fs::path> writeLures(const fs::path &dir, int port) {
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/x.mp3";
     const std::vector<std::pair<std::string, std::string>> lures = {
         {"playlist.mp3", "#EXTM3U\n#EXTINF:1,x\n" + url + "\n"},
         {"bare.mp3", url + "\n"},
         {"hls.mp3", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXT-X-MEDIA-SEQUENCE:0\n"
-                    "#EXTINF:1.0,\n" + url + "\n#EXT-X-ENDLIST\n"},
-        {"pls.mp3", "[playlist]\nFile1=" + url + "\nTitle1=x\nLength1=1\nNumberOfEntries=1\n"
-                    "Version=2\n"},
+                    "#EXTINF:1.0,\n" +
+                        url + "\n#EXT-X-ENDLIST\n"},
+        {"pls.mp3", "[playlist]\nFile1=" + url +
+                        "\nTitle1=x\nLength1=1\nNumberOfEntries=1\n"
+                        "Version=2\n"},
         {"edl.mp3", "# mpv EDL v0\n" + url + ",0,1\n"},
         {"concat.mp3", "ffconcat version 1.0\nfile '" + url + "'\n"},
         {"local.m3u", "#EXTM3U\n" + std::string(PELUMO_TEST_DATA) + "/tone.wav\n"},
     };
     std::vector<fs::path> paths;
-    for (const auto& [name, text] : lures) {
+    for (const auto &[name, text] : lures) {
         std::ofstream(dir / name, std::ios::binary) << text;
         paths.push_back(dir / name);
     }
@@ -84,8 +88,9 @@ protected:
         testing::EngineFixture engine;
         std::vector<std::string> puts = {"http://127.0.0.1:" + std::to_string(listener_.port()) +
                                          "/x.mp3"};
-        for (const auto& p : writeLures(dir_, listener_.port())) puts.push_back(p.string());
-        for (const auto& p : puts) {
+        for (const auto &p : writeLures(dir_, listener_.port()))
+            puts.push_back(p.string());
+        for (const auto &p : puts) {
             engine.player.setFileName(p);
             EXPECT_EQ(engine.player.playState(), Closed) << p;
             testing::waitFor([] { return false; }, 100ms);
@@ -98,7 +103,9 @@ protected:
     Listener listener_;
 };
 
-TEST_F(LockDown, PlaylistsManifestsAndAddressesOpenNothing) { putAllLures(); }
+TEST_F(LockDown, PlaylistsManifestsAndAddressesOpenNothing) {
+    putAllLures();
+}
 
 // The same run under strace, in a child process with its own home holding an mpv configuration
 // and a script: no process is started, no internet connection is made and neither is read.
@@ -107,7 +114,8 @@ TEST_F(LockDown, TraceShowsNoProcessConnectionOrUserConfiguration) {
         putAllLures();
         return;
     }
-    if (!fs::exists("/usr/bin/strace")) GTEST_SKIP() << "strace is not installed";
+    if (!fs::exists("/usr/bin/strace"))
+        GTEST_SKIP() << "strace is not installed";
     const fs::path home = dir_ / "home";
     fs::create_directories(home / ".config/mpv/scripts");
     std::ofstream(home / ".config/mpv/mpv.conf") << "ytdl=yes\nvolume=0\n";
@@ -117,16 +125,25 @@ TEST_F(LockDown, TraceShowsNoProcessConnectionOrUserConfiguration) {
     // Everything the child needs is made before the fork: after it, only exec.
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     std::vector<std::string> args = {
-        "strace", "-f", "-qq", "-e", "trace=execve,connect,openat", "-o", log.string(), self,
+        "strace",
+        "-f",
+        "-qq",
+        "-e",
+        "trace=execve,connect,openat",
+        "-o",
+        log.string(),
+        self,
         "--gtest_filter=LockDown.TraceShowsNoProcessConnectionOrUserConfiguration"};
     std::vector<std::string> env = {"PELUMO_LOCKDOWN_CHILD=1", "HOME=" + home.string(),
                                     "XDG_CONFIG_HOME=" + (home / ".config").string(),
                                     "QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin",
                                     // The leak checker cannot run under a tracer.
                                     "ASAN_OPTIONS=detect_leaks=0"};
-    std::vector<char*> argv, envp;
-    for (auto& a : args) argv.push_back(a.data());
-    for (auto& e : env) envp.push_back(e.data());
+    std::vector<char *> argv, envp;
+    for (auto &a : args)
+        argv.push_back(a.data());
+    for (auto &e : env)
+        envp.push_back(e.data());
     argv.push_back(nullptr);
     envp.push_back(nullptr);
 

@@ -15,19 +15,36 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 Bytes header(int format, int tracks, int division) {
-    return {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, static_cast<unsigned char>(format), 0,
-            static_cast<unsigned char>(tracks), static_cast<unsigned char>(division >> 8),
+    return {'M',
+            'T',
+            'h',
+            'd',
+            0,
+            0,
+            0,
+            6,
+            0,
+            static_cast<unsigned char>(format),
+            0,
+            static_cast<unsigned char>(tracks),
+            static_cast<unsigned char>(division >> 8),
             static_cast<unsigned char>(division & 0xff)};
 }
 
-Bytes track(const Bytes& events) {
-    Bytes t = {'M', 'T', 'r', 'k', 0, 0, static_cast<unsigned char>(events.size() >> 8),
+Bytes track(const Bytes &events) {
+    Bytes t = {'M',
+               'T',
+               'r',
+               'k',
+               0,
+               0,
+               static_cast<unsigned char>(events.size() >> 8),
                static_cast<unsigned char>(events.size() & 0xff)};
     t.insert(t.end(), events.begin(), events.end());
     return t;
 }
 
-Bytes operator+(Bytes a, const Bytes& b) {
+Bytes operator+(Bytes a, const Bytes &b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -39,14 +56,13 @@ const Bytes note = {0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0};
 
 TEST(MidiDuration, FollowsTheTempoMapToTheLastEvent) {
     struct Case {
-        const char* name;
+        const char *name;
         Bytes bytes;
         double seconds;
     };
     const Case cases[] = {
         {"default tempo, one beat", header(0, 1, 480) + track(note + endOfTrack), 0.5},
-        {"tempo set before the notes", header(0, 1, 480) + track(tempo60 + note + endOfTrack),
-         1.0},
+        {"tempo set before the notes", header(0, 1, 480) + track(tempo60 + note + endOfTrack), 1.0},
         {"tempo change after a beat",
          header(0, 1, 480) +
              track(note + Bytes{0x00, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40} + note + endOfTrack),
@@ -54,18 +70,18 @@ TEST(MidiDuration, FollowsTheTempoMapToTheLastEvent) {
         {"tempo track and a longer note track",
          header(1, 2, 480) + track(tempo60 + endOfTrack) + track(note + note + endOfTrack), 2.0},
         {"running status",
-         header(0, 1, 480) + track(Bytes{0x00, 0x90, 60, 100, 0x83, 0x60, 62, 100, 0x83, 0x60, 60,
-                                         0, 0x00, 62, 0} +
-                                   endOfTrack),
+         header(0, 1, 480) +
+             track(Bytes{0x00, 0x90, 60, 100, 0x83, 0x60, 62, 100, 0x83, 0x60, 60, 0, 0x00, 62, 0} +
+                   endOfTrack),
          1.0},
         {"sysex and program change",
-         header(0, 1, 480) + track(Bytes{0x00, 0xf0, 0x03, 0x7e, 0x7f, 0xf7, 0x00, 0xc0, 0x05} +
-                                   note + endOfTrack),
+         header(0, 1, 480) +
+             track(Bytes{0x00, 0xf0, 0x03, 0x7e, 0x7f, 0xf7, 0x00, 0xc0, 0x05} + note + endOfTrack),
          0.5},
         {"SMPTE timing: 25 frames of 40 ticks", header(0, 1, 0xe728) + track(note + endOfTrack),
          0.48},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         const auto d = midiDurationSeconds(c.bytes);
         ASSERT_TRUE(d.has_value()) << c.name;
         EXPECT_NEAR(*d, c.seconds, 1e-9) << c.name;
@@ -80,7 +96,7 @@ TEST(MidiDuration, RejectsWhatIsNotAWellFormedMidiFile) {
     Bytes truncated = header(0, 1, 480) + track(note + endOfTrack);
     truncated.resize(truncated.size() - 3);
     struct Case {
-        const char* name;
+        const char *name;
         Bytes bytes;
     };
     const Case cases[] = {
@@ -95,7 +111,8 @@ TEST(MidiDuration, RejectsWhatIsNotAWellFormedMidiFile) {
         {"meta length past the end", header(0, 1, 480) + track({0x00, 0xff, 0x01, 0x40, 'a'})},
         {"wrong chunk", header(0, 1, 480) + Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}},
     };
-    for (const Case& c : cases) EXPECT_FALSE(midiDurationSeconds(c.bytes).has_value()) << c.name;
+    for (const Case &c : cases)
+        EXPECT_FALSE(midiDurationSeconds(c.bytes).has_value()) << c.name;
 }
 
 TEST(MidiWavStream, RendersTheWholeFileAndSeeksBack) {
@@ -119,7 +136,7 @@ TEST(MidiWavStream, RendersTheWholeFileAndSeeksBack) {
     // A seek back renders the same music from there: the header byte for byte, and the loudness
     // of each stretch alike (the samples themselves shift with the synthesiser's millisecond
     // event grid against its running clock).
-    const auto loudness = [](const char* bytes, size_t n) {
+    const auto loudness = [](const char *bytes, size_t n) {
         double sum = 0;
         for (size_t i = 0; i + 1 < n; i += 2) {
             int16_t s;

@@ -22,7 +22,7 @@ protected:
 };
 
 struct Playable {
-    const char* file;
+    const char *file;
     double seconds; // length of the media
 };
 
@@ -45,10 +45,11 @@ INSTANTIATE_TEST_SUITE_P(Media, PlayableFormat,
                          ::testing::Values(Playable{"tone.wav", 1.0}, Playable{"tone.mp3", 1.0},
                                            Playable{"tune.mid", 1.0}, Playable{"bars.avi", 1.0},
                                            Playable{"bars.mpg", 0.8}, Playable{"bars.mpeg", 0.9}),
-                         [](const auto& info) {
+                         [](const auto &info) {
                              std::string n = info.param.file;
-                             for (char& c : n)
-                                 if (c == '.') c = '_';
+                             for (char &c : n)
+                                 if (c == '.')
+                                     c = '_';
                              return n;
                          });
 
@@ -63,7 +64,7 @@ TEST_F(MpvPlayerTest, FilesThatCannotOpenReadClosedRightAfterThePut) {
                         ("pelumo_broken_" + std::to_string(::getpid()) + ".mid");
     std::ofstream(broken, std::ios::binary)
         << std::string("MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x40\0\x90\x3c", 25);
-    for (const std::string& path :
+    for (const std::string &path :
          {media("corrupt.mp3"), media("empty.mp3"), media("missing.mp3"), media("notmidi.mid"),
           broken.string(), std::string(PELUMO_TEST_DATA), std::string("/dev/zero"),
           std::string()}) {
@@ -80,7 +81,7 @@ TEST_F(MpvPlayerTest, FilesThatCannotOpenReadClosedRightAfterThePut) {
 }
 
 TEST_F(MpvPlayerTest, PauseStopAndPlayFromTheBarOperations) {
-    for (const char* file : {"tone.wav", "tune.mid", "bars.avi"}) {
+    for (const char *file : {"tone.wav", "tune.mid", "bars.avi"}) {
         player.setFileName(media(file));
         player.pause();
         EXPECT_EQ(player.playState(), Paused) << file;
@@ -125,7 +126,8 @@ TEST_F(MpvPlayerTest, TakesThePictureSizePlusTheBarAfterAPut) {
     EXPECT_DOUBLE_EQ(player.height(), twips(240) + bar);
     EXPECT_DOUBLE_EQ(player.left(), 120);
     EXPECT_DOUBLE_EQ(player.top(), 130);
-    EXPECT_EQ(player.widget()->geometry(), QRect(8, 9, 320, 240 + player.widget()->barHeightPixels()));
+    EXPECT_EQ(player.widget()->geometry(),
+              QRect(8, 9, 320, 240 + player.widget()->barHeightPixels()));
 
     player.setShowControls(false);
     player.setShowPositionControls(false);
@@ -186,8 +188,8 @@ TEST_F(MpvPlayerTest, FullScreenReturnsToFittedOnItsOwnEsc) {
 }
 
 TEST_F(MpvPlayerTest, PathsAreLocalFilesRelativeToTheCurrentFolder) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("pelumo_paths_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pelumo_paths_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "http:");
     std::filesystem::copy_file(media("tone.wav"), dir / "-v");
     std::filesystem::copy_file(media("tone.wav"), dir / "http:" / "x.wav");
@@ -195,14 +197,14 @@ TEST_F(MpvPlayerTest, PathsAreLocalFilesRelativeToTheCurrentFolder) {
     std::filesystem::current_path(dir);
 
     struct Case {
-        const char* path;
+        const char *path;
         int state;
     };
-    for (const Case c : {Case{"-v", Playing}, Case{"http://x.wav", Playing},
-                         Case{"./http:/x.wav", Playing}, Case{"--help", Closed},
-                         Case{"http://127.0.0.1:9/x.wav", Closed}, Case{"av://lavfi:sine", Closed},
-                         Case{"edl://x.wav", Closed}, Case{"file:x.wav", Closed},
-                         Case{"memory://RIFF", Closed}}) {
+    for (const Case c :
+         {Case{"-v", Playing}, Case{"http://x.wav", Playing}, Case{"./http:/x.wav", Playing},
+          Case{"--help", Closed}, Case{"http://127.0.0.1:9/x.wav", Closed},
+          Case{"av://lavfi:sine", Closed}, Case{"edl://x.wav", Closed}, Case{"file:x.wav", Closed},
+          Case{"memory://RIFF", Closed}}) {
         player.setFileName(c.path);
         EXPECT_EQ(player.playState(), c.state) << c.path;
     }
@@ -251,7 +253,7 @@ namespace {
 // every operation still answers.
 TEST(MpvPlayerLifetime, OutlivesItsParentWindow) {
     for (const bool nullOutputs : {true, false}) {
-        auto* window = new QWidget;
+        auto *window = new QWidget;
         auto player = createPlayer(window, Options{nullOutputs});
         player->setFileName(testing::media("bars.avi"));
         ASSERT_EQ(player->playState(), Playing);
