@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QToolButton>
 #include <cmath>
+#include <utility>
 
 namespace player::mpv {
 
@@ -34,97 +35,133 @@ QString clockText(double seconds) {
 
 } // namespace
 
-VideoArea::VideoArea(QWidget *parent, std::function<void()> onDoubleClick)
+VideoArea::VideoArea(QWidget* parent, std::function<void()> onDoubleClick)
     : QWidget(parent), onDoubleClick_(std::move(onDoubleClick)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMouseTracking(false);
 }
 
 VideoArea::~VideoArea() {
     detach();
 }
 
-bool VideoArea::attach(mpv_handle *mpv) {
+QSize VideoArea::targetSize() const {
+    const qreal dpr = devicePixelRatioF();
+    return {std::max(1, int(std::lround(width() * dpr))),
+            std::max(1, int(std::lround(height() * dpr)))};
+}
+
+bool VideoArea::attach(mpv_handle* mpv) {
     detach();
     char api[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (mpv_render_context_create(&render_, mpv, params) < 0) {
-        render_ = nullptr;
+    mpv_render_context* render = nullptr;
+    if (mpv_render_context_create(&render, mpv, params) < 0)
         return false;
+    {
+        const std::lock_guard lock(mutex_);
+        quit_ = false;
+        updatePending_ = true;
+        resized_ = true;
+        target_ = targetSize();
     }
-    // Called on mpv's threads: only hand the news to the widget's own thread.
+    // Called on mpv's threads; it may only wake the render thread.
     mpv_render_context_set_update_callback(
-        render_,
-        [](void *self) {
-            QMetaObject::invokeMethod(static_cast<VideoArea *>(self), &VideoArea::frameReady,
-                                      Qt::QueuedConnection);
+        render,
+        [](void* self) {
+            auto* area = static_cast<VideoArea*>(self);
+            {
+                const std::lock_guard lock(area->mutex_);
+                area->updatePending_ = true;
+            }
+            area->wake_.notify_one();
         },
         this);
+    thread_ = std::thread([this, render] { renderLoop(render); });
     return true;
 }
 
 void VideoArea::detach() {
-    if (!render_)
+    if (!thread_.joinable())
         return;
-    mpv_render_context_free(render_);
-    render_ = nullptr;
-}
-
-void VideoArea::frameReady() {
-    if (!render_)
-        return;
-    if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
-        dirty_ = true;
-        update();
+    {
+        const std::lock_guard lock(mutex_);
+        quit_ = true;
     }
+    wake_.notify_one();
+    thread_.join();
 }
 
-void VideoArea::paintEvent(QPaintEvent *) {
+void VideoArea::renderLoop(mpv_render_context* render) {
+    QImage image;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return quit_ || updatePending_ || resized_; });
+        if (quit_)
+            break;
+        const bool updated = std::exchange(updatePending_, false);
+        const bool resized = std::exchange(resized_, false);
+        const QSize size = target_;
+        lock.unlock();
+
+        const uint64_t flags = updated ? mpv_render_context_update(render) : 0;
+        if ((flags & MPV_RENDER_UPDATE_FRAME) || resized) {
+            if (image.size() != size)
+                image = QImage(size, QImage::Format_RGB32);
+            int sizeParam[2] = {image.width(), image.height()};
+            // Format_RGB32 is 0xffRRGGBB in native order: blue first in memory on little-endian.
+            char format[] = "bgr0";
+            size_t stride = static_cast<size_t>(image.bytesPerLine());
+            mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, sizeParam},
+                                         {MPV_RENDER_PARAM_SW_FORMAT, format},
+                                         {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+                                         {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+                                         {MPV_RENDER_PARAM_INVALID, nullptr}};
+            mpv_render_context_render(render, params);
+            lock.lock();
+            std::swap(shown_, image);
+            lock.unlock();
+            QMetaObject::invokeMethod(this, qOverload<>(&QWidget::update), Qt::QueuedConnection);
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    mpv_render_context_free(render);
+}
+
+void VideoArea::resizeEvent(QResizeEvent*) {
+    if (!thread_.joinable())
+        return;
+    {
+        const std::lock_guard lock(mutex_);
+        target_ = targetSize();
+        resized_ = true;
+    }
+    wake_.notify_one();
+}
+
+void VideoArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const qreal dpr = devicePixelRatioF();
-    const QSize want(std::max(1, int(std::lround(width() * dpr))),
-                     std::max(1, int(std::lround(height() * dpr))));
-    if (!render_) {
+    const std::lock_guard lock(mutex_);
+    if (shown_.isNull()) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    if (frame_.size() != want) {
-        frame_ = QImage(want, QImage::Format_RGB32);
-        frame_.fill(Qt::black);
-        dirty_ = true;
-    }
-    if (dirty_) {
-        int size[2] = {frame_.width(), frame_.height()};
-        // Format_RGB32 is 0xffRRGGBB in native order: blue first in memory on little-endian.
-        char format[] = "bgr0";
-        size_t stride = static_cast<size_t>(frame_.bytesPerLine());
-        int block = 0;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, size},
-                                     {MPV_RENDER_PARAM_SW_FORMAT, format},
-                                     {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                                     {MPV_RENDER_PARAM_SW_POINTER, frame_.bits()},
-                                     {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_render(render_, params);
-        dirty_ = false;
-    }
-    frame_.setDevicePixelRatio(dpr);
-    painter.drawImage(QPointF(0, 0), frame_);
+    painter.drawImage(rect(), shown_);
 }
 
-void VideoArea::mouseDoubleClickEvent(QMouseEvent *) {
+void VideoArea::mouseDoubleClickEvent(QMouseEvent*) {
     if (onDoubleClick_)
         onDoubleClick_();
 }
 
-ControlBar::ControlBar(QWidget *parent, const PlayerHooks &hooks)
+ControlBar::ControlBar(QWidget* parent, const PlayerHooks& hooks)
     : QWidget(parent), hooks_(hooks), playPause_(new QToolButton(this)),
       stop_(new QToolButton(this)), seek_(new QSlider(Qt::Horizontal, this)),
       time_(new QLabel(this)), mute_(new QToolButton(this)),
       volume_(new QSlider(Qt::Horizontal, this)) {
     setAutoFillBackground(true);
-    auto *row = new QHBoxLayout(this);
+    auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 1, 4, 1);
     row->setSpacing(3);
     stop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
@@ -188,7 +225,7 @@ void ControlBar::refresh() {
     time_->setText(clockText(open ? pos : 0) + QStringLiteral(" / ") + clockText(dur));
 }
 
-PlayerWidget::PlayerWidget(QWidget *parent, PlayerHooks hooks)
+PlayerWidget::PlayerWidget(QWidget* parent, PlayerHooks hooks)
     : QWidget(parent), hooks_(std::move(hooks)) {
     video_ = new VideoArea(this, [this] {
         if (hooks_.displaySize() == 3)
@@ -230,7 +267,7 @@ void PlayerWidget::layoutChildren() {
     bar_->setGeometry(0, h, width(), bar);
 }
 
-void PlayerWidget::resizeEvent(QResizeEvent *) {
+void PlayerWidget::resizeEvent(QResizeEvent*) {
     layoutChildren();
 }
 
@@ -264,7 +301,7 @@ void PlayerWidget::setFullScreen(bool on) {
     }
 }
 
-bool PlayerWidget::eventFilter(QObject *watched, QEvent *event) {
+bool PlayerWidget::eventFilter(QObject* watched, QEvent* event) {
     if (fullWindow_ && watched == fullWindow_.get()) {
         switch (event->type()) {
         case QEvent::Resize:
@@ -272,7 +309,7 @@ bool PlayerWidget::eventFilter(QObject *watched, QEvent *event) {
                 video_->setGeometry(fullWindow_->rect());
             break;
         case QEvent::KeyPress:
-            if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
                 hooks_.pickDisplaySize(4);
                 return true;
             }
@@ -288,17 +325,17 @@ bool PlayerWidget::eventFilter(QObject *watched, QEvent *event) {
     }
     if (event->type() == QEvent::ContextMenu && isFullScreenShown() &&
         (watched == video_ || watched == fullWindow_.get())) {
-        openMenu(static_cast<QContextMenuEvent *>(event)->globalPos());
+        openMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void PlayerWidget::contextMenuEvent(QContextMenuEvent *event) {
+void PlayerWidget::contextMenuEvent(QContextMenuEvent* event) {
     openMenu(event->globalPos());
 }
 
-void PlayerWidget::openMenu(const QPoint &globalPos) {
+void PlayerWidget::openMenu(const QPoint& globalPos) {
     QMenu menu(this);
     const int state = hooks_.playState();
     const int display = hooks_.displaySize();
@@ -312,10 +349,10 @@ void PlayerWidget::openMenu(const QPoint &globalPos) {
     menu.addSeparator();
     struct Size {
         int value;
-        const char *caption;
+        const char* caption;
     };
     for (const Size s : {Size{4, "ウィンドウに合わせる"}, Size{3, "全画面表示"}}) {
-        QAction *a = menu.addAction(QString::fromUtf8(s.caption), this,
+        QAction* a = menu.addAction(QString::fromUtf8(s.caption), this,
                                     [this, v = s.value] { hooks_.pickDisplaySize(v); });
         a->setCheckable(true);
         a->setChecked(display == s.value);

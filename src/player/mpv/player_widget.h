@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 class QLabel;
 class QMenu;
@@ -32,26 +35,40 @@ struct PlayerHooks {
 
 // The picture: mpv's software renderer draws into an image that the widget paints. With no render
 // context (null video output) it stays black.
+//
+// Rendering runs on a thread of its own. mpv's video output waits (up to 0.2 s) for each frame it
+// hands over to be rendered, and the GUI thread blocks in mpv calls (an open, a stop), so a
+// renderer on the GUI thread would stall every put of a video behind a frame nobody renders.
 class VideoArea : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoArea(QWidget *parent, std::function<void()> onDoubleClick);
+    explicit VideoArea(QWidget* parent, std::function<void()> onDoubleClick);
     ~VideoArea() override;
 
-    bool attach(mpv_handle *mpv);
-    // Frees the render context; mpv requires this before its handle is destroyed.
+    bool attach(mpv_handle* mpv);
+    // Stops the render thread and frees the render context; mpv requires this before its handle
+    // is destroyed.
     void detach();
 
 protected:
-    void paintEvent(QPaintEvent *) override;
-    void mouseDoubleClickEvent(QMouseEvent *) override;
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
 
 private:
-    void frameReady();
+    void renderLoop(mpv_render_context* render);
+    QSize targetSize() const;
 
-    mpv_render_context *render_ = nullptr;
-    QImage frame_;
-    bool dirty_ = false;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    // Guarded by mutex_:
+    bool quit_ = false;
+    bool updatePending_ = false;
+    bool resized_ = false;
+    QSize target_;
+    QImage shown_; // the last frame rendered, at the size it was rendered for
+
     std::function<void()> onDoubleClick_;
 };
 
@@ -59,18 +76,18 @@ private:
 class ControlBar : public QWidget {
     Q_OBJECT
 public:
-    ControlBar(QWidget *parent, const PlayerHooks &hooks);
+    ControlBar(QWidget* parent, const PlayerHooks& hooks);
     QSize sizeHint() const override;
     void refresh();
 
 private:
-    const PlayerHooks &hooks_;
-    QToolButton *playPause_;
-    QToolButton *stop_;
-    QSlider *seek_;
-    QLabel *time_;
-    QToolButton *mute_;
-    QSlider *volume_;
+    const PlayerHooks& hooks_;
+    QToolButton* playPause_;
+    QToolButton* stop_;
+    QSlider* seek_;
+    QLabel* time_;
+    QToolButton* mute_;
+    QSlider* volume_;
     bool muted_ = false;
 };
 
@@ -79,29 +96,29 @@ private:
 class PlayerWidget : public QWidget {
     Q_OBJECT
 public:
-    PlayerWidget(QWidget *parent, PlayerHooks hooks);
+    PlayerWidget(QWidget* parent, PlayerHooks hooks);
     ~PlayerWidget() override;
 
-    VideoArea *video() const { return video_; }
+    VideoArea* video() const { return video_; }
     int barHeightPixels() const;
     void setBarShown(bool shown);
     void setFullScreen(bool on);
     bool isFullScreenShown() const;
     // The full-screen window (nullptr until first used); for tests and screenshots.
-    QWidget *fullScreenWindow() const { return fullWindow_.get(); }
+    QWidget* fullScreenWindow() const { return fullWindow_.get(); }
 
 protected:
-    void resizeEvent(QResizeEvent *) override;
-    void contextMenuEvent(QContextMenuEvent *) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent*) override;
+    void contextMenuEvent(QContextMenuEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutChildren();
-    void openMenu(const QPoint &globalPos);
+    void openMenu(const QPoint& globalPos);
 
     PlayerHooks hooks_;
-    VideoArea *video_;
-    ControlBar *bar_;
+    VideoArea* video_;
+    ControlBar* bar_;
     std::unique_ptr<QWidget> fullWindow_;
     QTimer refresh_;
     bool barShown_ = true;
