@@ -21,7 +21,7 @@ namespace toolkit::qt {
 
 namespace {
 
-QString fromUtf8(const std::string &s) {
+QString fromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
@@ -46,42 +46,42 @@ Qt::WindowState qtState(int s) {
 // The top-level window; it hands what the window system tells it to the binding.
 class FormWindow : public QMainWindow {
 public:
-    explicit FormWindow(QtForm &binding) : binding_(binding) {}
+    explicit FormWindow(QtForm& binding) : binding_(binding) {}
 
 protected:
-    void resizeEvent(QResizeEvent *e) override {
+    void resizeEvent(QResizeEvent* e) override {
         QMainWindow::resizeEvent(e);
         binding_.windowResized();
     }
-    void moveEvent(QMoveEvent *e) override {
+    void moveEvent(QMoveEvent* e) override {
         QMainWindow::moveEvent(e);
         binding_.windowMoved();
     }
-    void changeEvent(QEvent *e) override {
+    void changeEvent(QEvent* e) override {
         QMainWindow::changeEvent(e);
         if (e->type() == QEvent::WindowStateChange)
             binding_.windowStateChanged();
     }
-    void closeEvent(QCloseEvent *e) override {
+    void closeEvent(QCloseEvent* e) override {
         // The program decides what closing does; the window itself never closes on its own.
         e->ignore();
         binding_.windowClosing();
     }
 
 private:
-    QtForm &binding_;
+    QtForm& binding_;
 };
 
 // Lives in a control's observer; when the control dies, so does the observer and with it this.
 struct QtForm::Watch {
-    QtForm *form;
+    QtForm* form;
     ~Watch() {
         if (form && !form->tearingDown_)
             form->controlGone();
     }
 };
 
-QtForm::QtForm(Form &form, QtDesktop &desktop, Options options, QWidget *client)
+QtForm::QtForm(Form& form, QtDesktop& desktop, Options options, QWidget* client)
     : form_(form), desktop_(desktop), options_(options), handle_(form.handle()),
       window_(std::make_unique<FormWindow>(*this)) {
     window_->setObjectName(fromUtf8(form.name()));
@@ -149,14 +149,14 @@ QtForm::~QtForm() {
     tearingDown_ = true;
     if (alive_) {
         desktop_.unregisterWindow(handle_);
-        for (Control *c : bound_)
+        for (Control* c : bound_)
             c->observer = nullptr;
     }
     lists_.clear();
     window_.reset();
 }
 
-QMainWindow *QtForm::window() const {
+QMainWindow* QtForm::window() const {
     return window_.get();
 }
 
@@ -184,13 +184,13 @@ void QtForm::controlGone() {
 void QtForm::bindMenus() {
     if (form_.menus.empty())
         return;
-    QMenuBar *bar = window_->menuBar();
-    for (MenuItem *top : form_.menus) {
-        QAction *action = nullptr;
+    QMenuBar* bar = window_->menuBar();
+    for (MenuItem* top : form_.menus) {
+        QAction* action = nullptr;
         if (top->items.empty()) {
             action = bar->addAction(menuText(*top));
         } else {
-            QMenu *m = bar->addMenu(menuText(*top));
+            QMenu* m = bar->addMenu(menuText(*top));
             menus_[top] = m;
             action = m->menuAction();
         }
@@ -198,18 +198,18 @@ void QtForm::bindMenus() {
     }
 }
 
-void QtForm::bindItem(MenuItem &item, QAction *action) {
+void QtForm::bindItem(MenuItem& item, QAction* action) {
     applyItem(*action, item);
     actions_[&item] = action;
     auto it = menus_.find(&item);
     if (it != menus_.end()) {
         action->setCheckable(false);
-        for (MenuItem *child : item.items) {
-            QAction *a = nullptr;
+        for (MenuItem* child : item.items) {
+            QAction* a = nullptr;
             if (child->items.empty()) {
                 a = it->second->addAction(QString());
             } else {
-                QMenu *sub = it->second->addMenu(menuText(*child));
+                QMenu* sub = it->second->addMenu(menuText(*child));
                 menus_[child] = sub;
                 a = sub->menuAction();
             }
@@ -249,19 +249,19 @@ void QtForm::bindItem(MenuItem &item, QAction *action) {
     bound_.push_back(&item);
 }
 
-QAction *QtForm::action(const MenuItem &item) const {
+QAction* QtForm::action(const MenuItem& item) const {
     auto it = actions_.find(&item);
     return it == actions_.end() ? nullptr : it->second;
 }
 
-QMenu *QtForm::menu(const MenuItem &item) const {
+QMenu* QtForm::menu(const MenuItem& item) const {
     auto it = menus_.find(&item);
     return it == menus_.end() ? nullptr : it->second;
 }
 
 // ---- Children ----------------------------------------------------------------------------------
 
-void QtForm::applyChildGeometry(const Control &c, QWidget *w) {
+void QtForm::applyChildGeometry(const Control& c, QWidget* w) {
     const int x = toPixels(c.left(), client_);
     const int y = toPixels(c.top(), client_);
     // Edges are rounded, not sizes, so that children that touch in twips touch on screen.
@@ -270,7 +270,7 @@ void QtForm::applyChildGeometry(const Control &c, QWidget *w) {
     w->setGeometry(x, y, std::max(0, r - x), std::max(0, b - y));
 }
 
-void QtForm::bindChild(Control &control, QWidget *w) {
+void QtForm::bindChild(Control& control, QWidget* w) {
     w->setObjectName(fromUtf8(control.name()));
     applyChildGeometry(control, w);
     w->setVisible(control.visible());
@@ -289,19 +289,19 @@ void QtForm::bindChild(Control &control, QWidget *w) {
             w->setEnabled(control.enabled());
             break;
         case Change::Caption:
-            if (auto *label = dynamic_cast<Label *>(&control))
-                static_cast<QLabel *>(w)->setText(fromUtf8(label->caption()));
+            if (auto* label = dynamic_cast<Label*>(&control))
+                static_cast<QLabel*>(w)->setText(fromUtf8(label->caption()));
             break;
         case Change::Selection: {
-            auto it = lists_.find(static_cast<const ListBox *>(&control));
+            auto it = lists_.find(static_cast<const ListBox*>(&control));
             if (it != lists_.end())
                 it->second->mirrorSelection();
             break;
         }
         case Change::Picture:
-            if (auto *pic = dynamic_cast<PictureBox *>(&control)) {
+            if (auto* pic = dynamic_cast<PictureBox*>(&control)) {
                 const std::int32_t h = desktop_.pictureHandle(static_cast<int>(pic->picture()));
-                static_cast<QLabel *>(w)->setPixmap(desktop_.pictureIcon(h).pixmap(32, 32));
+                static_cast<QLabel*>(w)->setPixmap(desktop_.pictureIcon(h).pixmap(32, 32));
             }
             break;
         default:
@@ -311,8 +311,8 @@ void QtForm::bindChild(Control &control, QWidget *w) {
     control.observer = watch(apply);
 }
 
-QPushButton *QtForm::addButton(CommandButton &button, bool defaultAndCancel) {
-    auto *b = new QPushButton(fromUtf8(button.caption()), client_);
+QPushButton* QtForm::addButton(CommandButton& button, bool defaultAndCancel) {
+    auto* b = new QPushButton(fromUtf8(button.caption()), client_);
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, [this, &button] {
         if (alive_)
@@ -327,33 +327,33 @@ QPushButton *QtForm::addButton(CommandButton &button, bool defaultAndCancel) {
     return b;
 }
 
-QListView *QtForm::addList(ListBox &list) {
-    auto *binding = new ListBinding(list, client_, alive_);
+QListView* QtForm::addList(ListBox& list) {
+    auto* binding = new ListBinding(list, client_, alive_);
     lists_[&list] = binding;
     bindChild(list, binding->view());
     return binding->view();
 }
 
-QWidget *QtForm::addLabel(Label &label) {
-    auto *l = new QLabel(fromUtf8(label.caption()), client_);
+QWidget* QtForm::addLabel(Label& label) {
+    auto* l = new QLabel(fromUtf8(label.caption()), client_);
     bindChild(label, l);
     return l;
 }
 
-QWidget *QtForm::addPicture(PictureBox &picture) {
-    auto *l = new QLabel(client_);
+QWidget* QtForm::addPicture(PictureBox& picture) {
+    auto* l = new QLabel(client_);
     const std::int32_t h = desktop_.pictureHandle(static_cast<int>(picture.picture()));
     l->setPixmap(desktop_.pictureIcon(h).pixmap(32, 32));
     bindChild(picture, l);
     return l;
 }
 
-QWidget *QtForm::widget(const Control &control) const {
+QWidget* QtForm::widget(const Control& control) const {
     auto it = widgets_.find(&control);
     return it == widgets_.end() ? nullptr : it->second;
 }
 
-ListBinding *QtForm::listBinding(const ListBox &list) const {
+ListBinding* QtForm::listBinding(const ListBox& list) const {
     auto it = lists_.find(&list);
     return it == lists_.end() ? nullptr : it->second;
 }
@@ -415,10 +415,19 @@ void QtForm::applyGeometry() {
 
 void QtForm::applyVisible() {
     if (form_.visible()) {
+        const bool appearing = !shownByModel_;
+        shownByModel_ = true;
         const bool wasVisible = window_->isVisible();
-        if (!wasVisible)
+        if (!wasVisible) {
             mapping_.start();
+            // A window mapped minimized or maximized is reported so by the window manager only
+            // once it has taken the window in, which may be after the model has moved on.
+            mappedState_ = form_.windowState();
+            mappedAt_.start();
+        }
+        askingState_ = true;
         window_->setWindowState(qtState(form_.windowState()));
+        askingState_ = false;
         window_->show();
         // Where the frame is known at once, the outer size is put right now.
         if (form_.windowState() == Normal && !frame().isNull() && frame() != lastFrame_)
@@ -427,12 +436,26 @@ void QtForm::applyVisible() {
             mapping_.invalidate();
         // A window that comes up becomes the active one, as it does on the platform the program
         // was made for; the about box takes Enter and Esc at once.
-        if (!wasVisible && form_.windowState() != Minimized) {
+        if (appearing && form_.windowState() != Minimized) {
             window_->raise();
             window_->activateWindow();
         }
     } else {
-        window_->hide();
+        shownByModel_ = false;
+        // The window goes when control returns to the event loop, so that a handler that hides
+        // and shows again (the about box is placed that way) leaves it mapped: a window unmapped
+        // and mapped at once can be lost by a window manager still withdrawing it.
+        if (window_->isVisible() && !hidePosted_) {
+            hidePosted_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    hidePosted_ = false;
+                    if (alive_ && !form_.visible())
+                        window_->hide();
+                },
+                Qt::QueuedConnection);
+        }
     }
 }
 
@@ -440,20 +463,12 @@ void QtForm::applyState() {
     if (reportingState_)
         return;
     const int state = form_.windowState();
-    if (toolkitState(window_->windowState()) != state) {
-        if (!window_->isVisible())
-            window_->setWindowState(qtState(state));
-        else if (state == Minimized)
-            window_->showMinimized();
-        else if (state == Maximized)
-            window_->showMaximized();
-        else
-            window_->showNormal();
-    }
+    if (toolkitState(window_->windowState()) != state)
+        requestState(state);
     // The Resize that follows the assignment reads the size the state gives the window; the
     // window system may report it later, and then the real one is written back.
     if (state == Maximized) {
-        QScreen *screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+        QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
         if (screen) {
             const QSize s = screen->availableGeometry().size();
             form_.platformSize(toTwips(s.width(), window_.get()),
@@ -534,12 +549,40 @@ void QtForm::windowMoved() {
         [&] { form_.userMoved(toTwips(pos.x(), window_.get()), toTwips(pos.y(), window_.get())); });
 }
 
+void QtForm::requestState(int state) {
+    // Qt reports the state it has just been given at once; that report is our own.
+    askingState_ = true;
+    if (!window_->isVisible())
+        window_->setWindowState(qtState(state));
+    else if (state == Minimized)
+        window_->showMinimized();
+    else if (state == Maximized)
+        window_->showMaximized();
+    else
+        window_->showNormal();
+    askingState_ = false;
+}
+
 void QtForm::windowStateChanged() {
-    if (!alive_ || tearingDown_)
+    if (!alive_ || tearingDown_ || askingState_)
+        return;
+    // Nobody changes the state of a hidden window: what the window system says about it then
+    // (a window manager lets go of a withdrawn window and its minimized state with it) is not a
+    // change the model may take, or the next show would start from the wrong state.
+    if (!window_->isVisible() || !form_.visible())
         return;
     const int state = toolkitState(window_->windowState());
+    const bool mappedEcho = mappedState_ == state && mappedState_ != Normal &&
+                            mappedAt_.isValid() && !mappedAt_.hasExpired(mappedEchoMs);
+    mappedState_ = Normal;
     if (state == form_.windowState())
         return;
+    // The late report of the state the window was mapped in is an echo. Qt has taken it for the
+    // window's state all the same, so the model's state is asked for again.
+    if (mappedEcho) {
+        requestState(form_.windowState());
+        return;
+    }
     double w = form_.width(), h = form_.height();
     if (state != Minimized && window_->isVisible()) {
         // A window back to normal takes its normal geometry, which the window system may not
@@ -569,14 +612,14 @@ void QtForm::setTopmost(bool topmost) {
         return;
     const bool isTop = window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     if (isTop != topmost) {
-        // Changing a flag re-creates the native window hidden; place, size and state are kept.
-        const QRect g = window_->geometry();
-        const Qt::WindowStates st = window_->windowState();
-        window_->setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
-        window_->setGeometry(g);
-        window_->setWindowState(st);
-        if (window_->windowHandle())
-            window_->windowHandle()->installEventFilter(this);
+        // The window system is told about the flag on the window as it is: setting it on the
+        // widget would unmap and map the window again, which a window manager can lose, and it
+        // would flicker.
+        Qt::WindowFlags flags = window_->windowFlags();
+        flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
+        window_->overrideWindowFlags(flags);
+        if (QWindow* handle = window_->windowHandle())
+            handle->setFlags(flags);
     }
     window_->show();
     window_->raise();
@@ -584,11 +627,11 @@ void QtForm::setTopmost(bool topmost) {
         guarded([this] { form_.show(); });
 }
 
-bool QtForm::eventFilter(QObject *watched, QEvent *event) {
+bool QtForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !alive_ ||
-        watched != static_cast<QObject *>(window_->windowHandle()))
+        watched != static_cast<QObject*>(window_->windowHandle()))
         return QObject::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
+    auto* key = static_cast<QKeyEvent*>(event);
     if (defaultModel_ && (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return ||
                           key->key() == Qt::Key_Enter)) {
         guarded([this] { defaultModel_->click(); });

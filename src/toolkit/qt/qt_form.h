@@ -40,22 +40,22 @@ public:
 
     // 'client': a widget made beforehand to become the client area (one that a player widget
     // already sits in); the window takes it over. Null: the binding makes one.
-    QtForm(Form &form, QtDesktop &desktop, Options options, QWidget *client = nullptr);
-    QtForm(Form &form, QtDesktop &desktop) : QtForm(form, desktop, Options{}) {}
+    QtForm(Form& form, QtDesktop& desktop, Options options, QWidget* client = nullptr);
+    QtForm(Form& form, QtDesktop& desktop) : QtForm(form, desktop, Options{}) {}
     ~QtForm() override;
-    QtForm(const QtForm &) = delete;
-    QtForm &operator=(const QtForm &) = delete;
+    QtForm(const QtForm&) = delete;
+    QtForm& operator=(const QtForm&) = delete;
 
-    QMainWindow *window() const;
+    QMainWindow* window() const;
     // The widget the children are placed in (under the menu bar); a player widget takes it as its
     // parent and places itself.
-    QWidget *clientArea() const { return client_; }
+    QWidget* clientArea() const { return client_; }
 
     // 'defaultAndCancel': Enter and Esc in the window press this button.
-    QPushButton *addButton(CommandButton &button, bool defaultAndCancel = false);
-    QListView *addList(ListBox &list);
-    QWidget *addLabel(Label &label);
-    QWidget *addPicture(PictureBox &picture);
+    QPushButton* addButton(CommandButton& button, bool defaultAndCancel = false);
+    QListView* addList(ListBox& list);
+    QWidget* addLabel(Label& label);
+    QWidget* addPicture(PictureBox& picture);
 
     // Runs after the user closed the window and its Unload handler ran.
     std::function<void()> afterClose;
@@ -64,17 +64,17 @@ public:
     bool alive() const { return alive_; }
 
     // The Qt objects standing for model objects (null when there is none).
-    QAction *action(const MenuItem &item) const;
-    QMenu *menu(const MenuItem &item) const;
-    QWidget *widget(const Control &control) const;
-    ListBinding *listBinding(const ListBox &list) const;
+    QAction* action(const MenuItem& item) const;
+    QMenu* menu(const MenuItem& item) const;
+    QWidget* widget(const Control& control) const;
+    ListBinding* listBinding(const ListBox& list) const;
 
     // Puts the window on top of all others or releases it, keeping its place, size and state,
     // and shows it.
     void setTopmost(bool topmost);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class FormWindow;
@@ -84,14 +84,14 @@ private:
     // the control's death is noticed.
     std::function<void(Change)> watch(std::function<void(Change)> apply);
     void controlGone();
-    void bindChild(Control &control, QWidget *w);
+    void bindChild(Control& control, QWidget* w);
     void bindMenus();
-    void bindItem(MenuItem &item, QAction *action);
+    void bindItem(MenuItem& item, QAction* action);
 
     void applyGeometry();
     void applyState();
     void applyVisible();
-    void applyChildGeometry(const Control &c, QWidget *w);
+    void applyChildGeometry(const Control& c, QWidget* w);
 
     QMargins frame() const;
     // True for a short while after the window is shown, while the window system takes it in.
@@ -104,12 +104,12 @@ private:
     void windowStateChanged();
     void windowClosing();
 
-    Form &form_;
-    QtDesktop &desktop_;
+    Form& form_;
+    QtDesktop& desktop_;
     Options options_;
     std::int32_t handle_;
     std::unique_ptr<FormWindow> window_;
-    QWidget *client_ = nullptr;
+    QWidget* client_ = nullptr;
     bool alive_ = true;
     bool tearingDown_ = false;
     bool reportingState_ = false;
@@ -120,13 +120,22 @@ private:
     QSize requestedSize_;
     QSize requestedOuter_;
     std::vector<QPoint> pendingPlaces_;
-    std::vector<Control *> bound_;
-    std::map<const Control *, QWidget *> widgets_;
-    std::map<const MenuItem *, QAction *> actions_;
-    std::map<const MenuItem *, QMenu *> menus_;
-    std::map<const ListBox *, ListBinding *> lists_;
-    QPushButton *defaultButton_ = nullptr;
-    CommandButton *defaultModel_ = nullptr;
+    // The state the window was last mapped in, and since when (Normal once reported).
+    int mappedState_ = Normal;
+    QElapsedTimer mappedAt_;
+    static constexpr int mappedEchoMs = 1000;
+    void requestState(int state);
+    bool askingState_ = false;
+    // The model's visibility as last applied, and a hide waiting for the event loop.
+    bool shownByModel_ = false;
+    bool hidePosted_ = false;
+    std::vector<Control*> bound_;
+    std::map<const Control*, QWidget*> widgets_;
+    std::map<const MenuItem*, QAction*> actions_;
+    std::map<const MenuItem*, QMenu*> menus_;
+    std::map<const ListBox*, ListBinding*> lists_;
+    QPushButton* defaultButton_ = nullptr;
+    CommandButton* defaultModel_ = nullptr;
 };
 
 } // namespace toolkit::qt

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "toolkit/form.h"
@@ -25,7 +26,7 @@ using qttest::waitFor;
 
 // Presses a button of the modal box now open; false when none is open.
 bool answerBox(QMessageBox::StandardButton which) {
-    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->button(which))
         return false;
     box->button(which)->click();
@@ -83,7 +84,7 @@ TEST_F(DesktopFixture, MessageBoxTitleButtonsAndDefault) {
     QString title;
     QString defaultText;
     QTimer::singleShot(0, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
         title = box->windowTitle();
@@ -100,13 +101,13 @@ TEST_F(DesktopFixture, MessageBoxTitleButtonsAndDefault) {
 TEST(NameFilter, PairsBecomeQtFilters) {
     struct Case {
         FileFilter filter;
-        const char *expected;
+        const char* expected;
     } cases[] = {
         {{"ﾌﾟﾚｲﾘｽﾄ(*.m3u)", "*.m3u"}, "ﾌﾟﾚｲﾘｽﾄ(*.m3u) (*.m3u)"},
         {{"全てのﾌｧｲﾙ(*.*)", "*.*"}, "全てのﾌｧｲﾙ(*.*) (*)"},
         {{"Media", "*.mp3;*.wav"}, "Media (*.mp3 *.wav)"},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(nameFilter(c.filter), QString::fromUtf8(c.expected)) << c.filter.description;
 }
 
@@ -121,7 +122,7 @@ TEST_F(DesktopFixture, OpenDialogClampsTheFilterIndexAndChangesTheFolder) {
     Timer chooser("chooser", 20, true);
     chooser.onTimer = [&] {
         // Asked again on every tick until the dialog takes it: it may still be reading the folder.
-        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dlg)
             return;
         if (shownFilter.isEmpty())
@@ -148,7 +149,7 @@ TEST_F(DesktopFixture, OpenDialogClampsTheFilterIndexAndChangesTheFolder) {
 TEST_F(DesktopFixture, CancelledSaveDialogReturnsNothing) {
     Timer canceller("canceller", 20, true);
     canceller.onTimer = [&] {
-        if (auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+        if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
             canceller.setEnabled(false);
             dlg->reject();
         }
@@ -182,7 +183,7 @@ TEST_F(DesktopFixture, TrayPressesBecomeMouseMessages) {
     r.hIcon = desktop.pictureHandle(static_cast<int>(Picture::Disc));
     r.szTip = std::u16string(u"Pelumo") + u'\0' + std::u16string(57, u' ');
     desktop.trayNotify(TrayMessage::Add, r);
-    QSystemTrayIcon *tray = desktop.trayIcon();
+    QSystemTrayIcon* tray = desktop.trayIcon();
     ASSERT_TRUE(tray);
     EXPECT_EQ(tray->toolTip(), QStringLiteral("Pelumo"));
     for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context,
@@ -204,15 +205,32 @@ TEST_F(DesktopFixture, TopmostKeepsGeometryAndShowsTheWindow) {
     form.show();
     qttest::settle();
     const QRect before = binding.window()->geometry();
+    QWindow* const handle = binding.window()->windowHandle();
     form.hide();
     desktop.setTopmost(1, true);
     qttest::settle();
     EXPECT_TRUE(binding.window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(handle->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(binding.window()->isVisible());
     EXPECT_TRUE(form.visible());
     EXPECT_EQ(binding.window()->geometry(), before);
+    // The shown window keeps its native window and stays mapped while the flag changes.
+    struct Hides : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            count += e->type() == QEvent::Hide;
+            return false;
+        }
+    } hides;
+    binding.window()->installEventFilter(&hides);
     desktop.setTopmost(1, false);
+    qttest::settle();
     EXPECT_FALSE(binding.window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(handle->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(binding.window()->windowHandle(), handle);
+    EXPECT_EQ(hides.count, 0);
+    EXPECT_TRUE(binding.window()->isVisible());
+    binding.window()->removeEventFilter(&hides);
     // Unknown handles are ignored.
     desktop.setTopmost(42, true);
 }
@@ -227,7 +245,7 @@ TEST_F(DesktopFixture, PopupRunsTheChosenItemAfterItCloses) {
     show.onClick = [&] { menuOpenWhenRun = QApplication::activePopupWidget() != nullptr; };
     Timer chooser("chooser", 20, true);
     chooser.onTimer = [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
         chooser.setEnabled(false);

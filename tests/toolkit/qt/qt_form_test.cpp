@@ -71,13 +71,13 @@ struct FormFixture : ::testing::Test {
     }
     void TearDown() override { binding.reset(); }
 
-    QMainWindow *window() { return binding->window(); }
-    QListView *view() { return static_cast<QListView *>(binding->widget(list)); }
+    QMainWindow* window() { return binding->window(); }
+    QListView* view() { return static_cast<QListView*>(binding->widget(list)); }
     int px(double twips) { return toPixels(twips, window()); }
     QPoint rowCentre(int row) {
         return view()->visualRect(view()->model()->index(row, 0)).center();
     }
-    int count(const std::string &entry) { return int(std::count(log.begin(), log.end(), entry)); }
+    int count(const std::string& entry) { return int(std::count(log.begin(), log.end(), entry)); }
 };
 
 TEST_F(FormFixture, ModelSizeReachesTheWindowOnceAndIsNotEchoed) {
@@ -155,12 +155,44 @@ TEST_F(FormFixture, WindowStateFollowsTheModelAndTheUser) {
     EXPECT_EQ(log, (std::vector<std::string>{"Resize 1 0"}));
 }
 
+// Counts the times a widget is hidden.
+struct HideCounter : QObject {
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Hide)
+            ++hides;
+        return false;
+    }
+};
+
+TEST_F(FormFixture, HideAndShowInOneHandlerLeaveTheWindowMapped) {
+    // A window unmapped and mapped again at once can be lost by a window manager that is still
+    // withdrawing it; a handler that hides, moves and shows only moves the window.
+    HideCounter counter;
+    window()->installEventFilter(&counter);
+    form.hide();
+    form.move(1500, 1200);
+    form.show();
+    settle();
+    EXPECT_EQ(counter.hides, 0);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(window()->frameGeometry().topLeft(), QPoint(px(1500), px(1200)));
+
+    // A hide that stays is done once control is back in the event loop.
+    form.hide();
+    settle();
+    EXPECT_EQ(counter.hides, 1);
+    EXPECT_FALSE(window()->isVisible());
+    window()->removeEventFilter(&counter);
+}
+
 TEST_F(FormFixture, VisibleEnabledAndCaptionMirrorTheModel) {
     form.setCaption("曲 : Pelumo");
     EXPECT_EQ(window()->windowTitle(), QString::fromUtf8("曲 : Pelumo"));
     form.setEnabled(false);
     EXPECT_FALSE(window()->isEnabled());
     form.hide();
+    settle();
     EXPECT_FALSE(window()->isVisible());
     form.show();
     EXPECT_TRUE(window()->isVisible());
@@ -171,8 +203,8 @@ TEST_F(FormFixture, VisibleEnabledAndCaptionMirrorTheModel) {
 }
 
 TEST_F(FormFixture, MenusShowTheModelsCaptionsShortcutsAndChecks) {
-    QAction *a = binding->action(add);
-    QAction *c = binding->action(bar);
+    QAction* a = binding->action(add);
+    QAction* c = binding->action(bar);
     ASSERT_TRUE(a && c);
     // Trailing spaces, full-width and half-width, are part of the captions.
     EXPECT_EQ(a->text(), QString::fromUtf8("リストの追加　　　　　"));
@@ -182,7 +214,7 @@ TEST_F(FormFixture, MenusShowTheModelsCaptionsShortcutsAndChecks) {
     EXPECT_FALSE(a->isChecked());
     EXPECT_TRUE(binding->action(sep)->isSeparator());
     // "&&" shows one "&" and gives no access key; "&O" gives O.
-    QAction *b = binding->action(both);
+    QAction* b = binding->action(both);
     EXPECT_EQ(b->iconText(), QString::fromUtf8("表示&非表示"));
     EXPECT_TRUE(QKeySequence::mnemonic(b->text()).isEmpty());
     EXPECT_EQ(QKeySequence::mnemonic(binding->action(file)->text()),
@@ -216,7 +248,7 @@ TEST_F(FormFixture, ChoosingAnItemRunsItsClickAndTheModelKeepsTheCheck) {
 }
 
 TEST_F(FormFixture, SelectionByCodeMirrorsWithoutASecondClick) {
-    for (const char *t : {"a", "b", "c"})
+    for (const char* t : {"a", "b", "c"})
         list.addItem(t);
     list.setListIndex(2);
     EXPECT_EQ(log, (std::vector<std::string>{"Click 2"}));
@@ -236,7 +268,7 @@ TEST_F(FormFixture, SelectionByCodeMirrorsWithoutASecondClick) {
 }
 
 TEST_F(FormFixture, UserPressesSelectThenRaiseMouseDown) {
-    for (const char *t : {"a", "b", "c"})
+    for (const char* t : {"a", "b", "c"})
         list.addItem(t);
     settle();
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, rowCentre(1));
@@ -251,7 +283,7 @@ TEST_F(FormFixture, UserPressesSelectThenRaiseMouseDown) {
 }
 
 TEST_F(FormFixture, KeyboardMoveInTheListIsAUserSelection) {
-    for (const char *t : {"a", "b", "c"})
+    for (const char* t : {"a", "b", "c"})
         list.addItem(t);
     list.setListIndex(0);
     log.clear();
@@ -262,19 +294,19 @@ TEST_F(FormFixture, KeyboardMoveInTheListIsAUserSelection) {
 }
 
 TEST_F(FormFixture, KeysReachTheFormFirstAndGoOn) {
-    for (const char *t : {"a", "b"})
+    for (const char* t : {"a", "b"})
         list.addItem(t);
     list.setListIndex(0);
     log.clear();
     view()->setFocus();
-    QWindow *w = window()->windowHandle();
+    QWindow* w = window()->windowHandle();
     ASSERT_TRUE(w);
     QTest::keyClick(w, Qt::Key_Escape);
     QTest::keyClick(w, Qt::Key_Down, Qt::ShiftModifier | Qt::AltModifier);
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
     // The modifier keys come as key presses of their own (16 Shift, 17 Ctrl, 18 Alt).
     std::vector<std::string> keys;
-    for (const std::string &e : log)
+    for (const std::string& e : log)
         if (e.rfind("KeyDown", 0) == 0 && e.rfind("KeyDown 16", 0) && e.rfind("KeyDown 17", 0) &&
             e.rfind("KeyDown 18", 0))
             keys.push_back(e);
@@ -291,7 +323,7 @@ TEST_F(FormFixture, FailureInAHandlerEndsOnlyThatEvent) {
     form.onKeyDown = [](int, int) { throw Failure("row 9"); };
     list.addItem("a");
     settle();
-    QTest::mouseClick(static_cast<QPushButton *>(binding->widget(button)), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QPushButton*>(binding->widget(button)), Qt::LeftButton);
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, rowCentre(0));
     binding->action(bar)->trigger();
     QTest::keyClick(window()->windowHandle(), Qt::Key_Escape);
@@ -333,20 +365,20 @@ struct DropFixture : FormFixture {
     int answer = DropCopy;
     void SetUp() override {
         FormFixture::SetUp();
-        list.onDragOver = [this](DropData &, int &effect, int, int, double, double, int state) {
+        list.onDragOver = [this](DropData&, int& effect, int, int, double, double, int state) {
             states.push_back(state);
             effect = answer;
         };
-        list.onDragDrop = [this](DropData &d, int &, int, int, double, double) {
+        list.onDragDrop = [this](DropData& d, int&, int, int, double, double) {
             dropped = d.files;
         };
     }
-    QMimeData *mime(const QList<QUrl> &urls) {
-        auto *m = new QMimeData;
+    QMimeData* mime(const QList<QUrl>& urls) {
+        auto* m = new QMimeData;
         m->setUrls(urls);
         return m;
     }
-    bool send(QMimeData &m, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
+    bool send(QMimeData& m, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction) {
         const QPoint p = view()->viewport()->rect().center();
         QDragEnterEvent enter(p, actions, &m, Qt::LeftButton, {});
         QApplication::sendEvent(view()->viewport(), &enter);
@@ -398,7 +430,7 @@ TEST(QtFormLifetime, ModelThatDiesFirstIsNotTouchedAgain) {
     };
     auto box = std::make_unique<Box>();
     QtForm binding(box->f, desktop, QtForm::Options{true, false, true});
-    QPushButton *b = binding.addButton(box->ok, true);
+    QPushButton* b = binding.addButton(box->ok, true);
     // As the about box's button does: the box goes from inside its own click.
     box->ok.onClick = [&box] { box.reset(); };
     box->f.show();
