@@ -30,7 +30,7 @@ double median(std::vector<double> v) {
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-double cpuSeconds(const rusage &u) {
+double cpuSeconds(const rusage& u) {
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
@@ -43,8 +43,8 @@ double selfCpu() {
 
 // Runs a program to its end; returns its CPU seconds (negative when it could not run).
 double childCpu(std::vector<std::string> args) {
-    std::vector<char *> argv;
-    for (auto &a : args)
+    std::vector<char*> argv;
+    for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     const pid_t pid = fork();
@@ -61,7 +61,7 @@ double childCpu(std::vector<std::string> args) {
     return cpuSeconds(u);
 }
 
-bool makeTenSecondMedia(const fs::path &dir) {
+bool makeTenSecondMedia(const fs::path& dir) {
     const std::string ff = "ffmpeg -hide_banner -loglevel error -y ";
     const std::string out = dir.string();
     const std::string mp3 = ff +
@@ -77,7 +77,7 @@ bool makeTenSecondMedia(const fs::path &dir) {
 }
 
 // Plays the file to its end as the program does: a state read every 5 ms from the event loop.
-double playerCpu(player::PlacedPlayer &p, const std::string &file) {
+double playerCpu(player::PlacedPlayer& p, const std::string& file) {
     const double before = selfCpu();
     p.setFileName(file);
     while (p.playState() == player::Playing) {
@@ -89,10 +89,11 @@ double playerCpu(player::PlacedPlayer &p, const std::string &file) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int runs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 3;
     QWidget window;
     window.resize(800, 600);
@@ -108,29 +109,48 @@ int main(int argc, char **argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     };
-    std::printf("put, 100 ms apart (median of 25, ms)\n");
-    for (const char *file :
-         {"tone.wav", "tone.mp3", "tune.mid", "bars.avi", "bars.mpg", "bars.mpeg"}) {
-        std::vector<double> ms;
-        for (int i = 0; i < 25; ++i) {
-            const auto t0 = Clock::now();
-            player->setFileName(data + "/" + file);
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            if (player->playState() != player::Playing)
-                std::printf("  %s did not open\n", file);
-            settle();
+    // Two cases: the put replaces a file that still plays (a row chosen by the user), or it
+    // follows a stop (as after the end of a track). Once with the null outputs, once with the
+    // program's own (the software picture, audio falling back to the null output).
+    const auto puts = [&](player::PlacedPlayer& p, const char* outputs) {
+        std::printf("put with %s, 100 ms apart (median of 25, ms)   replacing   after a stop\n",
+                    outputs);
+        for (const char* file :
+             {"tone.wav", "tone.mp3", "tune.mid", "bars.avi", "bars.mpg", "bars.mpeg"}) {
+            std::vector<double> replacing, afterStop;
+            for (int i = 0; i < 50; ++i) {
+                const bool stopFirst = i % 2 == 1;
+                if (stopFirst)
+                    p.stop();
+                const auto t0 = Clock::now();
+                p.setFileName(data + "/" + file);
+                const double ms =
+                    std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                (stopFirst ? afterStop : replacing).push_back(ms);
+                if (p.playState() != player::Playing)
+                    std::printf("  %s did not open\n", file);
+                settle();
+            }
+            std::printf("  %-10s %44.2f %14.2f\n", file, median(replacing), median(afterStop));
         }
-        std::printf("  %-10s %7.2f\n", file, median(ms));
-    }
-    for (const char *file : {"corrupt.mp3", "missing.mp3"}) {
-        std::vector<double> ms;
-        for (int i = 0; i < 25; ++i) {
-            const auto t0 = Clock::now();
-            player->setFileName(data + "/" + file);
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-            settle();
+        for (const char* file : {"corrupt.mp3", "missing.mp3"}) {
+            std::vector<double> ms;
+            for (int i = 0; i < 25; ++i) {
+                const auto t0 = Clock::now();
+                p.setFileName(data + "/" + file);
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                settle();
+            }
+            std::printf("  %-10s %44.2f  (fails)\n", file, median(ms));
         }
-        std::printf("  %-10s %7.2f  (fails)\n", file, median(ms));
+    };
+    puts(*player, "null outputs");
+    {
+        QWidget programWindow;
+        programWindow.resize(800, 600);
+        programWindow.show();
+        auto own = player::mpv::createPlayer(&programWindow, player::mpv::Options{});
+        puts(*own, "the program's outputs");
     }
 
     player->setFileName(data + "/bars.avi");
@@ -159,7 +179,7 @@ int main(int argc, char **argv) {
         return 0;
     }
     std::printf("CPU while playing 10 s (median of %d, s)   pelumo     mpv   ratio\n", runs);
-    for (const char *name : {"ten.mp3", "ten.avi"}) {
+    for (const char* name : {"ten.mp3", "ten.avi"}) {
         const std::string file = (dir / name).string();
         std::vector<double> ours, theirs;
         for (int r = 0; r < runs; ++r) {
