@@ -1,0 +1,171 @@
+"""The main window's outer size on a screen with a window manager that draws frames follows the
+layout rules: after start-up, after the list toggle and the control-bar toggle, after a size the
+program refuses, and across maximize and restore from the window manager; always on top sets and
+clears the window manager's above state.
+
+Sizes are in twips, 15 to a pixel here (96 dpi). The expectations come from the layout rules:
+the player starts 4095 high, the window is the player's height + 700 high and 6000 wide after
+start-up; the list panel takes 1800 in the normal state and 1550 maximized; the list's left is
+the player's width + 30."""
+
+import os
+import sys
+import time
+
+sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
+                os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
+import pelumo_screen as ps  # noqa: E402
+
+TWIPS = 15
+START_WIDTH = 6000
+START_HEIGHT = 4095 + 700
+LIST_WIDTH = 1550
+
+
+def px(twips):
+    return int(twips / TWIPS + 0.5)
+
+
+def frame(s, w):
+    """left, right, top, bottom of the frame the window manager draws around the window."""
+    out = s.xcmd("xprop", "-id", str(w), "_NET_FRAME_EXTENTS")
+    if "=" not in out:
+        return None
+    return tuple(int(v) for v in out.split("=", 1)[1].split(","))
+
+
+def outer(s, w):
+    g = s.geometry(w)
+    f = frame(s, w)
+    if f is None or g["width"] is None:
+        return None
+    return g["width"] + f[0] + f[1], g["height"] + f[2] + f[3]
+
+
+def expect_outer(s, w, size, what):
+    """Waits for the window's outer size to be 'size' within one pixel, and for it to stay."""
+    def near():
+        o = outer(s, w)
+        return o is not None and abs(o[0] - size[0]) <= 1 and abs(o[1] - size[1]) <= 1
+
+    try:
+        s.wait_until(near, 5, what)
+        time.sleep(0.4)
+    except ps.Failed:
+        pass
+    s.expect(near(), f"{what}: outer size {size[0]}x{size[1]} within one pixel",
+             f"outer size {outer(s, w)}")
+    return outer(s, w)
+
+
+def set_maximized(s, w, on):
+    """Maximizes or restores the window as the window manager's own button does."""
+    s.x.client_message(s.x.root, w, "_NET_WM_STATE",
+                       [1 if on else 0, s.x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                        s.x.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2, 0],
+                       ps._X.SUBSTRUCTURE_NOTIFY | ps._X.SUBSTRUCTURE_REDIRECT)
+
+
+def list_left(s, w):
+    """The left of the title list, in pixels from the left of the client window: the start of
+    the widest run of white (the list's background) on a row through the middle of the window."""
+    g = s.geometry(w)
+    y = g["y"] + g["height"] // 2
+    rgb = s.pixels("row", g["x"], y, g["width"], 1)
+    white = [min(rgb[i:i + 3]) >= 245 for i in range(0, len(rgb) - 2, 3)] + [False]
+    best_len, best_start, run = 0, None, None
+    for x, is_white in enumerate(white):
+        if is_white and run is None:
+            run = x
+        elif not is_white and run is not None:
+            if x - run > best_len:
+                best_len, best_start = x - run, run
+            run = None
+    return best_start
+
+
+def test(s):
+    ps.need("import", "convert")
+    app = s.start_program()
+    w = s.wait_window("Pelumo$")
+    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    s.wait_until(lambda: frame(s, w) is not None, 5, "the window manager to frame the window")
+
+    start = (px(START_WIDTH), px(START_HEIGHT))
+    expect_outer(s, w, start, "after start-up")
+    s.screenshot("start")
+
+    # The list toggle keeps the player's width (6000 - 1800 + 130) and narrows the window to it
+    # + 130; shown again, the window is the player's width + 1670.
+    player = START_WIDTH - 1800 + 130
+    s.key("ctrl+l", window=w)
+    expect_outer(s, w, (px(player + 130), start[1]), "after the list is hidden")
+    s.screenshot("list-hidden")
+    s.key("ctrl+l", window=w)
+    expect_outer(s, w, start, "after the list is shown again")
+
+    # Hiding the control bar lowers the window by the bar's height; showing it restores the
+    # height exactly. The bar is the player's own, a few text lines high at most.
+    s.key("ctrl+c", window=w)
+    s.wait_until(lambda: outer(s, w)[1] < start[1] - 5, 5, "the window to lose the bar's height")
+    time.sleep(0.4)
+    lowered = outer(s, w)
+    bar = start[1] - lowered[1]
+    s.expect(8 <= bar <= 60 and abs(lowered[0] - start[0]) <= 1,
+             "the window as wide as before and lower by a control bar's height",
+             f"outer size {lowered}, {bar} pixels lower")
+    s.screenshot("bar-hidden")
+    s.key("ctrl+c", window=w)
+    expect_outer(s, w, start, "after the control bar is shown again")
+
+    # A size below the smallest the program allows (1930 x 1200) is put back by the program.
+    s.xcmd("xdotool", "windowsize", str(w), "60", "40")
+    expect_outer(s, w, (px(130 + 1800), px(1200)), "after the user makes the window too small")
+    s.screenshot("smallest")
+    s.xcmd("xdotool", "windowsize", str(w), str(start[0] - 2), str(start[1] - 25))
+
+    # Maximized, the list panel is 1550 wide and the player window width - 1550 - 190; back to
+    # normal, the panel is 1800 again and the player as wide as the window - 1800 + 130.
+    set_maximized(s, w, True)
+    s.wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in s.net_wm_state(w), 5,
+                 "the window manager to maximize the window")
+    time.sleep(0.5)
+    full = outer(s, w)
+    s.screenshot("maximized")
+    want = px(full[0] * TWIPS - LIST_WIDTH - 190 + 30)
+    seen = list_left(s, w)
+    s.expect(seen is not None and abs(seen - want) <= 3,
+             f"maximized: the list's left at {want} px (panel 1550)",
+             f"list's left at {seen} px in a window {full[0]} px wide")
+
+    set_maximized(s, w, False)
+    s.wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" not in s.net_wm_state(w), 5,
+                 "the window manager to restore the window")
+    time.sleep(0.5)
+    normal = outer(s, w)
+    s.screenshot("restored")
+    want = px(normal[0] * TWIPS - 1800 + 130 + 30)
+    seen = list_left(s, w)
+    s.expect(seen is not None and abs(seen - want) <= 3,
+             f"restored: the list's left at {want} px (panel 1800)",
+             f"list's left at {seen} px in a window {normal[0]} px wide")
+
+    # Always on top is the window manager's above state, on the same window, which stays shown.
+    s.key("ctrl+t", window=w)
+    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" in s.net_wm_state(w), 5,
+                 "the window manager's above state after always on top")
+    s.expect(s.viewable(w), "the window shown while on top", s.geometry(w)["map_state"])
+    s.key("ctrl+t", window=w)
+    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" not in s.net_wm_state(w), 5,
+                 "the above state to clear when always on top is switched off")
+    s.expect(s.viewable(w), "the window shown after leaving the top",
+             s.geometry(w)["map_state"])
+
+    s.expect(app.running(), "the program still runs", f"it ended with {app.proc.poll()}")
+    s.request_close(w)
+    s.expect(app.wait(15) is not None, "the program ends after the close request",
+             "it still runs 15 s later")
+
+
+if __name__ == "__main__":
+    ps.main(test, wm=True, tray=False)
