@@ -1,0 +1,216 @@
+// The gap between the end of one track and the start of the next: a list of short files played
+// through by the program on the real player with null outputs, beside the same list played by
+// the mpv program with null outputs in the same run. Prints figures; asserts nothing.
+//
+//   bench_track_gap_bench [files]     (default 20 one-second files)
+//
+// Two figures for each player. Start to start: the time from one track's start to the next one's,
+// less the track's own length. A track has started when its media is loaded and playing: for the
+// program, when the track start returns; for mpv, when it prints its playing message. End to
+// start: for the program, from the poll loop's first sight of play state 0 to the next start; for
+// mpv, from its "finished playback" of one entry to the next playing message. The goal is an end
+// to start no longer than mpv's own plus 10 ms.
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "player/mpv/mpv_player.h"
+#include "support/scripted_desktop.h"
+#include "toolkit/qt/qt_clock.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+constexpr double trackSeconds = 1.0; // tone.wav and tone.mp3 are one second long
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void printRow(const char* what, const std::vector<double>& gaps) {
+    if (gaps.empty()) {
+        std::printf("%-58s  (no figures)\n", what);
+        return;
+    }
+    std::printf("%-58s  median %7.1f ms  min %7.1f  max %7.1f  (%zu gaps)\n", what, median(gaps),
+                *std::min_element(gaps.begin(), gaps.end()),
+                *std::max_element(gaps.begin(), gaps.end()), gaps.size());
+}
+
+// Copies of the one-second test tones, wav and mp3 in turn.
+std::vector<std::string> makeFiles(const fs::path& dir, int count) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) {
+        const char* ext = i % 2 ? "mp3" : "wav";
+        const fs::path to = dir / ("track" + std::to_string(i) + "." + ext);
+        fs::copy_file(fs::path(PELUMO_TEST_DATA) / (std::string("tone.") + ext), to,
+                      fs::copy_options::overwrite_existing);
+        paths.push_back(to.string());
+    }
+    return paths;
+}
+
+struct ProgramFigures {
+    std::vector<double> gaps;     // start to start, less the track's length
+    std::vector<double> afterEnd; // the poll loop's first sight of the end to the next start
+    int starts = 0;
+};
+
+ProgramFigures runProgram(const std::vector<std::string>& paths) {
+    QWidget client;
+    client.resize(800, 600);
+    std::unique_ptr<player::PlacedPlayer> viwe =
+        player::mpv::createPlayer(&client, player::mpv::Options{true});
+    toolkit::qt::QtClock clock;
+    support::ScriptedDesktop desktop;
+    support::FakeFiles files;
+    support::FakeRandom random;
+    ui::MainWindow m(ui::Services{desktop, files, random, clock}, *viwe);
+    m.programFolder = "/app";
+    std::string plist;
+    for (const auto& p : paths) {
+        plist += p + "\r\n";
+        files.files[p] = "";
+    }
+    files.files["/app/Plist.m3u"] = plist + "\r\n";
+    files.files["/app/set.ini"] = "0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n"; // random play off
+
+    std::vector<Clock::time_point> starts;
+    std::vector<double> afterEnd;
+    Clock::time_point endSeen{};
+    bool ended = false;
+    auto trackStart = m.List1.onClick;
+    m.List1.onClick = [&] {
+        trackStart();
+        const auto now = Clock::now();
+        starts.push_back(now);
+        if (ended)
+            afterEnd.push_back(ms(now - endSeen));
+        ended = false;
+    };
+    auto poll = m.Timer1.onTimer;
+    m.Timer1.onTimer = [&] {
+        if (!ended && !starts.empty() && viwe->playState() == player::Stopped) {
+            ended = true;
+            endSeen = Clock::now();
+        }
+        poll();
+    };
+
+    m.Form1.load();
+    const auto limit = Clock::now() + std::chrono::duration<double>(paths.size() * 3.0 + 5);
+    while (starts.size() < paths.size() + 1 && Clock::now() < limit) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    clock.stop();
+
+    ProgramFigures f;
+    f.starts = int(starts.size());
+    for (size_t i = 1; i < starts.size(); ++i)
+        f.gaps.push_back(ms(starts[i] - starts[i - 1]) - trackSeconds * 1000);
+    f.afterEnd = afterEnd;
+    return f;
+}
+
+struct MpvFigures {
+    std::vector<double> gaps;     // start to start, less the track's length
+    std::vector<double> afterEnd; // mpv's end of one entry to the start of the next
+};
+
+// The time stamp of a line "[  1.708806] [cplayer] ...": the last "[seconds]" before the mark,
+// since progress output without a line end may come first.
+double stamp(const char* line, const char* mark) {
+    const char* end = std::strstr(line, mark);
+    double seconds = -1;
+    for (const char* p = line; p < end; ++p) {
+        if (*p != '[')
+            continue;
+        char* after = nullptr;
+        const double v = std::strtod(p + 1, &after);
+        if (after != p + 1 && *after == ']')
+            seconds = v;
+    }
+    return seconds;
+}
+
+// Runs mpv on the list with its time stamps; empty figures when mpv is not there.
+MpvFigures runMpv(const std::vector<std::string>& paths, const std::string& extra) {
+    std::string cmd = "mpv --no-config --vo=null --ao=null " + extra +
+                      " --msg-time --msg-level=all=warn,cplayer=v,term-msg=info"
+                      " --term-playing-msg=START-OF-TRACK";
+    for (const auto& p : paths)
+        cmd += " '" + p + "'";
+    cmd += " 2>&1";
+    std::vector<double> starts, ends;
+    FILE* out = popen(cmd.c_str(), "r");
+    if (!out)
+        return {};
+    char line[8192];
+    while (std::fgets(line, sizeof line, out)) {
+        if (std::strstr(line, "] START-OF-TRACK"))
+            starts.push_back(stamp(line, "] START-OF-TRACK"));
+        else if (std::strstr(line, "finished playback"))
+            ends.push_back(stamp(line, "finished playback"));
+    }
+    pclose(out);
+    MpvFigures f;
+    for (size_t i = 1; i < starts.size(); ++i) {
+        f.gaps.push_back((starts[i] - starts[i - 1] - trackSeconds) * 1000);
+        if (i - 1 < ends.size())
+            f.afterEnd.push_back((starts[i] - ends[i - 1]) * 1000);
+    }
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    const int count = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;
+
+    const fs::path dir = fs::temp_directory_path() / ("pelumo-gap-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const std::vector<std::string> paths = makeFiles(dir, count);
+
+    std::printf("track gap over %d one-second files (wav and mp3 in turn), null outputs\n", count);
+    const ProgramFigures program = runProgram(paths);
+    if (program.starts < count + 1)
+        std::printf("the program started only %d tracks of %d\n", program.starts, count + 1);
+    printRow("Pelumo (start to start, less 1 s)", program.gaps);
+    printRow("  of it: end seen by the poll loop to start", program.afterEnd);
+    const struct {
+        const char* name;
+        const char* options;
+    } runs[] = {{"mpv --ao=null", ""},
+                {"mpv --ao=null, Pelumo's buffers", "--ao-null-buffer=0.05 --audio-buffer=0.05"}};
+    for (const auto& run : runs) {
+        const MpvFigures mpv = runMpv(paths, run.options);
+        printRow((std::string(run.name) + " (start to start, less 1 s)").c_str(), mpv.gaps);
+        printRow("  of it: end of an entry to start", mpv.afterEnd);
+    }
+    fs::remove_all(dir);
+    return 0;
+}
