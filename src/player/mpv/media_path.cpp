@@ -4,7 +4,7 @@
 
 namespace player::mpv {
 
-std::optional<std::string> localMediaPath(const std::string &path) {
+std::optional<std::string> localMediaPath(const std::string& path) {
     if (path.empty())
         return std::nullopt;
     std::error_code ec;

@@ -9,6 +9,6 @@ namespace player::mpv {
 // relative paths are resolved against the current folder, so that "http://host/x", "-v" or
 // "av://lavfi:..." name files in it. nullopt unless it names an existing regular file (a folder,
 // a device or a pipe never opens).
-std::optional<std::string> localMediaPath(const std::string &path);
+std::optional<std::string> localMediaPath(const std::string& path);
 
 } // namespace player::mpv

@@ -19,11 +19,11 @@ namespace {
 constexpr double tailSeconds = 0.3;
 constexpr int64_t blockFrames = 4096;
 
-uint32_t be32(const unsigned char *p) {
+uint32_t be32(const unsigned char* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-void putLe(std::vector<char> &out, uint32_t v, int bytes) {
+void putLe(std::vector<char>& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
@@ -31,7 +31,7 @@ void putLe(std::vector<char> &out, uint32_t v, int bytes) {
 std::vector<char> wavHeader(int64_t frames) {
     const uint32_t data = static_cast<uint32_t>(frames * 4);
     std::vector<char> h;
-    const auto tag = [&h](const char *t) { h.insert(h.end(), t, t + 4); };
+    const auto tag = [&h](const char* t) { h.insert(h.end(), t, t + 4); };
     tag("RIFF");
     putLe(h, 36 + data, 4);
     tag("WAVE");
@@ -48,23 +48,23 @@ std::vector<char> wavHeader(int64_t frames) {
     return h;
 }
 
-void quietLog(int, const char *, void *) {}
+void quietLog(int, const char*, void*) {}
 
-void freeSynth(_fluid_synth_t *s) {
-    fluid_settings_t *settings = fluid_synth_get_settings(s);
+void freeSynth(_fluid_synth_t* s) {
+    fluid_settings_t* settings = fluid_synth_get_settings(s);
     delete_fluid_synth(s);
     delete_fluid_settings(settings);
 }
 
 } // namespace
 
-bool startsWithMidiHeader(const std::string &path) {
+bool startsWithMidiHeader(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::array<char, 4> id{};
     return in.read(id.data(), 4) && std::memcmp(id.data(), "MThd", 4) == 0;
 }
 
-std::optional<double> midiDurationSeconds(const std::vector<unsigned char> &b) {
+std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& b) {
     if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0 || be32(&b[4]) < 6)
         return std::nullopt;
     const size_t headerEnd = 8 + size_t(be32(&b[4]));
@@ -86,7 +86,7 @@ std::optional<double> midiDurationSeconds(const std::vector<unsigned char> &b) {
         const size_t end = p + len;
         uint64_t tick = 0;
         int running = 0;
-        const auto vlq = [&](uint64_t &v) {
+        const auto vlq = [&](uint64_t& v) {
             v = 0;
             for (int i = 0; i < 4; ++i) {
                 if (p >= end)
@@ -154,7 +154,7 @@ std::optional<double> midiDurationSeconds(const std::vector<unsigned char> &b) {
     double seconds = 0;
     uint64_t at = 0;
     uint32_t tempo = 500000;
-    for (const auto &[tick, us] : tempos) {
+    for (const auto& [tick, us] : tempos) {
         if (tick >= lastTick)
             break;
         seconds += double(tick - at) * tempo / 1e6 / division;
@@ -165,7 +165,7 @@ std::optional<double> midiDurationSeconds(const std::vector<unsigned char> &b) {
 }
 
 std::string findSoundFont() {
-    for (const char *p :
+    for (const char* p :
          {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
           "/usr/share/soundfonts/default.sf2"}) {
         std::error_code ec;
@@ -185,7 +185,7 @@ SynthPool::SynthPool(std::string soundFont) : soundFont_(std::move(soundFont)) {
 SynthPool::~SynthPool() {
     if (loader_.joinable())
         loader_.join();
-    for (_fluid_synth_t *s : idle_)
+    for (_fluid_synth_t* s : idle_)
         freeSynth(s);
 }
 
@@ -197,7 +197,7 @@ void SynthPool::startLoading() {
         loader_.join();
     loading_ = true;
     loader_ = std::thread([this] {
-        _fluid_synth_t *s = load();
+        _fluid_synth_t* s = load();
         const std::lock_guard lock(mutex_);
         if (s)
             idle_.push_back(s);
@@ -208,11 +208,11 @@ void SynthPool::startLoading() {
     });
 }
 
-_fluid_synth_t *SynthPool::load() const {
+_fluid_synth_t* SynthPool::load() const {
     // FluidSynth prints its warnings to the terminal by default; the program reports nothing there.
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
         fluid_set_log_function(level, quietLog, nullptr);
-    fluid_settings_t *settings = new_fluid_settings();
+    fluid_settings_t* settings = new_fluid_settings();
     if (!settings)
         return nullptr;
     fluid_settings_setnum(settings, "synth.sample-rate", MidiWavStream::sampleRate);
@@ -220,7 +220,7 @@ _fluid_synth_t *SynthPool::load() const {
     // rendered as fast as mpv reads it.
     fluid_settings_setstr(settings, "player.timing-source", "sample");
     fluid_settings_setint(settings, "synth.lock-memory", 0);
-    fluid_synth_t *synth = new_fluid_synth(settings);
+    fluid_synth_t* synth = new_fluid_synth(settings);
     if (!synth || fluid_synth_sfload(synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
         if (synth)
             delete_fluid_synth(synth);
@@ -230,9 +230,9 @@ _fluid_synth_t *SynthPool::load() const {
     return synth;
 }
 
-_fluid_synth_t *SynthPool::take() {
+_fluid_synth_t* SynthPool::take() {
     std::unique_lock lock(mutex_);
-    _fluid_synth_t *s = nullptr;
+    _fluid_synth_t* s = nullptr;
     for (;;) {
         loaded_.wait(lock, [this] { return !idle_.empty() || !loading_; });
         if (!idle_.empty()) {
@@ -249,7 +249,7 @@ _fluid_synth_t *SynthPool::take() {
     return s;
 }
 
-void SynthPool::giveBack(_fluid_synth_t *synth) {
+void SynthPool::giveBack(_fluid_synth_t* synth) {
     fluid_synth_system_reset(synth);
     std::unique_lock lock(mutex_);
     if (idle_.size() >= 2) {
@@ -260,14 +260,14 @@ void SynthPool::giveBack(_fluid_synth_t *synth) {
     idle_.push_back(synth);
 }
 
-std::unique_ptr<MidiWavStream> MidiWavStream::open(const std::string &path, SynthPool &pool) {
+std::unique_ptr<MidiWavStream> MidiWavStream::open(const std::string& path, SynthPool& pool) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> midi((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
     const auto seconds = midiDurationSeconds(midi);
     if (!seconds)
         return nullptr;
-    _fluid_synth_t *synth = pool.take();
+    _fluid_synth_t* synth = pool.take();
     if (!synth)
         return nullptr;
     const auto frames = static_cast<int64_t>((*seconds + tailSeconds) * sampleRate);
@@ -277,22 +277,22 @@ std::unique_ptr<MidiWavStream> MidiWavStream::open(const std::string &path, Synt
     return s;
 }
 
-MidiWavStream::MidiWavStream(SynthPool &pool, _fluid_synth_t *synth,
+MidiWavStream::MidiWavStream(SynthPool& pool, _fluid_synth_t* synth,
                              std::vector<unsigned char> midi, int64_t frames)
     : pool_(pool), synth_(synth), midi_(std::move(midi)), header_(wavHeader(frames)),
       totalFrames_(frames) {}
 
 MidiWavStream::~MidiWavStream() {
     if (player_)
-        delete_fluid_player(static_cast<fluid_player_t *>(player_));
+        delete_fluid_player(static_cast<fluid_player_t*>(player_));
     pool_.giveBack(synth_);
 }
 
 bool MidiWavStream::restart() {
     if (player_)
-        delete_fluid_player(static_cast<fluid_player_t *>(player_));
+        delete_fluid_player(static_cast<fluid_player_t*>(player_));
     fluid_synth_system_reset(synth_);
-    fluid_player_t *player = new_fluid_player(synth_);
+    fluid_player_t* player = new_fluid_player(synth_);
     player_ = player;
     synthFrame_ = 0;
     block_.clear();
@@ -300,7 +300,7 @@ bool MidiWavStream::restart() {
            fluid_player_play(player) == FLUID_OK;
 }
 
-void MidiWavStream::renderFrames(int64_t frames, int16_t *out) {
+void MidiWavStream::renderFrames(int64_t frames, int16_t* out) {
     // Rendered as floats and converted here: FluidSynth's own 16-bit output adds dither whose
     // state runs on, so a range rendered again after a seek would not come out the same.
     mix_.resize(static_cast<size_t>(frames * 2));
@@ -310,7 +310,7 @@ void MidiWavStream::renderFrames(int64_t frames, int16_t *out) {
     synthFrame_ += frames;
 }
 
-int64_t MidiWavStream::read(char *buf, uint64_t nbytes) {
+int64_t MidiWavStream::read(char* buf, uint64_t nbytes) {
     const int64_t total = size();
     int64_t done = 0;
     // Short reads: mpv asks for large buffers, and rendering what it asks for at once would slow
@@ -344,7 +344,7 @@ int64_t MidiWavStream::read(char *buf, uint64_t nbytes) {
         }
         const int64_t offset = position_ - headerSize - blockFrame_ * 4;
         const int64_t n = std::min(want - done, held * 4 - offset);
-        std::memcpy(buf + done, reinterpret_cast<const char *>(block_.data()) + offset,
+        std::memcpy(buf + done, reinterpret_cast<const char*>(block_.data()) + offset,
                     static_cast<size_t>(n));
         done += n;
         position_ += n;

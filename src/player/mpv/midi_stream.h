@@ -14,11 +14,11 @@ struct _fluid_synth_t;
 namespace player::mpv {
 
 // True when the file starts with the standard MIDI header chunk id "MThd".
-bool startsWithMidiHeader(const std::string &path);
+bool startsWithMidiHeader(const std::string& path);
 
 // Length in seconds of a standard MIDI file, from its tempo map up to the last event of its
 // longest track; nullopt when the bytes are not a well-formed MIDI file.
-std::optional<double> midiDurationSeconds(const std::vector<unsigned char> &bytes);
+std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& bytes);
 
 // The first General MIDI sound font found in the usual places; empty when there is none.
 std::string findSoundFont();
@@ -31,15 +31,15 @@ class SynthPool {
 public:
     explicit SynthPool(std::string soundFont);
     ~SynthPool();
-    SynthPool(const SynthPool &) = delete;
-    SynthPool &operator=(const SynthPool &) = delete;
+    SynthPool(const SynthPool&) = delete;
+    SynthPool& operator=(const SynthPool&) = delete;
 
     // A synthesiser (waits for the one being loaded); nullptr when the font cannot be loaded.
-    _fluid_synth_t *take();
-    void giveBack(_fluid_synth_t *synth);
+    _fluid_synth_t* take();
+    void giveBack(_fluid_synth_t* synth);
 
 private:
-    _fluid_synth_t *load() const;
+    _fluid_synth_t* load() const;
     void startLoading(); // with mutex_ held
 
     std::string soundFont_;
@@ -48,7 +48,7 @@ private:
     std::thread loader_;
     bool loading_ = false;
     bool failed_ = false;
-    std::vector<_fluid_synth_t *> idle_;
+    std::vector<_fluid_synth_t*> idle_;
 };
 
 // A MIDI file rendered on demand as a 16-bit stereo WAV stream: what mpv reads through the stream
@@ -58,24 +58,24 @@ public:
     static constexpr int sampleRate = 44100;
 
     // nullptr when the file is not MIDI or no synthesiser can be had.
-    static std::unique_ptr<MidiWavStream> open(const std::string &path, SynthPool &pool);
+    static std::unique_ptr<MidiWavStream> open(const std::string& path, SynthPool& pool);
     ~MidiWavStream();
-    MidiWavStream(const MidiWavStream &) = delete;
-    MidiWavStream &operator=(const MidiWavStream &) = delete;
+    MidiWavStream(const MidiWavStream&) = delete;
+    MidiWavStream& operator=(const MidiWavStream&) = delete;
 
-    int64_t read(char *buf, uint64_t nbytes);
+    int64_t read(char* buf, uint64_t nbytes);
     int64_t seek(int64_t offset);
     int64_t size() const { return static_cast<int64_t>(header_.size()) + totalFrames_ * 4; }
 
 private:
-    MidiWavStream(SynthPool &pool, _fluid_synth_t *synth, std::vector<unsigned char> midi,
+    MidiWavStream(SynthPool& pool, _fluid_synth_t* synth, std::vector<unsigned char> midi,
                   int64_t frames);
     bool restart();
-    void renderFrames(int64_t frames, int16_t *out);
+    void renderFrames(int64_t frames, int16_t* out);
 
-    SynthPool &pool_;
-    _fluid_synth_t *synth_;
-    void *player_ = nullptr;
+    SynthPool& pool_;
+    _fluid_synth_t* synth_;
+    void* player_ = nullptr;
     std::vector<unsigned char> midi_;
     std::vector<char> header_;
     int64_t totalFrames_;

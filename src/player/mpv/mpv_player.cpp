@@ -22,26 +22,26 @@ namespace {
 // How long a put may wait for mpv to open a file before it counts as failed.
 constexpr std::chrono::milliseconds openTimeout{5000};
 
-constexpr const char *midiProtocol = "pelumomidi";
+constexpr const char* midiProtocol = "pelumomidi";
 
 // The container formats libavformat may open. Playlists, stream manifests, edit and concat lists,
 // image sequences and anything that fetches other files by itself are left out, so a file with
 // such content opens nothing else.
-constexpr const char *formatWhitelist =
+constexpr const char* formatWhitelist =
     "wav,w64,mp3,mp2,aac,ac3,eac3,dts,flac,ogg,opus,aiff,au,caf,ape,wv,tta,amr,voc,mpc,mpc8,"
     "avi,mpeg,mpegts,mpegvideo,m4v,h264,hevc,mov,matroska,asf,flv,rm,nut,dv,mxf,3gp";
 
-void setOption(mpv_handle *mpv, const char *name, const char *value) {
+void setOption(mpv_handle* mpv, const char* name, const char* value) {
     mpv_set_option_string(mpv, name, value);
 }
 
-void setLavfOptions(mpv_handle *mpv, const char *option, bool withFormats) {
+void setLavfOptions(mpv_handle* mpv, const char* option, bool withFormats) {
     char protocolKey[] = "protocol_whitelist";
     char protocolValue[] = "file";
     char formatKey[] = "format_whitelist";
     std::string formats = formatWhitelist;
     mpv_node values[2];
-    char *keys[2] = {protocolKey, formatKey};
+    char* keys[2] = {protocolKey, formatKey};
     values[0].format = MPV_FORMAT_STRING;
     values[0].u.string = protocolValue;
     values[1].format = MPV_FORMAT_STRING;
@@ -53,17 +53,17 @@ void setLavfOptions(mpv_handle *mpv, const char *option, bool withFormats) {
     mpv_set_option(mpv, option, MPV_FORMAT_NODE, &node);
 }
 
-int64_t midiRead(void *cookie, char *buf, uint64_t n) {
-    return static_cast<MidiWavStream *>(cookie)->read(buf, n);
+int64_t midiRead(void* cookie, char* buf, uint64_t n) {
+    return static_cast<MidiWavStream*>(cookie)->read(buf, n);
 }
-int64_t midiSeek(void *cookie, int64_t offset) {
-    return static_cast<MidiWavStream *>(cookie)->seek(offset);
+int64_t midiSeek(void* cookie, int64_t offset) {
+    return static_cast<MidiWavStream*>(cookie)->seek(offset);
 }
-int64_t midiSize(void *cookie) {
-    return static_cast<MidiWavStream *>(cookie)->size();
+int64_t midiSize(void* cookie) {
+    return static_cast<MidiWavStream*>(cookie)->size();
 }
-void midiClose(void *cookie) {
-    delete static_cast<MidiWavStream *>(cookie);
+void midiClose(void* cookie) {
+    delete static_cast<MidiWavStream*>(cookie);
 }
 
 } // namespace
@@ -71,13 +71,13 @@ void midiClose(void *cookie) {
 // The MIDI gate: mpv opens "pelumomidi://<path>" through it, and only for the one path that the
 // current put armed, so no other string can reach the synthesiser.
 struct MpvPlayer::Midi {
-    explicit Midi(SynthPool &p) : pool(p) {}
-    SynthPool &pool;
+    explicit Midi(SynthPool& p) : pool(p) {}
+    SynthPool& pool;
     std::mutex mutex;
     std::string armedUri;
 
-    static int open(void *self, char *uri, mpv_stream_cb_info *info) {
-        auto *midi = static_cast<Midi *>(self);
+    static int open(void* self, char* uri, mpv_stream_cb_info* info) {
+        auto* midi = static_cast<Midi*>(self);
         std::string path;
         {
             const std::lock_guard lock(midi->mutex);
@@ -97,7 +97,7 @@ struct MpvPlayer::Midi {
     }
 };
 
-MpvPlayer::MpvPlayer(QWidget *parent, Options options)
+MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     : notifier_(std::make_unique<QObject>()), synths_(std::make_unique<SynthPool>(findSoundFont())),
       midi_(std::make_unique<Midi>(*synths_)) {
     // mpv refuses to start unless numbers are formatted the C way; Qt may have set the locale.
@@ -156,8 +156,8 @@ MpvPlayer::MpvPlayer(QWidget *parent, Options options)
     // the events, once until they have been drained.
     mpv_set_wakeup_callback(
         mpv_,
-        [](void *p) {
-            auto *self = static_cast<MpvPlayer *>(p);
+        [](void* p) {
+            auto* self = static_cast<MpvPlayer*>(p);
             if (!self->news_.exchange(true))
                 QMetaObject::invokeMethod(
                     self->notifier_.get(), [self] { self->drainEvents(); }, Qt::QueuedConnection);
@@ -175,7 +175,7 @@ MpvPlayer::MpvPlayer(QWidget *parent, Options options)
     hooks.duration = [this] { return duration(); };
     hooks.seek = [this](double s) {
         const std::string to = std::to_string(s);
-        const char *cmd[] = {"seek", to.c_str(), "absolute", nullptr};
+        const char* cmd[] = {"seek", to.c_str(), "absolute", nullptr};
         mpv_command(mpv_, cmd);
     };
     hooks.setVolume = [this](int v) {
@@ -200,7 +200,7 @@ MpvPlayer::~MpvPlayer() {
     delete widget_.data();
 }
 
-PlayerWidget *MpvPlayer::widget() const {
+PlayerWidget* MpvPlayer::widget() const {
     return widget_.data();
 }
 
@@ -212,7 +212,7 @@ double MpvPlayer::barHeight() const {
 void MpvPlayer::placementChanged() {
     if (!widget_)
         return;
-    const QWidget *w = widget_.data();
+    const QWidget* w = widget_.data();
     const QRect r(toolkit::qt::toPixels(left(), w), toolkit::qt::toPixels(top(), w),
                   toolkit::qt::toPixels(width(), w), toolkit::qt::toPixels(height(), w));
     if (widget_->geometry() != r)
@@ -222,17 +222,17 @@ void MpvPlayer::placementChanged() {
 void MpvPlayer::drainEvents() {
     news_.store(false);
     for (;;) {
-        mpv_event *e = mpv_wait_event(mpv_, 0);
+        mpv_event* e = mpv_wait_event(mpv_, 0);
         if (e->event_id == MPV_EVENT_NONE)
             break;
         handleEvent(*e);
     }
 }
 
-void MpvPlayer::handleEvent(const mpv_event &e) {
+void MpvPlayer::handleEvent(const mpv_event& e) {
     switch (e.event_id) {
     case MPV_EVENT_START_FILE:
-        started_ = static_cast<const mpv_event_start_file *>(e.data)->playlist_entry_id;
+        started_ = static_cast<const mpv_event_start_file*>(e.data)->playlist_entry_id;
         break;
     case MPV_EVENT_FILE_LOADED:
         if (entry_ != 0 && started_ == entry_ && !ended_) {
@@ -241,7 +241,7 @@ void MpvPlayer::handleEvent(const mpv_event &e) {
         }
         break;
     case MPV_EVENT_END_FILE: {
-        const auto *end = static_cast<const mpv_event_end_file *>(e.data);
+        const auto* end = static_cast<const mpv_event_end_file*>(e.data);
         if (entry_ == 0 || end->playlist_entry_id != entry_)
             break;
         ended_ = true;
@@ -266,12 +266,12 @@ int MpvPlayer::playState() {
     return state_;
 }
 
-void MpvPlayer::setFileName(const std::string &path) {
+void MpvPlayer::setFileName(const std::string& path) {
     fileName_ = path;
     open(path, true);
 }
 
-void MpvPlayer::open(const std::string &path, bool takeSize) {
+void MpvPlayer::open(const std::string& path, bool takeSize) {
     drainEvents();
     entry_ = 0;
     loaded_ = false;
@@ -283,9 +283,11 @@ void MpvPlayer::open(const std::string &path, bool takeSize) {
         midi_->armedUri.clear();
     }
 
+    if (widget_)
+        widget_->video()->setPictureShown(false);
     const auto local = localMediaPath(path);
     if (!local) {
-        const char *cmd[] = {"stop", nullptr};
+        const char* cmd[] = {"stop", nullptr};
         mpv_command(mpv_, cmd);
         return;
     }
@@ -299,7 +301,7 @@ void MpvPlayer::open(const std::string &path, bool takeSize) {
     paused_ = false;
     int no = 0;
     mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no);
-    const char *cmd[] = {"loadfile", target.c_str(), "replace", nullptr};
+    const char* cmd[] = {"loadfile", target.c_str(), "replace", nullptr};
     mpv_node result;
     if (mpv_command_ret(mpv_, cmd, &result) < 0)
         return;
@@ -323,7 +325,7 @@ void MpvPlayer::open(const std::string &path, bool takeSize) {
         if (left.count() <= 0) {
             entry_ = 0;
             state_ = Closed;
-            const char *stop[] = {"stop", nullptr};
+            const char* stop[] = {"stop", nullptr};
             mpv_command(mpv_, stop);
             return;
         }
@@ -332,6 +334,11 @@ void MpvPlayer::open(const std::string &path, bool takeSize) {
     if (!loaded_)
         return;
     openedPath_ = *local;
+    int64_t videoTrack = 0;
+    const bool picture =
+        mpv_get_property(mpv_, "current-tracks/video/id", MPV_FORMAT_INT64, &videoTrack) >= 0;
+    if (widget_)
+        widget_->video()->setPictureShown(picture);
     if (takeSize)
         takeMediaSize();
 }
@@ -350,7 +357,7 @@ void MpvPlayer::takeMediaSize() {
         takeSize(audioWidth, audioPictureHeight + bar);
         return;
     }
-    const QWidget *ref = widget_.data();
+    const QWidget* ref = widget_.data();
     const auto px = static_cast<int>(std::lround(double(w) * par));
     takeSize(toolkit::qt::toTwips(px, ref), toolkit::qt::toTwips(int(h), ref) + bar);
 }
@@ -412,8 +419,10 @@ void MpvPlayer::stop() {
     // The entry is given up first, so its END_FILE (reason stop) cannot change the state later.
     entry_ = 0;
     state_ = Stopped;
-    const char *cmd[] = {"stop", nullptr};
+    const char* cmd[] = {"stop", nullptr};
     mpv_command(mpv_, cmd);
+    if (widget_)
+        widget_->video()->setPictureShown(false);
 }
 
 double MpvPlayer::position() const {
@@ -430,7 +439,7 @@ double MpvPlayer::duration() const {
     return v;
 }
 
-std::unique_ptr<player::PlacedPlayer> createPlayer(QWidget *parent, Options options) {
+std::unique_ptr<player::PlacedPlayer> createPlayer(QWidget* parent, Options options) {
     return std::make_unique<MpvPlayer>(parent, options);
 }
 

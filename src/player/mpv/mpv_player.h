@@ -29,12 +29,12 @@ struct Options {
 // Everything runs on the thread that created it; mpv's own threads only raise flags and post.
 class MpvPlayer final : public PlacedPlayer {
 public:
-    MpvPlayer(QWidget *parent, Options options);
+    MpvPlayer(QWidget* parent, Options options);
     ~MpvPlayer() override;
-    MpvPlayer(const MpvPlayer &) = delete;
-    MpvPlayer &operator=(const MpvPlayer &) = delete;
+    MpvPlayer(const MpvPlayer&) = delete;
+    MpvPlayer& operator=(const MpvPlayer&) = delete;
 
-    void setFileName(const std::string &path) override;
+    void setFileName(const std::string& path) override;
     std::string fileName() const override { return fileName_; }
     int playState() override;
     int displaySize() override { return display_; }
@@ -46,7 +46,7 @@ public:
     void stop() override;
 
     // The widget (nullptr once its parent has deleted it).
-    PlayerWidget *widget() const;
+    PlayerWidget* widget() const;
     // The height of the control bar in twips.
     double barHeight() const;
     // The size the player takes for media without a picture, in twips, without the bar.
@@ -59,15 +59,15 @@ protected:
 private:
     struct Midi;
 
-    void open(const std::string &path, bool takeMediaSize);
+    void open(const std::string& path, bool takeMediaSize);
     void drainEvents();
-    void handleEvent(const mpv_event &event);
+    void handleEvent(const mpv_event& event);
     void applyBar(bool wasShown);
     void takeMediaSize();
     double position() const;
     double duration() const;
 
-    mpv_handle *mpv_ = nullptr;
+    mpv_handle* mpv_ = nullptr;
     std::unique_ptr<QObject> notifier_;
     std::atomic<bool> news_{false};
     QPointer<PlayerWidget> widget_;
@@ -90,6 +90,6 @@ private:
 // The real player widget, a child of 'parent' (the main window's client area). The widget is
 // owned by the returned object; if the parent goes first, the player stops drawing but stays
 // usable.
-std::unique_ptr<player::PlacedPlayer> createPlayer(QWidget *parent, Options options = {});
+std::unique_ptr<player::PlacedPlayer> createPlayer(QWidget* parent, Options options = {});
 
 } // namespace player::mpv

@@ -129,6 +129,13 @@ void VideoArea::renderLoop(mpv_render_context* render) {
     mpv_render_context_free(render);
 }
 
+void VideoArea::setPictureShown(bool shown) {
+    if (shown == pictureShown_)
+        return;
+    pictureShown_ = shown;
+    update();
+}
+
 void VideoArea::resizeEvent(QResizeEvent*) {
     if (!thread_.joinable())
         return;
@@ -143,7 +150,7 @@ void VideoArea::resizeEvent(QResizeEvent*) {
 void VideoArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const std::lock_guard lock(mutex_);
-    if (shown_.isNull()) {
+    if (shown_.isNull() || !pictureShown_) {
         painter.fillRect(rect(), Qt::black);
         return;
     }

@@ -49,6 +49,9 @@ public:
     // Stops the render thread and frees the render context; mpv requires this before its handle
     // is destroyed.
     void detach();
+    // Whether the picture shows at all: not for media without one, after a stop or after a
+    // failed open, where mpv may still hand over the last frame of the video before.
+    void setPictureShown(bool shown);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -67,7 +70,8 @@ private:
     bool updatePending_ = false;
     bool resized_ = false;
     QSize target_;
-    QImage shown_; // the last frame rendered, at the size it was rendered for
+    QImage shown_;             // the last frame rendered, at the size it was rendered for
+    bool pictureShown_ = true; // GUI thread only
 
     std::function<void()> onDoubleClick_;
 };

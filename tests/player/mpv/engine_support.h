@@ -11,7 +11,7 @@
 
 namespace player::mpv::testing {
 
-inline std::string media(const std::string &name) {
+inline std::string media(const std::string& name) {
     return std::string(PELUMO_TEST_DATA) + "/" + name;
 }
 

@@ -29,9 +29,8 @@ public:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t len = sizeof a;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr *>(&a), len) != 0 ||
-            ::listen(fd_, 8) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+            ::listen(fd_, 8) != 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
             return;
         port_ = ntohs(a.sin_port);
     }
@@ -51,7 +50,7 @@ private:
 };
 
 // Files whose content points elsewhere, saved under media names.
-std::vector<fs::path> writeLures(const fs::path &dir, int port) {
+std::vector<fs::path> writeLures(const fs::path& dir, int port) {
     const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/x.mp3";
     const std::vector<std::pair<std::string, std::string>> lures = {
         {"playlist.mp3", "#EXTM3U\n#EXTINF:1,x\n" + url + "\n"},
@@ -67,7 +66,7 @@ std::vector<fs::path> writeLures(const fs::path &dir, int port) {
         {"local.m3u", "#EXTM3U\n" + std::string(PELUMO_TEST_DATA) + "/tone.wav\n"},
     };
     std::vector<fs::path> paths;
-    for (const auto &[name, text] : lures) {
+    for (const auto& [name, text] : lures) {
         std::ofstream(dir / name, std::ios::binary) << text;
         paths.push_back(dir / name);
     }
@@ -88,9 +87,9 @@ protected:
         testing::EngineFixture engine;
         std::vector<std::string> puts = {"http://127.0.0.1:" + std::to_string(listener_.port()) +
                                          "/x.mp3"};
-        for (const auto &p : writeLures(dir_, listener_.port()))
+        for (const auto& p : writeLures(dir_, listener_.port()))
             puts.push_back(p.string());
-        for (const auto &p : puts) {
+        for (const auto& p : puts) {
             engine.player.setFileName(p);
             EXPECT_EQ(engine.player.playState(), Closed) << p;
             testing::waitFor([] { return false; }, 100ms);
@@ -139,10 +138,10 @@ TEST_F(LockDown, TraceShowsNoProcessConnectionOrUserConfiguration) {
                                     "QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin",
                                     // The leak checker cannot run under a tracer.
                                     "ASAN_OPTIONS=detect_leaks=0"};
-    std::vector<char *> argv, envp;
-    for (auto &a : args)
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
         argv.push_back(a.data());
-    for (auto &e : env)
+    for (auto& e : env)
         envp.push_back(e.data());
     argv.push_back(nullptr);
     envp.push_back(nullptr);

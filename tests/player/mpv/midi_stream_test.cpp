@@ -31,7 +31,7 @@ Bytes header(int format, int tracks, int division) {
             static_cast<unsigned char>(division & 0xff)};
 }
 
-Bytes track(const Bytes &events) {
+Bytes track(const Bytes& events) {
     Bytes t = {'M',
                'T',
                'r',
@@ -44,7 +44,7 @@ Bytes track(const Bytes &events) {
     return t;
 }
 
-Bytes operator+(Bytes a, const Bytes &b) {
+Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
@@ -56,7 +56,7 @@ const Bytes note = {0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0};
 
 TEST(MidiDuration, FollowsTheTempoMapToTheLastEvent) {
     struct Case {
-        const char *name;
+        const char* name;
         Bytes bytes;
         double seconds;
     };
@@ -81,7 +81,7 @@ TEST(MidiDuration, FollowsTheTempoMapToTheLastEvent) {
         {"SMPTE timing: 25 frames of 40 ticks", header(0, 1, 0xe728) + track(note + endOfTrack),
          0.48},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const auto d = midiDurationSeconds(c.bytes);
         ASSERT_TRUE(d.has_value()) << c.name;
         EXPECT_NEAR(*d, c.seconds, 1e-9) << c.name;
@@ -96,7 +96,7 @@ TEST(MidiDuration, RejectsWhatIsNotAWellFormedMidiFile) {
     Bytes truncated = header(0, 1, 480) + track(note + endOfTrack);
     truncated.resize(truncated.size() - 3);
     struct Case {
-        const char *name;
+        const char* name;
         Bytes bytes;
     };
     const Case cases[] = {
@@ -111,7 +111,7 @@ TEST(MidiDuration, RejectsWhatIsNotAWellFormedMidiFile) {
         {"meta length past the end", header(0, 1, 480) + track({0x00, 0xff, 0x01, 0x40, 'a'})},
         {"wrong chunk", header(0, 1, 480) + Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_FALSE(midiDurationSeconds(c.bytes).has_value()) << c.name;
 }
 
@@ -136,7 +136,7 @@ TEST(MidiWavStream, RendersTheWholeFileAndSeeksBack) {
     // A seek back renders the same music from there: the header byte for byte, and the loudness
     // of each stretch alike (the samples themselves shift with the synthesiser's millisecond
     // event grid against its running clock).
-    const auto loudness = [](const char *bytes, size_t n) {
+    const auto loudness = [](const char* bytes, size_t n) {
         double sum = 0;
         for (size_t i = 0; i + 1 < n; i += 2) {
             int16_t s;

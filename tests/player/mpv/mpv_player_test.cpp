@@ -22,7 +22,7 @@ protected:
 };
 
 struct Playable {
-    const char *file;
+    const char* file;
     double seconds; // length of the media
 };
 
@@ -45,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(Media, PlayableFormat,
                          ::testing::Values(Playable{"tone.wav", 1.0}, Playable{"tone.mp3", 1.0},
                                            Playable{"tune.mid", 1.0}, Playable{"bars.avi", 1.0},
                                            Playable{"bars.mpg", 0.8}, Playable{"bars.mpeg", 0.9}),
-                         [](const auto &info) {
+                         [](const auto& info) {
                              std::string n = info.param.file;
-                             for (char &c : n)
+                             for (char& c : n)
                                  if (c == '.')
                                      c = '_';
                              return n;
@@ -64,7 +64,7 @@ TEST_F(MpvPlayerTest, FilesThatCannotOpenReadClosedRightAfterThePut) {
                         ("pelumo_broken_" + std::to_string(::getpid()) + ".mid");
     std::ofstream(broken, std::ios::binary)
         << std::string("MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x40\0\x90\x3c", 25);
-    for (const std::string &path :
+    for (const std::string& path :
          {media("corrupt.mp3"), media("empty.mp3"), media("missing.mp3"), media("notmidi.mid"),
           broken.string(), std::string(PELUMO_TEST_DATA), std::string("/dev/zero"),
           std::string()}) {
@@ -81,7 +81,7 @@ TEST_F(MpvPlayerTest, FilesThatCannotOpenReadClosedRightAfterThePut) {
 }
 
 TEST_F(MpvPlayerTest, PauseStopAndPlayFromTheBarOperations) {
-    for (const char *file : {"tone.wav", "tune.mid", "bars.avi"}) {
+    for (const char* file : {"tone.wav", "tune.mid", "bars.avi"}) {
         player.setFileName(media(file));
         player.pause();
         EXPECT_EQ(player.playState(), Paused) << file;
@@ -197,7 +197,7 @@ TEST_F(MpvPlayerTest, PathsAreLocalFilesRelativeToTheCurrentFolder) {
     std::filesystem::current_path(dir);
 
     struct Case {
-        const char *path;
+        const char* path;
         int state;
     };
     for (const Case c :
@@ -238,8 +238,13 @@ TEST(MpvPlayerOutputs, DrawsThePictureAndEndsOnTimeWithoutDevices) {
     ASSERT_TRUE(testing::waitFor([&] { return player.playState() == Stopped; }, 6s));
     EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.4);
 
+    // Media without a picture shows none, not the last frame of the video before it.
+    player.setFileName(testing::media("bars.avi"));
+    ASSERT_TRUE(testing::waitFor(yellowShown, 3s));
     player.setFileName(testing::media("tune.mid"));
     EXPECT_EQ(player.playState(), Playing);
+    testing::waitFor([] { return false; }, 300ms);
+    EXPECT_FALSE(yellowShown());
     EXPECT_TRUE(testing::waitFor([&] { return player.playState() == Stopped; }, 6s));
 }
 
@@ -253,7 +258,7 @@ namespace {
 // every operation still answers.
 TEST(MpvPlayerLifetime, OutlivesItsParentWindow) {
     for (const bool nullOutputs : {true, false}) {
-        auto *window = new QWidget;
+        auto* window = new QWidget;
         auto player = createPlayer(window, Options{nullOutputs});
         player->setFileName(testing::media("bars.avi"));
         ASSERT_EQ(player->playState(), Playing);
