@@ -122,7 +122,11 @@ def test(s):
     s.xcmd("xdotool", "windowsize", str(w), "60", "40")
     expect_outer(s, w, (px(130 + 1800), px(1200)), "after the user makes the window too small")
     s.screenshot("smallest")
-    s.xcmd("xdotool", "windowsize", str(w), str(start[0] - 2), str(start[1] - 25))
+    # A size the program allows is the user's to keep.
+    f = frame(s, w)
+    s.xcmd("xdotool", "windowsize", str(w), str(start[0] - f[0] - f[1]),
+           str(start[1] - f[2] - f[3]))
+    expect_outer(s, w, start, "after the user gives the window its first size again")
 
     # Maximized, the list panel is 1550 wide and the player window width - 1550 - 190; back to
     # normal, the panel is 1800 again and the player as wide as the window - 1800 + 130.

@@ -143,6 +143,9 @@ QtForm::QtForm(Form& form, QtDesktop& desktop, Options options, QWidget* client)
     });
     bound_.push_back(&form);
     desktop.registerWindow(handle_, window_.get(), [this](bool top) { setTopmost(top); });
+    clock_.start();
+    frameWatch_.setInterval(50);
+    connect(&frameWatch_, &QTimer::timeout, this, [this] { watchFrame(); });
 }
 
 QtForm::~QtForm() {
@@ -389,6 +392,20 @@ QPoint QtForm::modelOuterPos() const {
     return QPoint(toPixels(form_.left(), window_.get()), toPixels(form_.top(), window_.get()));
 }
 
+void QtForm::watchFrame() {
+    if (!alive_ || tearingDown_ || !window_->isVisible()) {
+        frameWatch_.stop();
+        return;
+    }
+    const QMargins fm = frame();
+    if (!fm.isNull() && fm != lastFrame_ && form_.windowState() == Normal &&
+        toolkitState(window_->windowState()) == Normal)
+        applyGeometry();
+    const bool settled = !fm.isNull() && window_->size().grownBy(fm) == modelOuterSize();
+    if (settled || frameWatchAge_.hasExpired(frameWatchMs))
+        frameWatch_.stop();
+}
+
 void QtForm::applyGeometry() {
     if (form_.windowState() != Normal)
         return;
@@ -402,6 +419,7 @@ void QtForm::applyGeometry() {
     requestedOuter_ = outer;
     if (window_->size() != inner) {
         pendingSizes_.push_back(inner);
+        askedSizes_.push_back({inner, outer, clock_.elapsed()});
         if (options_.fixedSize)
             window_->setFixedSize(inner);
         else
@@ -420,6 +438,8 @@ void QtForm::applyVisible() {
         const bool wasVisible = window_->isVisible();
         if (!wasVisible) {
             mapping_.start();
+            frameWatchAge_.start();
+            frameWatch_.start();
             // A window mapped minimized or maximized is reported so by the window manager only
             // once it has taken the window in, which may be after the model has moved on.
             mappedState_ = form_.windowState();
@@ -505,22 +525,37 @@ void QtForm::windowResized() {
         applyGeometry();
         return;
     }
-    // A size the binding asked for is an echo; if the outer size still differs, the frame has
-    // become known since, and the model's outer size is put right rather than changed.
+    // A size the binding asked for is an echo. If the outer size still differs, either the frame
+    // has become known since or the echo is of an older request that came in last; the model's
+    // outer size is put right rather than changed.
     auto it = std::find(pendingSizes_.begin(), pendingSizes_.end(), inner);
     if (modelOuterSize() == requestedOuter_ &&
         (it != pendingSizes_.end() || inner == requestedSize_)) {
         if (it != pendingSizes_.end())
             pendingSizes_.erase(pendingSizes_.begin(), it + 1);
-        if (frame() != lastFrame_ && toolkitState(window_->windowState()) == Normal &&
-            form_.windowState() == Normal)
+        if ((frame() != lastFrame_ || inner != requestedSize_) &&
+            toolkitState(window_->windowState()) == Normal && form_.windowState() == Normal)
             applyGeometry();
+        return;
+    }
+    if (askedLately(inner) && toolkitState(window_->windowState()) == Normal &&
+        form_.windowState() == Normal) {
+        applyGeometry();
         return;
     }
     requestedSize_ = QSize();
     guarded([&] {
         form_.userResized(toTwips(outer.width(), window_.get()),
                           toTwips(outer.height(), window_.get()));
+    });
+}
+
+bool QtForm::askedLately(QSize inner) {
+    const qint64 now = clock_.elapsed();
+    std::erase_if(askedSizes_, [now](const AskedSize& a) { return now - a.at > askedSizeMs; });
+    const QSize outer = modelOuterSize();
+    return std::any_of(askedSizes_.begin(), askedSizes_.end(), [inner, outer](const AskedSize& a) {
+        return a.inner == inner && a.outer == outer;
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPushButton>
 #include <QSize>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -96,6 +97,12 @@ private:
     QMargins frame() const;
     // True for a short while after the window is shown, while the window system takes it in.
     bool mapping() const;
+    // Qt says nothing when the window manager tells the frame's size: while a shown window's
+    // frame may still come, it is looked at every little while.
+    void watchFrame();
+    QTimer frameWatch_;
+    QElapsedTimer frameWatchAge_;
+    static constexpr int frameWatchMs = 5000;
     static constexpr int mappingMs = 500;
     QSize modelOuterSize() const;
     QPoint modelOuterPos() const;
@@ -120,6 +127,18 @@ private:
     QSize requestedSize_;
     QSize requestedOuter_;
     std::vector<QPoint> pendingPlaces_;
+    // Every inner size asked for lately, with the model's outer size it stood for and when it
+    // was asked: a window manager can answer an older request after a newer one has been
+    // confirmed.
+    struct AskedSize {
+        QSize inner;
+        QSize outer;
+        qint64 at;
+    };
+    std::vector<AskedSize> askedSizes_;
+    QElapsedTimer clock_;
+    static constexpr int askedSizeMs = 1000;
+    bool askedLately(QSize inner);
     // The state the window was last mapped in, and since when (Normal once reported).
     int mappedState_ = Normal;
     QElapsedTimer mappedAt_;
