@@ -506,7 +506,9 @@ class Session:
             if condition():
                 return
             if time.time() > deadline:
-                raise Failed(f"timed out after {timeout} s waiting for {what}")
+                shot = self.screenshot(f"failure-{len(self.shots)}")
+                raise Failed(f"timed out after {timeout} s waiting for {what}" +
+                             (f"\n  screen:   {shot}" if shot else ""))
             time.sleep(0.05)
 
     def expect(self, ok, expected, seen):
