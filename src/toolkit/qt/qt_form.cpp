@@ -431,8 +431,29 @@ void QtForm::applyGeometry() {
     }
 }
 
-void QtForm::applyVisible() {
+void QtForm::applyVisible(bool now) {
     if (form_.visible()) {
+        // A window shown minimized is mapped once control is back in the event loop, in the
+        // state the model has then: the handler that shows it sets its state next (the tray's
+        // show/hide does), and a window mapped iconic and restored at once can stay iconic
+        // under a window manager that has not taken it in yet. Shown minimized, it would not
+        // be seen meanwhile either.
+        if (!window_->isVisible() && form_.windowState() == Minimized)
+            iconicBefore_ = true;
+        if (!now && !window_->isVisible() && form_.windowState() == Minimized) {
+            if (!showPosted_) {
+                showPosted_ = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        showPosted_ = false;
+                        if (alive_ && form_.visible() && !window_->isVisible())
+                            applyVisible(true);
+                    },
+                    Qt::QueuedConnection);
+            }
+            return;
+        }
         const bool appearing = !shownByModel_;
         shownByModel_ = true;
         const bool wasVisible = window_->isVisible();
@@ -440,10 +461,11 @@ void QtForm::applyVisible() {
             mapping_.start();
             frameWatchAge_.start();
             frameWatch_.start();
-            // A window mapped minimized or maximized is reported so by the window manager only
-            // once it has taken the window in, which may be after the model has moved on.
-            mappedState_ = form_.windowState();
-            mappedAt_.start();
+            if (iconicBefore_)
+                mappedAt_.start();
+            else
+                mappedAt_.invalidate();
+            iconicBefore_ = false;
         }
         askingState_ = true;
         window_->setWindowState(qtState(form_.windowState()));
@@ -586,6 +608,7 @@ void QtForm::windowMoved() {
 
 void QtForm::requestState(int state) {
     // Qt reports the state it has just been given at once; that report is our own.
+    const bool leavingMinimized = window_->windowState() & Qt::WindowMinimized;
     askingState_ = true;
     if (!window_->isVisible())
         window_->setWindowState(qtState(state));
@@ -595,6 +618,12 @@ void QtForm::requestState(int state) {
         window_->showMaximized();
     else
         window_->showNormal();
+    // A window manager may keep a window iconic that was mapped so and asked otherwise before
+    // it had taken it in; being made the active window brings it back.
+    if (leavingMinimized && state != Minimized && window_->isVisible()) {
+        window_->raise();
+        window_->activateWindow();
+    }
     askingState_ = false;
 }
 
@@ -607,14 +636,14 @@ void QtForm::windowStateChanged() {
     if (!window_->isVisible() || !form_.visible())
         return;
     const int state = toolkitState(window_->windowState());
-    const bool mappedEcho = mappedState_ == state && mappedState_ != Normal &&
-                            mappedAt_.isValid() && !mappedAt_.hasExpired(mappedEchoMs);
-    mappedState_ = Normal;
     if (state == form_.windowState())
         return;
-    // The late report of the state the window was mapped in is an echo. Qt has taken it for the
-    // window's state all the same, so the model's state is asked for again.
-    if (mappedEcho) {
+    // A window manager reports a window minimized that was mapped minimized, or that it had
+    // minimized before the window was withdrawn, once it has taken the window in again: by then
+    // the model may have it restored. Such a report right after the map is an echo; Qt has
+    // taken it for the window's state all the same, so the model's state is asked for again.
+    if (state == Minimized && mappedAt_.isValid() && !mappedAt_.hasExpired(mappedEchoMs)) {
+        mappedAt_.invalidate();
         requestState(form_.windowState());
         return;
     }

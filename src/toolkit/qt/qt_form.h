@@ -91,7 +91,7 @@ private:
 
     void applyGeometry();
     void applyState();
-    void applyVisible();
+    void applyVisible(bool now = false);
     void applyChildGeometry(const Control& c, QWidget* w);
 
     QMargins frame() const;
@@ -139,15 +139,17 @@ private:
     QElapsedTimer clock_;
     static constexpr int askedSizeMs = 1000;
     bool askedLately(QSize inner);
-    // The state the window was last mapped in, and since when (Normal once reported).
-    int mappedState_ = Normal;
+    // Since when the window is mapped after it was shown minimized (invalid otherwise, and once
+    // a late minimized report has been put right).
     QElapsedTimer mappedAt_;
-    static constexpr int mappedEchoMs = 1000;
+    bool iconicBefore_ = false;
+    static constexpr int mappedEchoMs = 400;
     void requestState(int state);
     bool askingState_ = false;
     // The model's visibility as last applied, and a hide waiting for the event loop.
     bool shownByModel_ = false;
     bool hidePosted_ = false;
+    bool showPosted_ = false;
     std::vector<Control*> bound_;
     std::map<const Control*, QWidget*> widgets_;
     std::map<const MenuItem*, QAction*> actions_;

@@ -1,0 +1,57 @@
+"""A minimize from the window manager reaches the program as a state change: the window goes to
+the notification area, and a left click on the icon brings it back, not minimized, at the outer
+size it had (6000 x 4795 twips after start-up, 400 x 320 pixels here)."""
+
+import os
+import sys
+import time
+
+sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
+                os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
+import pelumo_screen as ps  # noqa: E402
+
+START = (400, 320)
+
+
+def outer_size(s, w):
+    g = s.geometry(w)
+    out = s.xcmd("xprop", "-id", str(w), "_NET_FRAME_EXTENTS")
+    if "=" not in out or g["width"] is None:
+        return None
+    left, right, top, bottom = (int(v) for v in out.split("=", 1)[1].split(","))
+    return g["width"] + left + right, g["height"] + top + bottom
+
+
+def near(size, want):
+    return size is not None and abs(size[0] - want[0]) <= 1 and abs(size[1] - want[1]) <= 1
+
+
+def test(s):
+    app = s.start_program()
+    w = s.wait_window("Pelumo$")
+    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    icon = s.wait_tray_icon()
+    s.wait_until(lambda: near(outer_size(s, w), START), 5, "the window's first size")
+    for round in range(2):
+        # A user looks at the window before minimizing it.
+        time.sleep(1.0)
+        s.minimize(w)
+        s.wait_until(lambda: not s.viewable(w), 5,
+                     "the program to put the minimized window in the notification area")
+        s.screenshot(f"in-tray-{round}")
+        time.sleep(1.0)
+        s.click_center(*icon[1:], button=1)
+        s.wait_until(lambda: s.viewable(w), 5, "a left click on the icon to show the window")
+        time.sleep(0.5)
+        s.expect("_NET_WM_STATE_HIDDEN" not in s.net_wm_state(w),
+                 "the window shown, not minimized", f"_NET_WM_STATE {sorted(s.net_wm_state(w))}")
+        s.expect(near(outer_size(s, w), START), f"the outer size {START} again",
+                 f"outer size {outer_size(s, w)}")
+        s.screenshot(f"shown-{round}")
+    s.expect(app.running(), "the program still runs", f"it ended with {app.proc.poll()}")
+    s.request_close(w)
+    app.wait(15)
+
+
+if __name__ == "__main__":
+    ps.main(test, wm=True, tray=True)
