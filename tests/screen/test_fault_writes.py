@@ -1,11 +1,11 @@
 """set.ini and Plist.m3u survive a kill in the middle of their writes and a full disk: afterwards
 each file is byte-identical to its old or its new content, never empty or partial.
 
-The kill comes while the write into the file is held up: strace, attached to the running program,
-delays the write(2) calls and reports the one that goes to the file's save copy, and the program
-gets SIGKILL there, once before the data goes out and once after it went out but before the copy
-replaces the file. The full disk is a small tmpfs holding the program's folder, filled up while
-the program runs (mounting needs root; without it the test ends as skipped after the kill cases).
+The kill comes while the save is held up: strace, attached to the running program, holds up one
+of its calls for two seconds and reports it, and the program gets SIGKILL there, once with the
+save copy just opened and once with the data written but before the copy replaces the file.
+The full disk is a small tmpfs holding the program's folder, filled up while the program runs
+(mounting needs root; without it the test ends as skipped after the kill cases).
 """
 
 import os
@@ -47,15 +47,28 @@ def start_dirty(s, files, folder=None):
     return app, w
 
 
-class Strace:
-    """strace attached to the program, holding up every write(2) and logging opens and writes."""
+# Where the kill comes: "opened" holds up the open of the save copy, so the kill finds the copy
+# open and empty; "written" holds up the link or rename that puts the written copy in the file's
+# place. Only these rare calls are held up, so the program runs at its usual pace until then.
+MOMENTS = {
+    "opened": ("openat", "delay_exit"),
+    "written": ("linkat,rename,renameat,renameat2", "delay_enter"),
+}
 
-    def __init__(self, s, pid, when):
-        self.log = os.path.join(s.root, f"strace-{pid}.log")
+
+class Strace:
+    """strace attached to the program, logging opens, links and renames and holding up the calls
+    of one moment for two seconds."""
+
+    def __init__(self, s, pid, moment):
+        calls, when = MOMENTS[moment]
+        self.log = os.path.join(s.root, f"strace-{pid}-{moment}.log")
         self.proc = subprocess.Popen(
-            ["strace", "-f", "-qq", "-o", self.log, "-e", "trace=openat,write",
-             "-e", f"inject=write:{when}=300000", "-p", str(pid)],
+            ["strace", "-f", "-qq", "-o", self.log,
+             "-e", "trace=openat,linkat,rename,renameat,renameat2",
+             "-e", f"inject={calls}:{when}=2000000", "-p", str(pid)],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.moment = moment
         # strace prints nothing on a good attach; give it the moment it needs.
         deadline = time.time() + 5
         while time.time() < deadline and not os.path.exists(self.log):
@@ -64,18 +77,20 @@ class Strace:
         if self.proc.poll() is not None:
             raise ps.Skipped("strace cannot attach: " + self.proc.stderr.read().decode().strip())
 
-    def file_write_started(self, folder, name):
-        """Whether a write(2) into a save copy in 'folder' (an unnamed O_TMPFILE there, or a
-        file named after 'name') has begun."""
+    def reached(self, folder, name):
+        """Whether the program is held at the moment for a save in 'folder' of 'name'."""
         try:
             with open(self.log, errors="replace") as f:
                 text = f.read()
         except FileNotFoundError:
             return False
-        named = r'"[^"]*/' + re.escape(name) + r'[^"]*", [^)\n]*O_CREAT'
-        unnamed = r'"' + re.escape(folder) + r'/?", [^)\n]*O_TMPFILE'
-        fds = re.findall(r"openat\([^\n]*?(?:" + named + "|" + unnamed + r")[^\n]*= (\d+)", text)
-        return any(re.search(rf"write\({fd}, ", text) for fd in fds)
+        place = re.escape(folder)
+        if self.moment == "opened":
+            # QSaveFile opens an unnamed O_TMPFILE in the folder, or a named copy beside the file.
+            return bool(re.search(r'openat\([^\n]*"' + place + r'/?", [^\n]*O_TMPFILE', text) or
+                        re.search(r'openat\([^\n]*"' + place + "/" + re.escape(name) +
+                                  r'[^"\n]+", [^\n]*O_CREAT', text))
+        return bool(re.search(r"(?:linkat|rename\w*)\([^\n]*" + place, text))
 
     def stop(self):
         try:
@@ -85,12 +100,12 @@ class Strace:
             self.proc.wait(timeout=5)
 
 
-def kill_during_write(s, app, name, trigger, when):
-    tracer = Strace(s, app.pid, when)
+def kill_during_write(s, app, name, trigger, moment):
+    tracer = Strace(s, app.pid, moment)
     try:
         trigger()
-        s.wait_until(lambda: tracer.file_write_started(app.folder, name), 30,
-                     f"the program to begin writing {name}")
+        s.wait_until(lambda: tracer.reached(app.folder, name), 30,
+                     f"the program to reach the moment {moment!r} of writing {name}")
         os.kill(app.pid, signal.SIGKILL)
         s.expect(app.wait(10) is not None, "the program ends on SIGKILL", "it still runs")
     finally:
@@ -120,7 +135,7 @@ def kill_cases(s):
     old_list, new_list = dirty_list(s, BIG_LIST_ROWS)
     files = {"set.ini": OLD_SETTINGS, "Plist.m3u": old_list}
     folder = None
-    for when in ("delay_enter", "delay_exit"):
+    for when in MOMENTS:
         # Plist.m3u: Ctrl+S of a list of twenty thousand rows.
         app, w = start_dirty(s, files, folder)
         folder = app.folder
