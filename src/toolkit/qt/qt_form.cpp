@@ -685,6 +685,14 @@ void QtForm::setTopmost(bool topmost) {
         if (QWindow* handle = window_->windowHandle())
             handle->setFlags(flags);
     }
+    if (!window_->isVisible()) {
+        // Shown here before the model shows it (a stored option at start-up): the window manager
+        // takes it in as it does any window that comes up.
+        mapping_.start();
+        frameWatchAge_.start();
+        frameWatch_.start();
+        mappedAt_.invalidate();
+    }
     window_->show();
     window_->raise();
     if (!form_.visible())

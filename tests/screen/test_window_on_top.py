@@ -1,0 +1,61 @@
+"""A stored always-on-top option puts the window on top at start-up (the window manager's above
+state, the window shown at its first outer size); the about box over it leaves it on top when it
+closes, and switching the option off clears the above state."""
+
+import os
+import sys
+import time
+
+sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
+                os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
+import pelumo_screen as ps  # noqa: E402
+
+CAPTION = "ﾊﾞｰｼﾞｮﾝ情報"
+START = (400, 320)
+# Top, left, control bar hidden, list hidden, on top, random play off.
+ON_TOP = b"0\r\n0\r\n0\r\n0\r\n1\r\n0\r\n"
+
+
+def outer_size(s, w):
+    g = s.geometry(w)
+    out = s.xcmd("xprop", "-id", str(w), "_NET_FRAME_EXTENTS")
+    if "=" not in out or g["width"] is None:
+        return None
+    left, right, top, bottom = (int(v) for v in out.split("=", 1)[1].split(","))
+    return g["width"] + left + right, g["height"] + top + bottom
+
+
+def test(s):
+    app = s.start_program(files={"set.ini": ON_TOP})
+    w = s.wait_window("Pelumo$")
+    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" in s.net_wm_state(w), 5,
+                 "the stored option to put the window on top")
+    time.sleep(0.5)
+    size = outer_size(s, w)
+    s.expect(size is not None and abs(size[0] - START[0]) <= 1 and abs(size[1] - START[1]) <= 1,
+             f"the window on top at its first outer size {START}", f"outer size {size}")
+    s.screenshot("on-top")
+
+    s.key("alt+a", window=w)
+    box = s.wait_window(f"^{CAPTION}$", timeout=5)
+    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" in s.net_wm_state(box), 5,
+                 "the about box on top")
+    s.key("Escape", window=box)
+    s.wait_until(lambda: not s.search(f"^{CAPTION}$"), 5, "Esc to close the about box")
+    time.sleep(0.5)
+    s.expect("_NET_WM_STATE_ABOVE" in s.net_wm_state(w) and s.viewable(w),
+             "the main window still shown on top after the about box",
+             f"_NET_WM_STATE {sorted(s.net_wm_state(w))}, {s.geometry(w)['map_state']}")
+
+    s.key("ctrl+t", window=w)
+    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" not in s.net_wm_state(w), 5,
+                 "switching always on top off to clear the above state")
+    s.expect(s.viewable(w), "the window shown after leaving the top", s.geometry(w)["map_state"])
+    s.expect(app.running(), "the program still runs", f"it ended with {app.proc.poll()}")
+    s.request_close(w)
+    app.wait(15)
+
+
+if __name__ == "__main__":
+    ps.main(test, wm=True, tray=False)
