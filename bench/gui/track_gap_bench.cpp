@@ -8,8 +8,10 @@
 // less the track's own length. A track has started when its media is loaded and playing: for the
 // program, when the track start returns; for mpv, when it prints its playing message. End to
 // start: for the program, from the poll loop's first sight of play state 0 to the next start; for
-// mpv, from its "finished playback" of one entry to the next playing message. The goal is an end
-// to start no longer than mpv's own plus 10 ms.
+// mpv, from its "finished playback" of one entry to the next playing message. mpv says "finished"
+// when decoding reaches the end, before its audio output has drained, so its end to start holds
+// that drain; start to start with the same audio buffers is the figure to set side by side. The
+// goal is a gap no larger than mpv's own plus 10 ms.
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
@@ -73,6 +75,7 @@ std::vector<std::string> makeFiles(const fs::path& dir, int count) {
 struct ProgramFigures {
     std::vector<double> gaps;     // start to start, less the track's length
     std::vector<double> afterEnd; // the poll loop's first sight of the end to the next start
+    std::vector<double> inStart;  // the track start itself (the put and the layout)
     int starts = 0;
 };
 
@@ -96,13 +99,16 @@ ProgramFigures runProgram(const std::vector<std::string>& paths) {
     files.files["/app/set.ini"] = "0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n"; // random play off
 
     std::vector<Clock::time_point> starts;
-    std::vector<double> afterEnd;
+    std::vector<double> afterEnd, inStart;
     Clock::time_point endSeen{};
     bool ended = false;
     auto trackStart = m.List1.onClick;
     m.List1.onClick = [&] {
+        const auto entry = Clock::now();
         trackStart();
         const auto now = Clock::now();
+        if (ended)
+            inStart.push_back(ms(now - entry));
         starts.push_back(now);
         if (ended)
             afterEnd.push_back(ms(now - endSeen));
@@ -129,6 +135,7 @@ ProgramFigures runProgram(const std::vector<std::string>& paths) {
     for (size_t i = 1; i < starts.size(); ++i)
         f.gaps.push_back(ms(starts[i] - starts[i - 1]) - trackSeconds * 1000);
     f.afterEnd = afterEnd;
+    f.inStart = inStart;
     return f;
 }
 
@@ -201,6 +208,7 @@ int main(int argc, char** argv) {
         std::printf("the program started only %d tracks of %d\n", program.starts, count + 1);
     printRow("Pelumo (start to start, less 1 s)", program.gaps);
     printRow("  of it: end seen by the poll loop to start", program.afterEnd);
+    printRow("  of that: the track start itself", program.inStart);
     const struct {
         const char* name;
         const char* options;
