@@ -425,9 +425,15 @@ void QtForm::applyGeometry() {
         else
             window_->resize(inner);
     }
-    if (window_->pos() != pos) {
+    // Where the window is comes from its client area and the frame the window manager tells
+    // now; Qt's own idea of the frame can lag behind it, and so can a move that relies on it.
+    const QPoint client = pos + QPoint(fm.left(), fm.top());
+    if (window_->pos() != pos || window_->geometry().topLeft() != client) {
         pendingPlaces_.push_back(pos);
-        window_->move(pos);
+        if (fm.isNull())
+            window_->move(pos);
+        else
+            window_->setGeometry(QRect(client, window_->size()));
     }
 }
 
@@ -600,6 +606,13 @@ void QtForm::windowMoved() {
     auto it = std::find(pendingPlaces_.begin(), pendingPlaces_.end(), pos);
     if (it != pendingPlaces_.end()) {
         pendingPlaces_.erase(pendingPlaces_.begin(), it + 1);
+        return;
+    }
+    // Shortly after the window came up, a client area at the model's outer place is the window
+    // manager's late answer to a place asked before the frame was known: the frame goes there.
+    if (!fm.isNull() && window_->geometry().topLeft() == modelOuterPos() &&
+        frameWatchAge_.isValid() && !frameWatchAge_.hasExpired(frameWatchMs)) {
+        applyGeometry();
         return;
     }
     guarded(
