@@ -53,11 +53,13 @@ TEST_F(DesktopFixture, TimersTickWhileABoxIsOpenAtEveryLevel) {
         inner.onTimer = [&] {
             inner.setEnabled(false);
             const int before = polls;
-            Timer closer("closer", 60, true);
+            // The inner box closes once the poll has ticked a few times inside it; if ticks
+            // stopped while it is open, it never closes and the wait below fails.
+            Timer closer("closer", 5, true);
             closer.onTimer = [&] {
-                closer.setEnabled(false);
+                if (polls - before < 4) return;
                 pollsInInner = polls - before;
-                answerBox(QMessageBox::Ok);
+                if (answerBox(QMessageBox::Ok)) closer.setEnabled(false);
             };
             closer.attach(clock);
             answers.push_back(desktop.messageBox({"内側", "題", MsgIcon::Information}));
