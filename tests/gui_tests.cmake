@@ -31,6 +31,8 @@ foreach(test ${PELUMO_SCREEN_TESTS})
     add_test(NAME screen.${name}
         COMMAND python3 ${test} --program $<TARGET_FILE:pelumo> --out ${CMAKE_CURRENT_BINARY_DIR}/screen)
     # 77: the test cannot run here (no X server tools, no window manager, program not built).
+    # Each runs alone: a loaded machine delays the window manager's answers beyond what a user
+    # would ever see, and the tests read those answers.
     set_tests_properties(screen.${name} PROPERTIES LABELS screen TIMEOUT 300
-        SKIP_RETURN_CODE 77)
+        SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
 endforeach()
