@@ -30,3 +30,5 @@ endif()
 
 # Forwarding of later starts and the session-bus services.
 include(${CMAKE_SOURCE_DIR}/cmake/desktop.cmake)
+
+include(${CMAKE_SOURCE_DIR}/cmake/install.cmake)
