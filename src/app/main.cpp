@@ -6,7 +6,9 @@
 #include <clocale>
 #include <memory>
 
+#include "app/desktop_citizen.h"
 #include "app/main_window_binding.h"
+#include "playlist/open_with.h"
 #include "toolkit/qt/qt_clock.h"
 #include "toolkit/qt/qt_desktop.h"
 #include "toolkit/qt/qt_files.h"
@@ -40,6 +42,12 @@ int main(int argc, char **argv) {
     QApplication::setWindowIcon(desktop.pictureIcon(toolkit::qt::QtDesktop::DiscHandle));
     toolkit::qt::InstanceLock lock("pelumo");
     const bool locked = lock.tryLock();
+    // Files given on the command line ("Open with"); a second start hands them to the running
+    // instance and ends.
+    const QStringList openFiles =
+        app::DesktopCitizen::filesFromArguments(QApplication::arguments().mid(1));
+    if (!locked && !openFiles.isEmpty())
+        return app::DesktopCitizen::forwardToRunning(openFiles) ? 0 : 1;
     desktop.previousInstanceCheck = [locked] { return !locked; };
     toolkit::qt::QtFileSystem files;
     toolkit::qt::QtRandom random;
@@ -64,7 +72,16 @@ int main(int argc, char **argv) {
         // that still leaves the user a window to close.
         if (!binding->form().window()->isVisible())
             m->Form1.show();
-        code = QApplication::exec();
+        playlist::openWith(*m, app::DesktopCitizen::toPaths(openFiles));
+        app::DesktopCitizen citizen(*m, *viwe);
+        citizen.setWindowHooks([&binding] { binding->form().window()->close(); },
+                               [&binding] {
+                                   QWidget *w = binding->form().window();
+                                   w->raise();
+                                   w->activateWindow();
+                               });
+        if (!m->ended && !desktop.ended())
+            code = QApplication::exec();
     }
 
     clock.stop();
