@@ -6,7 +6,8 @@ PELUMO_PACKAGES=(
     libmpv-dev libfluidsynth-dev timgm6mb-soundfont
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk
-    python3 xvfb xauth xdotool x11-utils openbox trayer imagemagick strace
+    python3 xvfb xauth xdotool x11-utils openbox trayer imagemagick strace ffmpeg
+    dbus-daemon dbus-bin python3-dbus python3-gi desktop-file-utils
 )
 
 pelumo_install_deps() {
