@@ -11,16 +11,16 @@ namespace playlist {
 namespace {
 
 toolkit::FileDialogSpec openDialogSpec(std::string title) {
-    toolkit::FileDialogSpec spec;
-    spec.title = std::move(title);
-    spec.filters = {{"ﾌﾟﾚｲﾘｽﾄ(*.m3u)", "*.m3u"}};
-    spec.filterIndex = 2;
-    spec.fileMustExist = true;
-    spec.changeCurrentFolder = true;
+    toolkit::FileDialogSpec request;
+    request.title = std::move(title);
+    request.filters = {{"ﾌﾟﾚｲﾘｽﾄ(*.m3u)", "*.m3u"}};
+    request.filterIndex = 2;
+    request.fileMustExist = true;
+    request.changeCurrentFolder = true;
     // The dialog always starts with an empty name: a name left behind by the save-as chooser
     // would otherwise take the file buffer away from it.
-    spec.initialName.clear();
-    return spec;
+    request.initialName.clear();
+    return request;
 }
 
 // Steps 1 to 4 of both reading commands: the dialog, and dialogFileName from its answer. Returns

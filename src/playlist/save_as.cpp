@@ -9,13 +9,13 @@ namespace playlist {
 namespace {
 
 toolkit::FileDialogSpec saveDialogSpec() {
-    toolkit::FileDialogSpec spec;
-    spec.title = "ここも自由に変えられます";
-    spec.filters = {{"ﾌﾟﾚｲﾘｽﾄ (*.m3u)", "*.m3u"}};
-    spec.filterIndex = 1;
-    spec.overwritePrompt = true;
-    spec.changeCurrentFolder = true;
-    return spec;
+    toolkit::FileDialogSpec request;
+    request.title = "ここも自由に変えられます";
+    request.filters = {{"ﾌﾟﾚｲﾘｽﾄ (*.m3u)", "*.m3u"}};
+    request.filterIndex = 1;
+    request.overwritePrompt = true;
+    request.changeCurrentFolder = true;
+    return request;
 }
 
 } // namespace

@@ -72,9 +72,9 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    virtual MsgAnswer messageBox(const MessageBoxSpec& spec) = 0;
-    virtual FileDialogResult openFileDialog(const FileDialogSpec& spec) = 0;
-    virtual FileDialogResult saveFileDialog(const FileDialogSpec& spec) = 0;
+    virtual MsgAnswer messageBox(const MessageBoxSpec& request) = 0;
+    virtual FileDialogResult openFileDialog(const FileDialogSpec& request) = 0;
+    virtual FileDialogResult saveFileDialog(const FileDialogSpec& request) = 0;
 
     // The z-order call: puts the window with this handle on top of all others (or releases it)
     // and shows it, keeping its place and size.

@@ -5,8 +5,8 @@
 
 namespace support {
 
-toolkit::MsgAnswer ScriptedDesktop::messageBox(const toolkit::MessageBoxSpec& spec) {
-    boxes.push_back(spec);
+toolkit::MsgAnswer ScriptedDesktop::messageBox(const toolkit::MessageBoxSpec& request) {
+    boxes.push_back(request);
     ++openBoxes;
     maxOpenBoxes = std::max(maxOpenBoxes, openBoxes);
     struct Close {
@@ -19,25 +19,25 @@ toolkit::MsgAnswer ScriptedDesktop::messageBox(const toolkit::MessageBoxSpec& sp
         if (a.whileOpen) a.whileOpen();
         return a.answer;
     }
-    if (whileAnyBoxOpen) whileAnyBoxOpen(spec);
+    if (whileAnyBoxOpen) whileAnyBoxOpen(request);
     return defaultBoxAnswer;
 }
 
-toolkit::FileDialogResult ScriptedDesktop::openFileDialog(const toolkit::FileDialogSpec& spec) {
-    openDialogs.push_back(spec);
+toolkit::FileDialogResult ScriptedDesktop::openFileDialog(const toolkit::FileDialogSpec& request) {
+    openDialogs.push_back(request);
     if (openAnswers.empty()) return {};
     DialogAnswer a = std::move(openAnswers.front());
     openAnswers.pop_front();
     if (a.whileOpen) a.whileOpen();
-    if (a.result.accepted && spec.changeCurrentFolder) {
+    if (a.result.accepted && request.changeCurrentFolder) {
         const auto slash = a.result.fileName.find_last_of('/');
         if (slash != std::string::npos) currentFolder = a.result.fileName.substr(0, slash);
     }
     return a.result;
 }
 
-toolkit::FileDialogResult ScriptedDesktop::saveFileDialog(const toolkit::FileDialogSpec& spec) {
-    saveDialogs.push_back(spec);
+toolkit::FileDialogResult ScriptedDesktop::saveFileDialog(const toolkit::FileDialogSpec& request) {
+    saveDialogs.push_back(request);
     if (saveAnswers.empty()) return {};
     DialogAnswer a = std::move(saveAnswers.front());
     saveAnswers.pop_front();

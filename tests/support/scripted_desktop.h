@@ -50,9 +50,9 @@ public:
     // A current folder, as the open dialog changes it.
     std::string currentFolder;
 
-    toolkit::MsgAnswer messageBox(const toolkit::MessageBoxSpec& spec) override;
-    toolkit::FileDialogResult openFileDialog(const toolkit::FileDialogSpec& spec) override;
-    toolkit::FileDialogResult saveFileDialog(const toolkit::FileDialogSpec& spec) override;
+    toolkit::MsgAnswer messageBox(const toolkit::MessageBoxSpec& request) override;
+    toolkit::FileDialogResult openFileDialog(const toolkit::FileDialogSpec& request) override;
+    toolkit::FileDialogResult saveFileDialog(const toolkit::FileDialogSpec& request) override;
     void setTopmost(std::int32_t windowHandle, bool topmost) override {
         topmostCalls.emplace_back(windowHandle, topmost);
     }

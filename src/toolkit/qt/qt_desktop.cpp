@@ -67,16 +67,16 @@ QWidget *QtDesktop::dialogParent() const {
     return nullptr;
 }
 
-MsgAnswer QtDesktop::messageBox(const MessageBoxSpec &spec) {
-    QMessageBox box(boxIcon(spec.icon),
-                    spec.title.empty() ? QStringLiteral("Pelumo") : fromUtf8(spec.title),
-                    fromUtf8(spec.text), QMessageBox::NoButton, dialogParent());
+MsgAnswer QtDesktop::messageBox(const MessageBoxSpec &request) {
+    QMessageBox box(boxIcon(request.icon),
+                    request.title.empty() ? QStringLiteral("Pelumo") : fromUtf8(request.title),
+                    fromUtf8(request.text), QMessageBox::NoButton, dialogParent());
     struct Choice {
         QMessageBox::StandardButton button;
         MsgAnswer answer;
     };
     std::vector<Choice> choices;
-    switch (spec.buttons) {
+    switch (request.buttons) {
     case MsgButtons::Ok:
         choices = {{QMessageBox::Ok, MsgAnswer::Ok}};
         break;
@@ -90,7 +90,7 @@ MsgAnswer QtDesktop::messageBox(const MessageBoxSpec &spec) {
     for (const Choice &c : choices)
         box.addButton(c.button);
     const std::size_t def = std::clamp<std::size_t>(
-        static_cast<std::size_t>(std::max(spec.defaultButton, 0)), 0, choices.size() - 1);
+        static_cast<std::size_t>(std::max(request.defaultButton, 0)), 0, choices.size() - 1);
     box.setDefaultButton(choices[def].button);
     // Closing the box without a button (Esc, the close box, the program ending) is the last
     // button's answer: Ok, Cancel or No.
@@ -103,24 +103,24 @@ MsgAnswer QtDesktop::messageBox(const MessageBoxSpec &spec) {
     return choices.back().answer;
 }
 
-FileDialogResult QtDesktop::fileDialog(const FileDialogSpec &spec, bool save) {
-    QFileDialog dialog(dialogParent(), fromUtf8(spec.title));
+FileDialogResult QtDesktop::fileDialog(const FileDialogSpec &request, bool save) {
+    QFileDialog dialog(dialogParent(), fromUtf8(request.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(!save && spec.fileMustExist ? QFileDialog::ExistingFile
+    dialog.setFileMode(!save && request.fileMustExist ? QFileDialog::ExistingFile
                                                    : QFileDialog::AnyFile);
-    if (save && !spec.overwritePrompt)
+    if (save && !request.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters;
-    for (const FileFilter &f : spec.filters)
+    for (const FileFilter &f : request.filters)
         filters << nameFilter(f);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         // The index is 1-based; one past the last (or any index out of range) means the last.
-        const int index = std::clamp(spec.filterIndex, 1, int(filters.size()));
+        const int index = std::clamp(request.filterIndex, 1, int(filters.size()));
         dialog.selectNameFilter(filters[index - 1]);
     }
-    if (!spec.initialName.empty())
-        dialog.selectFile(fromUtf8(spec.initialName));
+    if (!request.initialName.empty())
+        dialog.selectFile(fromUtf8(request.initialName));
 
     bool accepted = false;
     clock_.runModal([&] { accepted = dialog.exec() == QDialog::Accepted; });
@@ -134,17 +134,17 @@ FileDialogResult QtDesktop::fileDialog(const FileDialogSpec &spec, bool save) {
         filters.isEmpty() ? 0 : int(filters.indexOf(dialog.selectedNameFilter())) + 1;
     if (result.filterIndex == 0 && !filters.isEmpty())
         result.filterIndex = 1;
-    if (spec.changeCurrentFolder)
+    if (request.changeCurrentFolder)
         QDir::setCurrent(QFileInfo(chosen.first()).absolutePath());
     return result;
 }
 
-FileDialogResult QtDesktop::openFileDialog(const FileDialogSpec &spec) {
-    return fileDialog(spec, false);
+FileDialogResult QtDesktop::openFileDialog(const FileDialogSpec &request) {
+    return fileDialog(request, false);
 }
 
-FileDialogResult QtDesktop::saveFileDialog(const FileDialogSpec &spec) {
-    return fileDialog(spec, true);
+FileDialogResult QtDesktop::saveFileDialog(const FileDialogSpec &request) {
+    return fileDialog(request, true);
 }
 
 void QtDesktop::registerWindow(std::int32_t handle, QWidget *window,

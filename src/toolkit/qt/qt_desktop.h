@@ -23,9 +23,9 @@ public:
     QtDesktop(const QtDesktop &) = delete;
     QtDesktop &operator=(const QtDesktop &) = delete;
 
-    MsgAnswer messageBox(const MessageBoxSpec &spec) override;
-    FileDialogResult openFileDialog(const FileDialogSpec &spec) override;
-    FileDialogResult saveFileDialog(const FileDialogSpec &spec) override;
+    MsgAnswer messageBox(const MessageBoxSpec &request) override;
+    FileDialogResult openFileDialog(const FileDialogSpec &request) override;
+    FileDialogResult saveFileDialog(const FileDialogSpec &request) override;
     void setTopmost(std::int32_t windowHandle, bool topmost) override;
     void popupMenu(MenuItem &menu) override;
     bool trayNotify(TrayMessage message, const TrayRecord &record) override;
@@ -62,7 +62,7 @@ private:
         QPointer<QWidget> widget;
         std::function<void(bool)> topmost;
     };
-    FileDialogResult fileDialog(const FileDialogSpec &spec, bool save);
+    FileDialogResult fileDialog(const FileDialogSpec &request, bool save);
 
     QtClock &clock_;
     std::map<std::int32_t, Window> windows_;

@@ -133,18 +133,18 @@ TEST_F(DesktopFixture, OpenDialogClampsTheFilterIndexAndChangesTheFolder) {
         QMetaObject::invokeMethod(dlg, "accept");
     };
     chooser.attach(clock);
-    FileDialogSpec spec;
-    spec.filters = {{"ﾌﾟﾚｲﾘｽﾄ(*.m3u)", "*.m3u"}};
-    spec.filterIndex = 2;
-    spec.fileMustExist = true;
-    const FileDialogResult r = desktop.openFileDialog(spec);
+    FileDialogSpec request;
+    request.filters = {{"ﾌﾟﾚｲﾘｽﾄ(*.m3u)", "*.m3u"}};
+    request.filterIndex = 2;
+    request.fileMustExist = true;
+    const FileDialogResult r = desktop.openFileDialog(request);
     QDir::setCurrent(before == QDir::currentPath() ? before : QDir::currentPath());
     const QString now = QDir::currentPath();
     QDir::setCurrent(before);
     EXPECT_TRUE(r.accepted);
     EXPECT_EQ(QString::fromStdString(r.fileName), QDir::toNativeSeparators(file));
     EXPECT_EQ(r.filterIndex, 1);
-    EXPECT_EQ(shownFilter, nameFilter(spec.filters[0]));
+    EXPECT_EQ(shownFilter, nameFilter(request.filters[0]));
     EXPECT_EQ(QDir(now).canonicalPath(), QDir(dir.path()).canonicalPath());
 }
 
@@ -157,9 +157,9 @@ TEST_F(DesktopFixture, CancelledSaveDialogReturnsNothing) {
         }
     };
     canceller.attach(clock);
-    FileDialogSpec spec;
-    spec.filters = {{"a", "*.m3u"}, {"b", "*.*"}};
-    const FileDialogResult r = desktop.saveFileDialog(spec);
+    FileDialogSpec request;
+    request.filters = {{"a", "*.m3u"}, {"b", "*.*"}};
+    const FileDialogResult r = desktop.saveFileDialog(request);
     EXPECT_FALSE(r.accepted);
     EXPECT_EQ(r.filterIndex, 0);
 }
