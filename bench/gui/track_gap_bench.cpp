@@ -11,7 +11,9 @@
 // mpv, from its "finished playback" of one entry to the next playing message. mpv says "finished"
 // when decoding reaches the end, before its audio output has drained, so its end to start holds
 // that drain; start to start with the same audio buffers is the figure to set side by side. The
-// goal is a gap no larger than mpv's own plus 10 ms.
+// goal is a gap no larger than mpv's own plus 10 ms. Each figure is also shown apart for the
+// gaps after a wav and after an mp3: their tails differ, and mpv's list has one gap fewer, so a
+// median over both kinds lands on a different kind for each player.
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
@@ -49,14 +51,35 @@ double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The gaps after track j, where gap j is the one from track j to the next: a wav ends with its
+// output holding less sound than an mp3 (8 kHz against 22 kHz with a bigger device buffer), so
+// the two kinds differ by some 60 ms and a median over both falls between them.
+std::vector<double> after(const std::vector<double>& gaps, int parity) {
+    std::vector<double> v;
+    for (size_t j = 0; j < gaps.size(); ++j)
+        if (int(j % 2) == parity)
+            v.push_back(gaps[j]);
+    return v;
+}
+
 void printRow(const char* what, const std::vector<double>& gaps) {
     if (gaps.empty()) {
-        std::printf("%-58s  (no figures)\n", what);
+        std::printf("%-72s  (no figures)\n", what);
         return;
     }
-    std::printf("%-58s  median %7.1f ms  min %7.1f  max %7.1f  (%zu gaps)\n", what, median(gaps),
+    double sum = 0;
+    for (double g : gaps)
+        sum += g;
+    std::printf("%-72s  median %7.1f ms  mean %7.1f  min %7.1f  max %7.1f  (%zu gaps)\n", what,
+                median(gaps), sum / double(gaps.size()),
                 *std::min_element(gaps.begin(), gaps.end()),
                 *std::max_element(gaps.begin(), gaps.end()), gaps.size());
+}
+
+void printRows(const char* what, const std::vector<double>& gaps) {
+    printRow(what, gaps);
+    printRow((std::string(what) + ", after a wav").c_str(), after(gaps, 0));
+    printRow((std::string(what) + ", after an mp3").c_str(), after(gaps, 1));
 }
 
 // Copies of the one-second test tones, wav and mp3 in turn.
@@ -206,9 +229,9 @@ int main(int argc, char** argv) {
     const ProgramFigures program = runProgram(paths);
     if (program.starts < count + 1)
         std::printf("the program started only %d tracks of %d\n", program.starts, count + 1);
-    printRow("Pelumo (start to start, less 1 s)", program.gaps);
-    printRow("  of it: end seen by the poll loop to start", program.afterEnd);
-    printRow("  of that: the track start itself", program.inStart);
+    printRows("Pelumo (start to start, less 1 s)", program.gaps);
+    printRows("  of it: end seen by the poll loop to start", program.afterEnd);
+    printRows("  of that: the track start itself", program.inStart);
     const struct {
         const char* name;
         const char* options;
@@ -216,8 +239,8 @@ int main(int argc, char** argv) {
                 {"mpv --ao=null, Pelumo's buffers", "--ao-null-buffer=0.05 --audio-buffer=0.05"}};
     for (const auto& run : runs) {
         const MpvFigures mpv = runMpv(paths, run.options);
-        printRow((std::string(run.name) + " (start to start, less 1 s)").c_str(), mpv.gaps);
-        printRow("  of it: end of an entry to start", mpv.afterEnd);
+        printRows((std::string(run.name) + " (start to start, less 1 s)").c_str(), mpv.gaps);
+        printRows("  of it: end of an entry to start", mpv.afterEnd);
     }
     fs::remove_all(dir);
     return 0;

@@ -31,6 +31,7 @@ void putLe(std::vector<char>& out, uint32_t v, int bytes) {
 std::vector<char> wavHeader(int64_t frames) {
     const uint32_t data = static_cast<uint32_t>(frames * 4);
     std::vector<char> h;
+    h.reserve(44);
     const auto tag = [&h](const char* t) { h.insert(h.end(), t, t + 4); };
     tag("RIFF");
     putLe(h, 36 + data, 4);
