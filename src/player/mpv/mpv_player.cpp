@@ -118,7 +118,11 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     setOption(mpv_, "input-media-keys", "no");
     setOption(mpv_, "terminal", "no");
     setOption(mpv_, "idle", "yes");
-    setOption(mpv_, "keep-open", "no");
+    // A file that reaches its end stays open and its output plays out what it holds, as between
+    // two entries of mpv's own list: the next put opens its file while that sound drains, instead
+    // of after mpv has drained it on the way to idle. The end is read from eof-reached.
+    setOption(mpv_, "keep-open", "yes");
+    setOption(mpv_, "keep-open-pause", "no");
     setOption(mpv_, "resume-playback", "no");
     setOption(mpv_, "save-position-on-quit", "no");
     setOption(mpv_, "access-references", "no");
@@ -152,6 +156,7 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     }
     mpv_stream_cb_add_ro(mpv_, midiProtocol, midi_.get(), &Midi::open);
     mpv_request_log_messages(mpv_, "no");
+    mpv_observe_property(mpv_, 0, "eof-reached", MPV_FORMAT_FLAG);
     // The callback runs on mpv's threads: it only flags the news and asks this thread to drain
     // the events, once until they have been drained.
     mpv_set_wakeup_callback(
@@ -174,6 +179,9 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     hooks.position = [this] { return position(); };
     hooks.duration = [this] { return duration(); };
     hooks.seek = [this](double s) {
+        // A file held open at its end is no current track: a seek must not start it again.
+        if (entry_ == 0)
+            return;
         const std::string to = std::to_string(s);
         const char* cmd[] = {"seek", to.c_str(), "absolute", nullptr};
         mpv_command(mpv_, cmd);
@@ -240,6 +248,22 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
             state_ = paused_ ? Paused : Playing;
         }
         break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* p = static_cast<const mpv_event_property*>(e.data);
+        if (p->format != MPV_FORMAT_FLAG || std::string_view(p->name) != "eof-reached" ||
+            !*static_cast<const int*>(p->data))
+            break;
+        // The loaded entry ran to its end (or broke off) and stays open at it.
+        if (entry_ == 0 || started_ != entry_ || !loaded_ || ended_)
+            break;
+        ended_ = true;
+        heldAtEnd_ = true;
+        state_ = Stopped;
+        entry_ = 0;
+        if (widget_)
+            widget_->video()->setPictureShown(false);
+        break;
+    }
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(e.data);
         if (entry_ == 0 || end->playlist_entry_id != entry_)
@@ -273,6 +297,8 @@ void MpvPlayer::setFileName(const std::string& path) {
 
 void MpvPlayer::open(const std::string& path, bool takeSize) {
     drainEvents();
+    const bool follow = heldAtEnd_;
+    heldAtEnd_ = false;
     entry_ = 0;
     loaded_ = false;
     ended_ = false;
@@ -301,7 +327,9 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
     paused_ = false;
     int no = 0;
     mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no);
-    const char* cmd[] = {"loadfile", target.c_str(), "replace", nullptr};
+    // After an end the new file is put after the held one, so mpv moves on to it as to the next
+    // entry of a list: the old file's last sound plays out while the new one opens.
+    const char* cmd[] = {"loadfile", target.c_str(), follow ? "append-play" : "replace", nullptr};
     mpv_node result;
     if (mpv_command_ret(mpv_, cmd, &result) < 0)
         return;
@@ -330,6 +358,10 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
             return;
         }
         handleEvent(*mpv_wait_event(mpv_, left.count()));
+    }
+    if (follow) {
+        const char* clear[] = {"playlist-clear", nullptr};
+        mpv_command(mpv_, clear);
     }
     if (!loaded_)
         return;
@@ -418,6 +450,7 @@ void MpvPlayer::stop() {
         return;
     // The entry is given up first, so its END_FILE (reason stop) cannot change the state later.
     entry_ = 0;
+    heldAtEnd_ = false;
     state_ = Stopped;
     const char* cmd[] = {"stop", nullptr};
     mpv_command(mpv_, cmd);
@@ -427,6 +460,8 @@ void MpvPlayer::stop() {
 
 double MpvPlayer::position() const {
     double v = -1;
+    if (entry_ == 0)
+        return -1;
     if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &v) < 0)
         return -1;
     return v;
@@ -434,6 +469,8 @@ double MpvPlayer::position() const {
 
 double MpvPlayer::duration() const {
     double v = -1;
+    if (entry_ == 0)
+        return -1;
     if (mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &v) < 0)
         return -1;
     return v;

@@ -85,6 +85,7 @@ private:
     int64_t started_ = 0; // entry of the last START_FILE
     bool loaded_ = false;
     bool ended_ = false;
+    bool heldAtEnd_ = false; // the last entry ran to its end and mpv holds it open there
 };
 
 // The real player widget, a child of 'parent' (the main window's client area). The widget is

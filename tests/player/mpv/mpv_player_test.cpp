@@ -53,6 +53,39 @@ INSTANTIATE_TEST_SUITE_P(Media, PlayableFormat,
                              return n;
                          });
 
+// After a track ran to its end, the next put opens its own file whatever the kind, and the end
+// of the track before never reads as the end of the new one.
+TEST_F(MpvPlayerTest, ThePutAfterAnEndOpensTheNewFile) {
+    const struct {
+        const char* next;
+        int state;
+    } cases[] = {{"tone.mp3", Playing},
+                 {"tone.wav", Playing},
+                 {"bars.avi", Playing},
+                 {"tune.mid", Playing},
+                 {"corrupt.mp3", Closed}};
+    for (const auto& c : cases) {
+        player.setFileName(media("tone.wav"));
+        ASSERT_TRUE(waitFor([&] { return player.playState() == Stopped; }, 6s)) << c.next;
+        player.setFileName(media(c.next));
+        EXPECT_EQ(player.playState(), c.state) << c.next;
+        if (c.state != Playing)
+            continue;
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(waitFor([&] { return player.playState() != Playing; }, 6s)) << c.next;
+        EXPECT_EQ(player.playState(), Stopped) << c.next;
+        EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                  0.5)
+            << c.next;
+    }
+    // The same file again after its end, by play().
+    player.setFileName(media("tone.mp3"));
+    ASSERT_TRUE(waitFor([&] { return player.playState() == Stopped; }, 6s));
+    player.play();
+    EXPECT_EQ(player.playState(), Playing);
+    EXPECT_TRUE(waitFor([&] { return player.playState() == Stopped; }, 6s));
+}
+
 TEST_F(MpvPlayerTest, ReadsClosedBeforeAnyPut) {
     EXPECT_EQ(player.playState(), Closed);
     EXPECT_EQ(player.displaySize(), FitToControl);
