@@ -60,6 +60,30 @@ OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+# The test media shipped beside the tests.
+DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "data")
+# set.ini with every option at its default except random play, which is off.
+RANDOM_OFF = b"0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n"
+
+
+def m3u(paths):
+    """A list file as the program writes one: each path, CR LF, and one more CR LF."""
+    return b"".join(p.encode() + b"\r\n" for p in paths) + b"\r\n"
+
+
+def bars_video(folder, seconds):
+    """A 320x240 colour-bar clip of this many seconds, so the picture stays up for a whole test;
+    the short shipped clip (which a list replays) where ffmpeg is missing."""
+    path = os.path.join(folder, "bars.avi")
+    if shutil.which("ffmpeg"):
+        subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                        f"smptebars=size=320x240:rate=25:duration={seconds}", "-c:v", "mpeg4",
+                        "-q:v", "8", path], check=True, timeout=60)
+    else:
+        shutil.copy(os.path.join(DATA, "bars.avi"), path)
+    return path
+
+
 class Failed(Exception):
     """An expectation of the test that the program did not meet."""
 

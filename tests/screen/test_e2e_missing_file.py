@@ -8,12 +8,11 @@ sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
                 os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
 import pelumo_screen as ps  # noqa: E402
 
-DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "data")
-RANDOM_OFF = b"0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n"
+DATA = ps.DATA
+RANDOM_OFF = ps.RANDOM_OFF
 
 
-def m3u(paths):
-    return b"".join(p.encode() + b"\r\n" for p in paths) + b"\r\n"
+m3u = ps.m3u
 
 
 def test(s):

@@ -10,10 +10,10 @@ sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
                 os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
 import pelumo_screen as ps  # noqa: E402
 
-DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "data")
+DATA = ps.DATA
 TRACKS = ["tone.wav", "tone.mp3", "bars.avi"]
 # Window top 0, left 0, every option at its default except random play, which is off.
-RANDOM_OFF = b"0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n"
+RANDOM_OFF = ps.RANDOM_OFF
 
 
 def test(s):

@@ -19,14 +19,13 @@ sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
                 os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
 import pelumo_screen as ps  # noqa: E402
 
-DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "data")
+DATA = ps.DATA
 # A 2 in the control-bar slot: the close writes it back as 0, so the new file differs.
 OLD_SETTINGS = b"0\r\n0\r\n2\r\n0\r\n0\r\n1\r\n"
 BIG_LIST_ROWS = 20000
 
 
-def m3u(paths):
-    return b"".join(p.encode() + b"\r\n" for p in paths) + b"\r\n"
+m3u = ps.m3u
 
 
 def dirty_list(s, rows):

@@ -2,15 +2,13 @@
 Esc shows it across the whole screen, and the player's own Esc brings it back into the window."""
 
 import os
-import shutil
-import subprocess
 import sys
 
 sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
                 os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
 import pelumo_screen as ps  # noqa: E402
 
-DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "data")
+DATA = ps.DATA
 
 
 def bar_pixels(rgb):
@@ -26,16 +24,7 @@ def bar_pixels(rgb):
 
 
 def make_video(folder):
-    """Twenty seconds of colour bars, so the picture stays up for the whole test; the short
-    test clip (which the list replays) where ffmpeg is missing."""
-    path = os.path.join(folder, "bars.avi")
-    if shutil.which("ffmpeg"):
-        subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                        "smptebars=size=320x240:rate=25:duration=20", "-c:v", "mpeg4", "-q:v",
-                        "8", path], check=True, timeout=60)
-    else:
-        shutil.copy(os.path.join(DATA, "bars.avi"), path)
-    return path
+    return ps.bars_video(folder, 20)
 
 
 def test(s):

@@ -4,8 +4,6 @@ Esc after the menu's full-screen item, bring it back into the main window, which
 place and outer size throughout."""
 
 import os
-import shutil
-import subprocess
 import sys
 import time
 
@@ -13,21 +11,12 @@ sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
                 os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
 import pelumo_screen as ps  # noqa: E402
 
-DATA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "data")
+DATA = ps.DATA
 SCREEN = (1280, 800)
 
 
 def make_video(folder):
-    """Thirty seconds of colour bars, so the picture stays up for the whole test; the short test
-    clip (which the list replays) where ffmpeg is missing."""
-    path = os.path.join(folder, "bars.avi")
-    if shutil.which("ffmpeg"):
-        subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                        "smptebars=size=320x240:rate=25:duration=30", "-c:v", "mpeg4", "-q:v",
-                        "8", path], check=True, timeout=60)
-    else:
-        shutil.copy(os.path.join(DATA, "bars.avi"), path)
-    return path
+    return ps.bars_video(folder, 30)
 
 
 def outer(s, w):
