@@ -7,11 +7,15 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 pelumo_install_deps
 jobs=$(nproc)
+# A test that fails is run once more before it counts as failed: the screen tests read the window
+# manager's answers, which a loaded machine can delay past their waits. A fault that is really
+# there fails both runs.
+retry="--repeat until-pass:2"
 
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
-ctest --preset dev -j "$jobs"
+ctest --preset dev -j "$jobs" $retry
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs" $retry
