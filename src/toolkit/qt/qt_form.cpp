@@ -402,8 +402,30 @@ void QtForm::watchFrame() {
         toolkitState(window_->windowState()) == Normal)
         applyGeometry();
     const bool settled = !fm.isNull() && window_->size().grownBy(fm) == modelOuterSize();
-    if (settled || frameWatchAge_.hasExpired(frameWatchMs))
+    if (settled || frameWatchAge_.hasExpired(frameWatchMs)) {
         frameWatch_.stop();
+        if (settled) {
+            // Once now and once more after the window manager has had time for a late answer.
+            reassertPlace();
+            QTimer::singleShot(reassertMs, this, [this] { reassertPlace(); });
+        }
+    }
+}
+
+void QtForm::reassertPlace() {
+    if (!alive_ || tearingDown_ || !window_->isVisible() || !window_->windowHandle() ||
+        form_.windowState() != Normal || toolkitState(window_->windowState()) != Normal)
+        return;
+    // A step aside and back: both are real moves, so the window manager places the window
+    // again whatever it believes.
+    const QMargins fm = frame();
+    if (fm.isNull())
+        return;
+    const QPoint client = modelOuterPos() + QPoint(fm.left(), fm.top());
+    pendingPlaces_.push_back(modelOuterPos() + QPoint(0, 1));
+    pendingPlaces_.push_back(modelOuterPos());
+    window_->setGeometry(QRect(client + QPoint(0, 1), window_->size()));
+    window_->setGeometry(QRect(client, window_->size()));
 }
 
 void QtForm::applyGeometry() {

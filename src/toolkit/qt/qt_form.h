@@ -100,6 +100,11 @@ private:
     // Qt says nothing when the window manager tells the frame's size: while a shown window's
     // frame may still come, it is looked at every little while.
     void watchFrame();
+    // Asks the window system for the model's outer place even where Qt believes the window is
+    // there already: a window manager still taking the window in can leave the window at an
+    // older place without telling, and takes a request for the place it believes in for none.
+    void reassertPlace();
+    static constexpr int reassertMs = 400;
     QTimer frameWatch_;
     QElapsedTimer frameWatchAge_;
     static constexpr int frameWatchMs = 5000;
