@@ -420,6 +420,24 @@ class Session:
         g["map_state"] = m.group(1) if m else None
         return g
 
+    def frame(self, w):
+        """left, right, top, bottom of the frame the window manager draws, or None while it has
+        not said."""
+        out = self.xcmd("xprop", "-id", str(w), "_NET_FRAME_EXTENTS")
+        m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+        return tuple(int(v) for v in m.groups()) if m else None
+
+    def outer(self, w, frame_unknown=None):
+        """x, y, width, height of the window with its frame. While the frame is unknown it counts
+        as 'frame_unknown' (for instance (0, 0, 0, 0)), or the result is None when that is None;
+        it is None too while the window has no geometry."""
+        g = self.geometry(w)
+        f = self.frame(w) or frame_unknown
+        if f is None or g["width"] is None:
+            return None
+        left, right, top, bottom = f
+        return g["x"] - left, g["y"] - top, g["width"] + left + right, g["height"] + top + bottom
+
     def viewable(self, w):
         return self.geometry(w)["map_state"] == "IsViewable"
 

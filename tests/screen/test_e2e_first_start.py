@@ -3,7 +3,6 @@ wide as the geometry step makes it (6000 twips) and as high as the player's desi
 the allowance (4095 + 700 twips); no track starts, so the caption stays "Pelumo"."""
 
 import os
-import re
 import sys
 import time
 
@@ -18,11 +17,7 @@ HEIGHT_PX = round((4095 + 700) / TWIPS_PER_PX)
 
 def outer(s, w):
     """x, y, width and height of the window with its frame."""
-    g = s.geometry(w)
-    m = re.search(r"= (\d+), (\d+), (\d+), (\d+)",
-                  s.xcmd("xprop", "-id", str(w), "_NET_FRAME_EXTENTS"))
-    left, right, top, bottom = (int(v) for v in m.groups()) if m else (0, 0, 0, 0)
-    return (g["x"] - left, g["y"] - top, g["width"] + left + right, g["height"] + top + bottom)
+    return s.outer(w, frame_unknown=(0, 0, 0, 0))
 
 
 def test(s):

@@ -21,11 +21,7 @@ def make_video(folder):
 
 def outer(s, w):
     """x, y, width, height of the window with the frame the window manager draws."""
-    g = s.geometry(w)
-    out = s.xcmd("xprop", "-id", str(w), "_NET_FRAME_EXTENTS")
-    left, right, top, bottom = (int(v) for v in out.split("=", 1)[1].split(",")) \
-        if "=" in out else (0, 0, 0, 0)
-    return g["x"] - left, g["y"] - top, g["width"] + left + right, g["height"] + top + bottom
+    return s.outer(w, frame_unknown=(0, 0, 0, 0))
 
 
 def stable_outer(s, w):

@@ -26,20 +26,9 @@ def px(twips):
     return int(twips / TWIPS + 0.5)
 
 
-def frame(s, w):
-    """left, right, top, bottom of the frame the window manager draws around the window."""
-    out = s.xcmd("xprop", "-id", str(w), "_NET_FRAME_EXTENTS")
-    if "=" not in out:
-        return None
-    return tuple(int(v) for v in out.split("=", 1)[1].split(","))
-
-
 def outer(s, w):
-    g = s.geometry(w)
-    f = frame(s, w)
-    if f is None or g["width"] is None:
-        return None
-    return g["width"] + f[0] + f[1], g["height"] + f[2] + f[3]
+    o = s.outer(w)
+    return o and o[2:]
 
 
 def expect_outer(s, w, size, what):
@@ -89,7 +78,7 @@ def test(s):
     app = s.start_program()
     w = s.wait_window("Pelumo$")
     s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
-    s.wait_until(lambda: frame(s, w) is not None, 5, "the window manager to frame the window")
+    s.wait_until(lambda: s.frame(w) is not None, 5, "the window manager to frame the window")
 
     start = (px(START_WIDTH), px(START_HEIGHT))
     expect_outer(s, w, start, "after start-up")
@@ -123,7 +112,7 @@ def test(s):
     expect_outer(s, w, (px(130 + 1800), px(1200)), "after the user makes the window too small")
     s.screenshot("smallest")
     # A size the program allows is the user's to keep.
-    f = frame(s, w)
+    f = s.frame(w)
     s.xcmd("xdotool", "windowsize", str(w), str(start[0] - f[0] - f[1]),
            str(start[1] - f[2] - f[3]))
     expect_outer(s, w, start, "after the user gives the window its first size again")

@@ -17,12 +17,8 @@ ON_TOP = b"0\r\n0\r\n0\r\n0\r\n1\r\n0\r\n"
 
 
 def outer_size(s, w):
-    g = s.geometry(w)
-    out = s.xcmd("xprop", "-id", str(w), "_NET_FRAME_EXTENTS")
-    if "=" not in out or g["width"] is None:
-        return None
-    left, right, top, bottom = (int(v) for v in out.split("=", 1)[1].split(","))
-    return g["width"] + left + right, g["height"] + top + bottom
+    o = s.outer(w)
+    return o and o[2:]
 
 
 def test(s):
