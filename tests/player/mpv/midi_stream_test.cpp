@@ -32,15 +32,12 @@ Bytes header(int format, int tracks, int division) {
 }
 
 Bytes track(const Bytes& events) {
-    Bytes t = {'M',
-               'T',
-               'r',
-               'k',
-               0,
-               0,
-               static_cast<unsigned char>(events.size() >> 8),
-               static_cast<unsigned char>(events.size() & 0xff)};
-    t.insert(t.end(), events.begin(), events.end());
+    const unsigned char head[] = {'M', 'T', 'r', 'k', 0, 0,
+                                  static_cast<unsigned char>(events.size() >> 8),
+                                  static_cast<unsigned char>(events.size() & 0xff)};
+    Bytes t(sizeof head + events.size());
+    std::copy(std::begin(head), std::end(head), t.begin());
+    std::copy(events.begin(), events.end(), t.begin() + sizeof head);
     return t;
 }
 
