@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 3;
     QWidget window;
     window.resize(800, 600);
-    auto player = player::mpv::createPlayer(&window, player::mpv::Options{true});
+    auto player = player::mpv::createPlayer(&window, player::mpv::Options{.nullOutputs = true});
     const std::string data = PELUMO_TEST_DATA;
 
     // Puts come one at a time, as a user or the end of a track gives them, with the event loop

@@ -106,7 +106,7 @@ ProgramFigures runProgram(const std::vector<std::string>& paths) {
     QWidget client;
     client.resize(800, 600);
     std::unique_ptr<player::PlacedPlayer> viwe =
-        player::mpv::createPlayer(&client, player::mpv::Options{true});
+        player::mpv::createPlayer(&client, player::mpv::Options{.nullOutputs = true});
     toolkit::qt::QtClock clock;
     support::ScriptedDesktop desktop;
     support::FakeFiles files;

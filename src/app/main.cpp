@@ -9,6 +9,7 @@
 #include "app/desktop_citizen.h"
 #include "app/main_window_binding.h"
 #include "playlist/open_with.h"
+#include "shell/startup.h"
 #include "toolkit/qt/qt_clock.h"
 #include "toolkit/qt/qt_desktop.h"
 #include "toolkit/qt/qt_files.h"
@@ -55,17 +56,53 @@ int main(int argc, char **argv) {
     // The client area exists before the window record, so that the player can sit in it; the
     // form binding then takes it over as its window's client area.
     auto *client = new QWidget;
+    std::unique_ptr<ui::MainWindow> m;
 #ifdef PELUMO_HAVE_MPV
-    std::unique_ptr<player::PlacedPlayer> viwe = player::mpv::createPlayer(client);
+    // The engine starts on a thread of its own while the window is built and shown. The poll
+    // loop's ticks wait for it, so that the first track's put does not hold up the first paint.
+    bool engineStarted = false;
+    player::mpv::Options engine;
+    engine.onReady = [&clock, &engineStarted] {
+        engineStarted = true;
+        clock.releaseTicks();
+    };
+    engine.onNews = [&clock] { clock.wake(); };
+    engine.onUnavailable = [&desktop, &m](const std::string &why) {
+        desktop.messageBox({.text = "再生エンジンを読み込めません\n" + why,
+                            .title = "エラー",
+                            .icon = toolkit::MsgIcon::Error,
+                            .buttons = toolkit::MsgButtons::Ok});
+        // Nothing can be played: the program ends as the tray's exit ends it, so that no row is
+        // taken out of the list as unplayable.
+        if (m && !m->ended)
+            toolkit::qt::guarded([&m] { shell::aaa6_Click(*m); });
+    };
+    auto real = std::make_unique<player::mpv::MpvPlayer>(client, engine);
+    player::mpv::MpvPlayer &engineHost = *real;
+    std::unique_ptr<player::PlacedPlayer> viwe = std::move(real);
 #else
     auto viwe = std::make_unique<player::FakePlayer>();
 #endif
 
-    auto m = std::make_unique<ui::MainWindow>(ui::Services{desktop, files, random, clock}, *viwe);
+    m = std::make_unique<ui::MainWindow>(ui::Services{desktop, files, random, clock}, *viwe);
     m->programFolder = toolkit::qt::programFolder();
     auto binding = std::make_unique<app::MainWindowBinding>(*m, desktop, client);
 
+    // The poll loop ticks at its 5 ms while anything happens and ten times a second otherwise.
+    clock.setPollPace(m->Timer1, 100, 1000);
+    clock.wakeOnActivity();
+#ifdef PELUMO_HAVE_MPV
+    if (!engineStarted)
+        clock.holdTicks(3000);
+#endif
+
     toolkit::qt::guarded([&m] { m->Form1.load(); });
+#ifdef PELUMO_HAVE_MPV
+    // Only now that the window is shown: loading the libraries slows the GUI thread down (the
+    // loader's lock, and the memory-map changes every other thread of the process has to follow),
+    // and the window would come up some 20 ms later.
+    engineHost.startEngine();
+#endif
     int code = 0;
     if (!m->ended && !desktop.ended()) {
         // Start-up shows the window through its geometry step; a start-up that failed before

@@ -67,6 +67,7 @@ protected:
     // A real clock does not replay a backlog of missed ticks after a long handler: the next tick
     // is then one period from now.
     bool skipMissedTicks_ = false;
+    const std::vector<Timer*>& timers() const { return timers_; }
 
 private:
     friend class Timer;

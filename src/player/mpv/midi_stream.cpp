@@ -1,6 +1,6 @@
 #include "player/mpv/midi_stream.h"
 
-#include <fluidsynth.h>
+#include "player/mpv/engine_library.h"
 
 #include <algorithm>
 #include <array>
@@ -51,10 +51,10 @@ std::vector<char> wavHeader(int64_t frames) {
 
 void quietLog(int, const char*, void*) {}
 
-void freeSynth(_fluid_synth_t* s) {
-    fluid_settings_t* settings = fluid_synth_get_settings(s);
-    delete_fluid_synth(s);
-    delete_fluid_settings(settings);
+void freeSynth(const SynthApi& fl, _fluid_synth_t* s) {
+    fluid_settings_t* settings = fl.fluid_synth_get_settings(s);
+    fl.delete_fluid_synth(s);
+    fl.delete_fluid_settings(settings);
 }
 
 } // namespace
@@ -176,9 +176,10 @@ std::string findSoundFont() {
     return {};
 }
 
-SynthPool::SynthPool(std::string soundFont) : soundFont_(std::move(soundFont)) {
+SynthPool::SynthPool(std::string soundFont, const SynthApi* api)
+    : soundFont_(std::move(soundFont)), api_(api) {
     const std::lock_guard lock(mutex_);
-    failed_ = soundFont_.empty();
+    failed_ = soundFont_.empty() || !api_;
     if (!failed_)
         startLoading();
 }
@@ -187,7 +188,7 @@ SynthPool::~SynthPool() {
     if (loader_.joinable())
         loader_.join();
     for (_fluid_synth_t* s : idle_)
-        freeSynth(s);
+        freeSynth(*api_, s);
 }
 
 void SynthPool::startLoading() {
@@ -210,22 +211,23 @@ void SynthPool::startLoading() {
 }
 
 _fluid_synth_t* SynthPool::load() const {
+    const SynthApi& fl = *api_;
     // FluidSynth prints its warnings to the terminal by default; the program reports nothing there.
     for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(level, quietLog, nullptr);
-    fluid_settings_t* settings = new_fluid_settings();
+        fl.fluid_set_log_function(level, quietLog, nullptr);
+    fluid_settings_t* settings = fl.new_fluid_settings();
     if (!settings)
         return nullptr;
-    fluid_settings_setnum(settings, "synth.sample-rate", MidiWavStream::sampleRate);
+    fl.fluid_settings_setnum(settings, "synth.sample-rate", MidiWavStream::sampleRate);
     // The file player advances with the rendered samples, not the wall clock: the stream is
     // rendered as fast as mpv reads it.
-    fluid_settings_setstr(settings, "player.timing-source", "sample");
-    fluid_settings_setint(settings, "synth.lock-memory", 0);
-    fluid_synth_t* synth = new_fluid_synth(settings);
-    if (!synth || fluid_synth_sfload(synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
+    fl.fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fl.fluid_settings_setint(settings, "synth.lock-memory", 0);
+    fluid_synth_t* synth = fl.new_fluid_synth(settings);
+    if (!synth || fl.fluid_synth_sfload(synth, soundFont_.c_str(), 1) == FLUID_FAILED) {
         if (synth)
-            delete_fluid_synth(synth);
-        delete_fluid_settings(settings);
+            fl.delete_fluid_synth(synth);
+        fl.delete_fluid_settings(settings);
         return nullptr;
     }
     return synth;
@@ -251,11 +253,11 @@ _fluid_synth_t* SynthPool::take() {
 }
 
 void SynthPool::giveBack(_fluid_synth_t* synth) {
-    fluid_synth_system_reset(synth);
+    api_->fluid_synth_system_reset(synth);
     std::unique_lock lock(mutex_);
     if (idle_.size() >= 2) {
         lock.unlock();
-        freeSynth(synth);
+        freeSynth(*api_, synth);
         return;
     }
     idle_.push_back(synth);
@@ -285,27 +287,27 @@ MidiWavStream::MidiWavStream(SynthPool& pool, _fluid_synth_t* synth,
 
 MidiWavStream::~MidiWavStream() {
     if (player_)
-        delete_fluid_player(static_cast<fluid_player_t*>(player_));
+        pool_.api().delete_fluid_player(static_cast<fluid_player_t*>(player_));
     pool_.giveBack(synth_);
 }
 
 bool MidiWavStream::restart() {
     if (player_)
-        delete_fluid_player(static_cast<fluid_player_t*>(player_));
-    fluid_synth_system_reset(synth_);
-    fluid_player_t* player = new_fluid_player(synth_);
+        pool_.api().delete_fluid_player(static_cast<fluid_player_t*>(player_));
+    pool_.api().fluid_synth_system_reset(synth_);
+    fluid_player_t* player = pool_.api().new_fluid_player(synth_);
     player_ = player;
     synthFrame_ = 0;
     block_.clear();
-    return player && fluid_player_add_mem(player, midi_.data(), midi_.size()) == FLUID_OK &&
-           fluid_player_play(player) == FLUID_OK;
+    return player && pool_.api().fluid_player_add_mem(player, midi_.data(), midi_.size()) == FLUID_OK &&
+           pool_.api().fluid_player_play(player) == FLUID_OK;
 }
 
 void MidiWavStream::renderFrames(int64_t frames, int16_t* out) {
     // Rendered as floats and converted here: FluidSynth's own 16-bit output adds dither whose
     // state runs on, so a range rendered again after a seek would not come out the same.
     mix_.resize(static_cast<size_t>(frames * 2));
-    fluid_synth_write_float(synth_, static_cast<int>(frames), mix_.data(), 0, 2, mix_.data(), 1, 2);
+    pool_.api().fluid_synth_write_float(synth_, static_cast<int>(frames), mix_.data(), 0, 2, mix_.data(), 1, 2);
     for (size_t i = 0; i < mix_.size(); ++i)
         out[i] = static_cast<int16_t>(std::lround(std::clamp(mix_[i], -1.0f, 1.0f) * 32767.0f));
     synthFrame_ += frames;

@@ -13,6 +13,8 @@ struct _fluid_synth_t;
 
 namespace player::mpv {
 
+struct SynthApi;
+
 // True when the file starts with the standard MIDI header chunk id "MThd".
 bool startsWithMidiHeader(const std::string& path);
 
@@ -29,7 +31,8 @@ std::string findSoundFont();
 // it closes the one it replaces.
 class SynthPool {
 public:
-    explicit SynthPool(std::string soundFont);
+    // Without FluidSynth ('api' null) or a sound font, every take() fails.
+    SynthPool(std::string soundFont, const SynthApi* api);
     ~SynthPool();
     SynthPool(const SynthPool&) = delete;
     SynthPool& operator=(const SynthPool&) = delete;
@@ -38,11 +41,14 @@ public:
     _fluid_synth_t* take();
     void giveBack(_fluid_synth_t* synth);
 
+    const SynthApi& api() const { return *api_; }
+
 private:
     _fluid_synth_t* load() const;
     void startLoading(); // with mutex_ held
 
     std::string soundFont_;
+    const SynthApi* api_;
     std::mutex mutex_;
     std::condition_variable loaded_;
     std::thread loader_;

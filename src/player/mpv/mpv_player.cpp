@@ -1,13 +1,11 @@
 #include "player/mpv/mpv_player.h"
 
-#include <mpv/client.h>
-#include <mpv/stream_cb.h>
-
 #include <QObject>
 #include <QWidget>
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 
 #include "player/mpv/media_path.h"
 #include "player/mpv/midi_stream.h"
@@ -31,11 +29,7 @@ constexpr const char* formatWhitelist =
     "wav,w64,mp3,mp2,aac,ac3,eac3,dts,flac,ogg,opus,aiff,au,caf,ape,wv,tta,amr,voc,mpc,mpc8,"
     "avi,mpeg,mpegts,mpegvideo,m4v,h264,hevc,mov,matroska,asf,flv,rm,nut,dv,mxf,3gp";
 
-void setOption(mpv_handle* mpv, const char* name, const char* value) {
-    mpv_set_option_string(mpv, name, value);
-}
-
-void setLavfOptions(mpv_handle* mpv, const char* option, bool withFormats) {
+void setLavfOptions(const MpvApi& api, mpv_handle* mpv, const char* option, bool withFormats) {
     char protocolKey[] = "protocol_whitelist";
     char protocolValue[] = "file";
     char formatKey[] = "format_whitelist";
@@ -50,7 +44,7 @@ void setLavfOptions(mpv_handle* mpv, const char* option, bool withFormats) {
     mpv_node node;
     node.format = MPV_FORMAT_NODE_MAP;
     node.u.list = &list;
-    mpv_set_option(mpv, option, MPV_FORMAT_NODE, &node);
+    api.mpv_set_option(mpv, option, MPV_FORMAT_NODE, &node);
 }
 
 int64_t midiRead(void* cookie, char* buf, uint64_t n) {
@@ -98,76 +92,9 @@ struct MpvPlayer::Midi {
 };
 
 MpvPlayer::MpvPlayer(QWidget* parent, Options options)
-    : notifier_(std::make_unique<QObject>()), synths_(std::make_unique<SynthPool>(findSoundFont())),
-      midi_(std::make_unique<Midi>(*synths_)) {
+    : options_(std::move(options)), notifier_(std::make_unique<QObject>()) {
     // mpv refuses to start unless numbers are formatted the C way; Qt may have set the locale.
     std::setlocale(LC_NUMERIC, "C");
-    mpv_ = mpv_create();
-    if (!mpv_)
-        throw toolkit::Failure("viwe: the media engine cannot start");
-
-    setOption(mpv_, "config", "no");
-    setOption(mpv_, "load-scripts", "no");
-    setOption(mpv_, "ytdl", "no");
-    setOption(mpv_, "osc", "no");
-    setOption(mpv_, "load-stats-overlay", "no");
-    setOption(mpv_, "load-osd-console", "no");
-    setOption(mpv_, "load-auto-profiles", "no");
-    setOption(mpv_, "input-default-bindings", "no");
-    setOption(mpv_, "input-vo-keyboard", "no");
-    setOption(mpv_, "input-media-keys", "no");
-    setOption(mpv_, "terminal", "no");
-    setOption(mpv_, "idle", "yes");
-    // A file that reaches its end stays open and its output plays out what it holds, as between
-    // two entries of mpv's own list: the next put opens its file while that sound drains, instead
-    // of after mpv has drained it on the way to idle. The end is read from eof-reached.
-    setOption(mpv_, "keep-open", "yes");
-    setOption(mpv_, "keep-open-pause", "no");
-    setOption(mpv_, "resume-playback", "no");
-    setOption(mpv_, "save-position-on-quit", "no");
-    setOption(mpv_, "access-references", "no");
-    setOption(mpv_, "ordered-chapters", "no");
-    setOption(mpv_, "sub-auto", "no");
-    setOption(mpv_, "audio-file-auto", "no");
-    setOption(mpv_, "cover-art-auto", "no");
-    setOption(mpv_, "autoload-files", "no");
-    setOption(mpv_, "audio-display", "no");
-    setOption(mpv_, "sid", "no");
-    setOption(mpv_, "osd-level", "0");
-    setOption(mpv_, "hwdec", "no");
-    setOption(mpv_, "vd-lavc-threads", "2");
-    setOption(mpv_, "demuxer", "lavf");
-    setLavfOptions(mpv_, "demuxer-lavf-o", true);
-    setLavfOptions(mpv_, "stream-lavf-o", false);
-    if (options.nullOutputs) {
-        setOption(mpv_, "ao", "null");
-        setOption(mpv_, "vo", "null");
-        setOption(mpv_, "ao-null-buffer", "0.05");
-        setOption(mpv_, "audio-buffer", "0.05");
-    } else {
-        // Without a sound device the null output plays on, so tracks still end on time.
-        setOption(mpv_, "ao", "pipewire,pulse,alsa,null");
-        setOption(mpv_, "vo", "libmpv");
-    }
-
-    if (mpv_initialize(mpv_) < 0) {
-        mpv_terminate_destroy(mpv_);
-        throw toolkit::Failure("viwe: the media engine cannot start");
-    }
-    mpv_stream_cb_add_ro(mpv_, midiProtocol, midi_.get(), &Midi::open);
-    mpv_request_log_messages(mpv_, "no");
-    mpv_observe_property(mpv_, 0, "eof-reached", MPV_FORMAT_FLAG);
-    // The callback runs on mpv's threads: it only flags the news and asks this thread to drain
-    // the events, once until they have been drained.
-    mpv_set_wakeup_callback(
-        mpv_,
-        [](void* p) {
-            auto* self = static_cast<MpvPlayer*>(p);
-            if (!self->news_.exchange(true))
-                QMetaObject::invokeMethod(
-                    self->notifier_.get(), [self] { self->drainEvents(); }, Qt::QueuedConnection);
-        },
-        this);
 
     PlayerHooks hooks;
     hooks.playState = [this] { return playState(); };
@@ -180,31 +107,161 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     hooks.duration = [this] { return duration(); };
     hooks.seek = [this](double s) {
         // A file held open at its end is no current track: a seek must not start it again.
-        if (entry_ == 0)
+        if (entry_ == 0 || !engineReady())
             return;
         const std::string to = std::to_string(s);
         const char* cmd[] = {"seek", to.c_str(), "absolute", nullptr};
-        mpv_command(mpv_, cmd);
+        lib_->mpv.mpv_command(mpv_, cmd);
     };
     hooks.setVolume = [this](int v) {
-        double volume = v;
-        mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume);
+        volume_ = v;
+        if (engineChecked_ && mpv_)
+            lib_->mpv.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume_);
     };
     hooks.setMute = [this](bool m) {
-        int flag = m ? 1 : 0;
-        mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &flag);
+        mute_ = m ? 1 : 0;
+        if (engineChecked_ && mpv_)
+            lib_->mpv.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &mute_);
     };
     widget_ = new PlayerWidget(parent, std::move(hooks));
-    if (!options.nullOutputs)
-        widget_->video()->attach(mpv_);
     widget_->show();
+
+}
+
+void MpvPlayer::startEngine() {
+    if (starting_.joinable() || engineChecked_)
+        return;
+    starting_ = std::thread([this] {
+        loadEngine();
+        // The creating thread finishes the start as soon as it gets here, so that no call
+        // made later waits.
+        QMetaObject::invokeMethod(
+            notifier_.get(),
+            [this] { engineReady(); },
+            Qt::QueuedConnection);
+    });
+}
+
+void MpvPlayer::loadEngine() {
+    lib_ = openEngineLibraries(options_.libraries, engineError_);
+    if (!lib_)
+        return;
+    const MpvApi& api = lib_->mpv;
+    mpv_handle* mpv = api.mpv_create();
+    if (!mpv) {
+        engineError_ = "mpv_create failed";
+        return;
+    }
+    const auto setOption = [&](const char* name, const char* value) {
+        api.mpv_set_option_string(mpv, name, value);
+    };
+    setOption("config", "no");
+    setOption("load-scripts", "no");
+    setOption("ytdl", "no");
+    setOption("osc", "no");
+    setOption("load-stats-overlay", "no");
+    setOption("load-osd-console", "no");
+    setOption("load-auto-profiles", "no");
+    setOption("input-default-bindings", "no");
+    setOption("input-vo-keyboard", "no");
+    setOption("input-media-keys", "no");
+    setOption("terminal", "no");
+    setOption("idle", "yes");
+    // A file that reaches its end stays open and its output plays out what it holds, as between
+    // two entries of mpv's own list: the next put opens its file while that sound drains, instead
+    // of after mpv has drained it on the way to idle. The end is read from eof-reached.
+    setOption("keep-open", "yes");
+    setOption("keep-open-pause", "no");
+    setOption("resume-playback", "no");
+    setOption("save-position-on-quit", "no");
+    setOption("access-references", "no");
+    setOption("ordered-chapters", "no");
+    setOption("sub-auto", "no");
+    setOption("audio-file-auto", "no");
+    setOption("cover-art-auto", "no");
+    setOption("autoload-files", "no");
+    setOption("audio-display", "no");
+    setOption("sid", "no");
+    setOption("osd-level", "0");
+    setOption("hwdec", "no");
+    setOption("vd-lavc-threads", "2");
+    setOption("demuxer", "lavf");
+    setLavfOptions(api, mpv, "demuxer-lavf-o", true);
+    setLavfOptions(api, mpv, "stream-lavf-o", false);
+    if (options_.nullOutputs) {
+        setOption("ao", "null");
+        setOption("vo", "null");
+        setOption("ao-null-buffer", "0.05");
+        setOption("audio-buffer", "0.05");
+    } else {
+        // Without a sound device the null output plays on, so tracks still end on time.
+        setOption("ao", "pipewire,pulse,alsa,null");
+        setOption("vo", "libmpv");
+    }
+    if (api.mpv_initialize(mpv) < 0) {
+        api.mpv_terminate_destroy(mpv);
+        engineError_ = "mpv_initialize failed";
+        return;
+    }
+
+    synths_ = std::make_unique<SynthPool>(findSoundFont(), lib_->synth ? &*lib_->synth : nullptr);
+    midi_ = std::make_unique<Midi>(*synths_);
+    api.mpv_stream_cb_add_ro(mpv, midiProtocol, midi_.get(), &Midi::open);
+    api.mpv_request_log_messages(mpv, "no");
+    api.mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_ = mpv;
+    // The callback runs on mpv's threads: it only flags the news and asks the creating thread to
+    // drain the events, once until they have been drained.
+    api.mpv_set_wakeup_callback(
+        mpv,
+        [](void* p) {
+            auto* self = static_cast<MpvPlayer*>(p);
+            if (!self->news_.exchange(true))
+                QMetaObject::invokeMethod(
+                    self->notifier_.get(),
+                    [self] {
+                        self->drainEvents();
+                        if (self->options_.onNews)
+                            self->options_.onNews();
+                    },
+                    Qt::QueuedConnection);
+        },
+        this);
+}
+
+bool MpvPlayer::engineReady() {
+    if (engineChecked_)
+        return mpv_ != nullptr;
+    if (!starting_.joinable())
+        loadEngine();
+    else
+        starting_.join();
+    engineChecked_ = true;
+    if (options_.onReady)
+        options_.onReady();
+    if (!mpv_) {
+        std::fprintf(stderr, "pelumo: the media engine cannot start: %s\n", engineError_.c_str());
+        if (options_.onUnavailable)
+            options_.onUnavailable(engineError_);
+        return false;
+    }
+    if (widget_ && !options_.nullOutputs)
+        widget_->video()->attach(lib_->mpv, mpv_);
+    if (volume_ >= 0)
+        lib_->mpv.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume_);
+    if (mute_ >= 0)
+        lib_->mpv.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &mute_);
+    return true;
 }
 
 MpvPlayer::~MpvPlayer() {
+    if (starting_.joinable())
+        starting_.join();
     // The render context goes before the mpv handle, and the handle before the widget.
     if (widget_)
         widget_->video()->detach();
-    mpv_terminate_destroy(mpv_);
+    if (mpv_)
+        lib_->mpv.mpv_terminate_destroy(mpv_);
     delete widget_.data();
 }
 
@@ -229,8 +286,10 @@ void MpvPlayer::placementChanged() {
 
 void MpvPlayer::drainEvents() {
     news_.store(false);
+    if (!engineReady())
+        return;
     for (;;) {
-        mpv_event* e = mpv_wait_event(mpv_, 0);
+        mpv_event* e = lib_->mpv.mpv_wait_event(mpv_, 0);
         if (e->event_id == MPV_EVENT_NONE)
             break;
         handleEvent(*e);
@@ -296,6 +355,7 @@ void MpvPlayer::setFileName(const std::string& path) {
 }
 
 void MpvPlayer::open(const std::string& path, bool takeSize) {
+    const bool engine = engineReady();
     drainEvents();
     const bool follow = heldAtEnd_;
     heldAtEnd_ = false;
@@ -304,6 +364,8 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
     ended_ = false;
     state_ = Closed;
     openedPath_.clear();
+    if (!engine)
+        return;
     {
         const std::lock_guard lock(midi_->mutex);
         midi_->armedUri.clear();
@@ -314,7 +376,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
     const auto local = localMediaPath(path);
     if (!local) {
         const char* cmd[] = {"stop", nullptr};
-        mpv_command(mpv_, cmd);
+        lib_->mpv.mpv_command(mpv_, cmd);
         return;
     }
     std::string target = *local;
@@ -326,12 +388,12 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
 
     paused_ = false;
     int no = 0;
-    mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no);
+    lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no);
     // After an end the new file is put after the held one, so mpv moves on to it as to the next
     // entry of a list: the old file's last sound plays out while the new one opens.
     const char* cmd[] = {"loadfile", target.c_str(), follow ? "append-play" : "replace", nullptr};
     mpv_node result;
-    if (mpv_command_ret(mpv_, cmd, &result) < 0)
+    if (lib_->mpv.mpv_command_ret(mpv_, cmd, &result) < 0)
         return;
     if (result.format == MPV_FORMAT_NODE_MAP) {
         for (int i = 0; i < result.u.list->num; ++i) {
@@ -340,7 +402,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
                 entry_ = result.u.list->values[i].u.int64;
         }
     }
-    mpv_free_node_contents(&result);
+    lib_->mpv.mpv_free_node_contents(&result);
     if (entry_ == 0)
         return;
 
@@ -354,21 +416,21 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
             entry_ = 0;
             state_ = Closed;
             const char* stop[] = {"stop", nullptr};
-            mpv_command(mpv_, stop);
+            lib_->mpv.mpv_command(mpv_, stop);
             return;
         }
-        handleEvent(*mpv_wait_event(mpv_, left.count()));
+        handleEvent(*lib_->mpv.mpv_wait_event(mpv_, left.count()));
     }
     if (follow) {
         const char* clear[] = {"playlist-clear", nullptr};
-        mpv_command(mpv_, clear);
+        lib_->mpv.mpv_command(mpv_, clear);
     }
     if (!loaded_)
         return;
     openedPath_ = *local;
     int64_t videoTrack = 0;
     const bool picture =
-        mpv_get_property(mpv_, "current-tracks/video/id", MPV_FORMAT_INT64, &videoTrack) >= 0;
+        lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/id", MPV_FORMAT_INT64, &videoTrack) >= 0;
     if (widget_)
         widget_->video()->setPictureShown(picture);
     if (takeSize)
@@ -378,9 +440,9 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
 void MpvPlayer::takeMediaSize() {
     int64_t w = 0, h = 0;
     double par = 1;
-    mpv_get_property(mpv_, "current-tracks/video/demux-w", MPV_FORMAT_INT64, &w);
-    mpv_get_property(mpv_, "current-tracks/video/demux-h", MPV_FORMAT_INT64, &h);
-    if (mpv_get_property(mpv_, "current-tracks/video/demux-par", MPV_FORMAT_DOUBLE, &par) < 0 ||
+    lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-w", MPV_FORMAT_INT64, &w);
+    lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-h", MPV_FORMAT_INT64, &h);
+    if (lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-par", MPV_FORMAT_DOUBLE, &par) < 0 ||
         !(par > 0))
         par = 1;
     const double bar = showControls_ || showPosition_ ? barHeight() : 0;
@@ -427,7 +489,7 @@ void MpvPlayer::play() {
     const int state = playState();
     if (state == Paused) {
         int no = 0;
-        mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no);
+        lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no);
         paused_ = false;
         state_ = Playing;
     } else if (state == Stopped && !openedPath_.empty()) {
@@ -439,7 +501,7 @@ void MpvPlayer::pause() {
     if (playState() != Playing)
         return;
     int yes = 1;
-    mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &yes);
+    lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &yes);
     paused_ = true;
     state_ = Paused;
 }
@@ -453,7 +515,7 @@ void MpvPlayer::stop() {
     heldAtEnd_ = false;
     state_ = Stopped;
     const char* cmd[] = {"stop", nullptr};
-    mpv_command(mpv_, cmd);
+    lib_->mpv.mpv_command(mpv_, cmd);
     if (widget_)
         widget_->video()->setPictureShown(false);
 }
@@ -462,7 +524,7 @@ double MpvPlayer::position() const {
     double v = -1;
     if (entry_ == 0)
         return -1;
-    if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &v) < 0)
+    if (lib_->mpv.mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &v) < 0)
         return -1;
     return v;
 }
@@ -471,7 +533,7 @@ double MpvPlayer::duration() const {
     double v = -1;
     if (entry_ == 0)
         return -1;
-    if (mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &v) < 0)
+    if (lib_->mpv.mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &v) < 0)
         return -1;
     return v;
 }

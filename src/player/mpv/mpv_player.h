@@ -3,11 +3,14 @@
 #include <QPointer>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "player/media_player.h"
+#include "player/mpv/engine_library.h"
 
 class QObject;
 class QWidget;
@@ -23,10 +26,20 @@ struct Options {
     // ao=null and vo=null with short audio buffers, so that tests and benchmarks run without a
     // sound device or a display and tracks still end on time.
     bool nullOutputs = false;
+    LibraryNames libraries{};
+    // Run once on the creating thread when the engine has started or failed to start: from then on
+    // no call waits for it.
+    std::function<void()> onReady{};
+    // Run once, on the creating thread, when the engine cannot start: every put then reads 6.
+    std::function<void(const std::string& reason)> onUnavailable{};
+    // Run on the creating thread whenever mpv has news (an end, a load, an error).
+    std::function<void()> onNews{};
 };
 
 // The real player on libmpv: one mpv handle, the widget that shows it, and FluidSynth for MIDI.
-// Everything runs on the thread that created it; mpv's own threads only raise flags and post.
+// The widget exists at once; the libraries are opened and the handle started on a thread of its
+// own (see engine_library.h), and the first call that needs mpv waits for that. Everything else
+// runs on the thread that created the player; mpv's own threads only raise flags and post.
 class MpvPlayer final : public PlacedPlayer {
 public:
     MpvPlayer(QWidget* parent, Options options);
@@ -45,6 +58,10 @@ public:
     void pause() override;
     void stop() override;
 
+    // Starts the engine on a thread of its own, if it has not started yet. Without this call the
+    // first operation that needs mpv starts it and waits.
+    void startEngine();
+
     // The widget (nullptr once its parent has deleted it).
     PlayerWidget* widget() const;
     // The height of the control bar in twips.
@@ -59,6 +76,10 @@ protected:
 private:
     struct Midi;
 
+    // The loader thread's work: the libraries, the handle with its options, the MIDI gate.
+    void loadEngine();
+    // Waits for the loader once and finishes on this thread; false when there is no engine.
+    bool engineReady();
     void open(const std::string& path, bool takeMediaSize);
     void drainEvents();
     void handleEvent(const mpv_event& event);
@@ -66,6 +87,14 @@ private:
     void takeMediaSize();
     double position() const;
     double duration() const;
+
+    Options options_;
+    std::unique_ptr<EngineLibraries> lib_;
+    std::string engineError_;
+    std::thread starting_;
+    bool engineChecked_ = false;
+    double volume_ = -1; // set on the bar before the engine was there; -1 for none
+    int mute_ = -1;
 
     mpv_handle* mpv_ = nullptr;
     std::unique_ptr<QObject> notifier_;

@@ -1,7 +1,6 @@
 #include "player/mpv/player_widget.h"
 
-#include <mpv/client.h>
-#include <mpv/render.h>
+#include "player/mpv/engine_library.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -50,13 +49,14 @@ QSize VideoArea::targetSize() const {
             std::max(1, int(std::lround(height() * dpr)))};
 }
 
-bool VideoArea::attach(mpv_handle* mpv) {
+bool VideoArea::attach(const MpvApi& lib, mpv_handle* mpv) {
     detach();
+    api_ = &lib;
     char api[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
     mpv_render_context* render = nullptr;
-    if (mpv_render_context_create(&render, mpv, params) < 0)
+    if (api_->mpv_render_context_create(&render, mpv, params) < 0)
         return false;
     {
         const std::lock_guard lock(mutex_);
@@ -66,7 +66,7 @@ bool VideoArea::attach(mpv_handle* mpv) {
         target_ = targetSize();
     }
     // Called on mpv's threads; it may only wake the render thread.
-    mpv_render_context_set_update_callback(
+    api_->mpv_render_context_set_update_callback(
         render,
         [](void* self) {
             auto* area = static_cast<VideoArea*>(self);
@@ -104,7 +104,7 @@ void VideoArea::renderLoop(mpv_render_context* render) {
         const QSize size = target_;
         lock.unlock();
 
-        const uint64_t flags = updated ? mpv_render_context_update(render) : 0;
+        const uint64_t flags = updated ? api_->mpv_render_context_update(render) : 0;
         if ((flags & MPV_RENDER_UPDATE_FRAME) || resized) {
             if (image.size() != size)
                 image = QImage(size, QImage::Format_RGB32);
@@ -117,7 +117,7 @@ void VideoArea::renderLoop(mpv_render_context* render) {
                                          {MPV_RENDER_PARAM_SW_STRIDE, &stride},
                                          {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
                                          {MPV_RENDER_PARAM_INVALID, nullptr}};
-            mpv_render_context_render(render, params);
+            api_->mpv_render_context_render(render, params);
             lock.lock();
             std::swap(shown_, image);
             lock.unlock();
@@ -126,7 +126,7 @@ void VideoArea::renderLoop(mpv_render_context* render) {
         lock.lock();
     }
     lock.unlock();
-    mpv_render_context_free(render);
+    api_->mpv_render_context_free(render);
 }
 
 void VideoArea::setPictureShown(bool shown) {

@@ -18,6 +18,8 @@ struct mpv_render_context;
 
 namespace player::mpv {
 
+struct MpvApi;
+
 // What the widget asks of the engine: its own buttons, menu and seek bar act through these.
 struct PlayerHooks {
     std::function<int()> playState;
@@ -45,7 +47,7 @@ public:
     explicit VideoArea(QWidget* parent, std::function<void()> onDoubleClick);
     ~VideoArea() override;
 
-    bool attach(mpv_handle* mpv);
+    bool attach(const MpvApi& api, mpv_handle* mpv);
     // Stops the render thread and frees the render context; mpv requires this before its handle
     // is destroyed.
     void detach();
@@ -62,6 +64,7 @@ private:
     void renderLoop(mpv_render_context* render);
     QSize targetSize() const;
 
+    const MpvApi* api_ = nullptr;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;

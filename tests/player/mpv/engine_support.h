@@ -11,6 +11,15 @@
 
 namespace player::mpv::testing {
 
+// FluidSynth's entry points, opened once for the test program.
+inline const SynthApi* synthApi() {
+    static const std::unique_ptr<EngineLibraries> libs = [] {
+        std::string error;
+        return openEngineLibraries(LibraryNames{}, error);
+    }();
+    return libs && libs->synth ? &*libs->synth : nullptr;
+}
+
 inline std::string media(const std::string& name) {
     return std::string(PELUMO_TEST_DATA) + "/" + name;
 }
@@ -29,7 +38,7 @@ template <class F> bool waitFor(F condition, std::chrono::milliseconds limit) {
 
 // The real player with null outputs inside a parent window, as the main window holds it.
 struct EngineFixture {
-    EngineFixture() : player(&window, Options{true}) { window.resize(800, 600); }
+    EngineFixture() : player(&window, Options{.nullOutputs = true}) { window.resize(800, 600); }
     QWidget window;
     MpvPlayer player;
 };

@@ -113,7 +113,7 @@ TEST(MidiDuration, RejectsWhatIsNotAWellFormedMidiFile) {
 }
 
 TEST(MidiWavStream, RendersTheWholeFileAndSeeksBack) {
-    SynthPool pool(findSoundFont());
+    SynthPool pool(findSoundFont(), testing::synthApi());
     auto stream = MidiWavStream::open(testing::media("tune.mid"), pool);
     ASSERT_NE(stream, nullptr);
     const int64_t frames = static_cast<int64_t>((1.0 + 0.3) * MidiWavStream::sampleRate);
@@ -159,12 +159,14 @@ TEST(MidiWavStream, RendersTheWholeFileAndSeeksBack) {
     EXPECT_EQ(stream->read(chunk.data(), chunk.size()), 0);
 }
 
-TEST(MidiWavStream, FailsWithoutASoundFontOrOnOtherFiles) {
-    SynthPool none("");
+TEST(MidiWavStream, FailsWithoutASoundFontOrSynthesiserOrOnOtherFiles) {
+    SynthPool none("", testing::synthApi());
     EXPECT_EQ(MidiWavStream::open(testing::media("tune.mid"), none), nullptr);
-    SynthPool missing("/nonexistent/font.sf2");
+    SynthPool missing("/nonexistent/font.sf2", testing::synthApi());
     EXPECT_EQ(MidiWavStream::open(testing::media("tune.mid"), missing), nullptr);
-    SynthPool pool(findSoundFont());
+    SynthPool noSynthesiser(findSoundFont(), nullptr);
+    EXPECT_EQ(MidiWavStream::open(testing::media("tune.mid"), noSynthesiser), nullptr);
+    SynthPool pool(findSoundFont(), testing::synthApi());
     EXPECT_EQ(MidiWavStream::open(testing::media("notmidi.mid"), pool), nullptr);
     EXPECT_EQ(MidiWavStream::open(testing::media("tone.wav"), pool), nullptr);
     EXPECT_EQ(MidiWavStream::open(testing::media("missing.mid"), pool), nullptr);

@@ -312,5 +312,58 @@ TEST(MpvPlayerLifetime, OutlivesItsParentWindow) {
     }
 }
 
+// Without libmpv the player still answers: puts read 6, the bar's operations do nothing, and the
+// program is told once why.
+TEST(MpvPlayerLifetime, AnswersWithoutTheEngineAndSaysWhyOnce) {
+    QWidget window;
+    std::vector<std::string> reasons;
+    int ready = 0;
+    Options options{.nullOutputs = true};
+    options.libraries.mpv = "libpelumo-no-such-engine.so.0";
+    options.onUnavailable = [&](const std::string& why) { reasons.push_back(why); };
+    options.onReady = [&] { ++ready; };
+    MpvPlayer player(&window, options);
+    EXPECT_EQ(player.playState(), Closed);
+    player.setFileName(testing::media("tone.wav"));
+    EXPECT_EQ(player.playState(), Closed);
+    player.play();
+    player.pause();
+    player.stop();
+    player.setFileName(testing::media("tone.mp3"));
+    EXPECT_EQ(player.playState(), Closed);
+    testing::waitFor([&] { return ready > 0; }, 2s);
+    EXPECT_EQ(ready, 1);
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find("libpelumo-no-such-engine"), std::string::npos) << reasons[0];
+}
+
+// The engine starts on a thread of its own: a player that goes while it starts, or before the
+// start has been taken up, leaves nothing running behind it.
+TEST(MpvPlayerLifetime, GoesWhileItsEngineStarts) {
+    int ready = 0;
+    for (const int waitMs : {0, 300}) {
+        SCOPED_TRACE(waitMs);
+        QWidget window;
+        Options options{.nullOutputs = true};
+        options.onReady = [&] { ++ready; };
+        auto player = std::make_unique<MpvPlayer>(&window, options);
+        player->startEngine();
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        player.reset();
+        testing::waitFor([] { return false; }, 50ms);
+    }
+    EXPECT_EQ(ready, 0);
+    // Taken up by the event loop, the start is reported once and a put then plays.
+    QWidget window;
+    Options options{.nullOutputs = true};
+    options.onReady = [&] { ++ready; };
+    MpvPlayer player(&window, options);
+    player.startEngine();
+    ASSERT_TRUE(testing::waitFor([&] { return ready > 0; }, 5s));
+    player.setFileName(testing::media("tone.wav"));
+    EXPECT_EQ(player.playState(), Playing);
+    EXPECT_EQ(ready, 1);
+}
+
 } // namespace
 } // namespace player::mpv

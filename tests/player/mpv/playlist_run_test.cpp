@@ -28,7 +28,7 @@ struct Start {
 TEST(PlaylistRun, ThreeFilesPlayThroughInOrderAndWrapOneAdvancePerEnd) {
     QWidget client;
     client.resize(800, 600);
-    std::unique_ptr<PlacedPlayer> viwe = createPlayer(&client, Options{true});
+    std::unique_ptr<PlacedPlayer> viwe = createPlayer(&client, Options{.nullOutputs = true});
 
     toolkit::qt::QtClock clock;
     support::ScriptedDesktop desktop;

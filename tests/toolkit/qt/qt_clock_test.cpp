@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "toolkit/qt/qt_clock.h"
+#include "toolkit/qt/qt_test_util.h"
+
+namespace toolkit::qt {
+namespace {
+
+// Runs the event loop for about 'ms'.
+void runFor(int ms) {
+    qttest::waitFor([] { return false; }, ms);
+}
+
+struct PacedClock {
+    PacedClock() {
+        poll.onTimer = [this] { ++polls; };
+        other.onTimer = [this] { ++others; };
+        poll.attach(clock);
+        other.attach(clock);
+        // Busy for 200 ms after a wake; a quiet poll once a second.
+        clock.setPollPace(poll, 1000, 200);
+    }
+    QtClock clock;
+    Timer poll{"poll", 5, true};
+    Timer other{"other", 50, true};
+    int polls = 0;
+    int others = 0;
+};
+
+// Busy, the poll ticks at its own interval; quiet, once a quiet period; a wake brings a tick at
+// once and the busy pace back. The other timer keeps its interval throughout.
+TEST(QtClockPace, PollTicksAtItsIntervalOnlyWhileBusy) {
+    PacedClock c;
+    runFor(150);
+    EXPECT_GE(c.polls, 8) << "busy after the pace was set";
+
+    runFor(150); // the busy time runs out
+    const int quietStart = c.polls;
+    const int othersStart = c.others;
+    runFor(500);
+    // A tick of the other timer also serves a poll that is overdue, but never more often.
+    EXPECT_LE(c.polls - quietStart, c.others - othersStart + 1);
+    EXPECT_GE(c.others - othersStart, 5) << "the other timer keeps its own interval";
+
+    c.other.setEnabled(false);
+    runFor(1200);
+    const int idle = c.polls;
+    runFor(700);
+    EXPECT_LE(c.polls - idle, 1) << "quiet: at most one poll in 700 ms";
+
+    c.clock.wake();
+    EXPECT_TRUE(qttest::waitFor([&] { return c.polls > idle + 1; }, 300)) << "a wake polls at once";
+    runFor(100);
+    EXPECT_GE(c.polls - idle, 8) << "busy again after the wake";
+}
+
+TEST(QtClockPace, InputAndWindowEventsWake) {
+    PacedClock c;
+    c.other.setEnabled(false);
+    c.clock.wakeOnActivity();
+    QWidget w;
+    runFor(400);
+    const int before = c.polls;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier);
+    QApplication::sendEvent(&w, &press);
+    EXPECT_TRUE(qttest::waitFor([&] { return c.polls > before; }, 300));
+
+    runFor(400);
+    const int moved = c.polls;
+    w.move(40, 40);
+    w.show();
+    EXPECT_TRUE(qttest::waitFor([&] { return c.polls > moved; }, 300));
+}
+
+// Held, no timer ticks until the hold is released or runs out; then the due ticks come at once.
+TEST(QtClockPace, HeldTicksWaitForTheRelease) {
+    PacedClock c;
+    c.clock.holdTicks(60000);
+    const int polls = c.polls;
+    const int others = c.others;
+    runFor(300);
+    EXPECT_EQ(c.polls, polls);
+    EXPECT_EQ(c.others, others);
+    c.clock.releaseTicks();
+    EXPECT_TRUE(qttest::waitFor([&] { return c.polls > polls && c.others > others; }, 300));
+
+    c.clock.holdTicks(100);
+    const int again = c.polls;
+    EXPECT_TRUE(qttest::waitFor([&] { return c.polls > again; }, 3000)) << "a hold runs out";
+}
+
+} // namespace
+} // namespace toolkit::qt
