@@ -179,9 +179,9 @@ std::string findSoundFont() {
 SynthPool::SynthPool(std::string soundFont, const SynthApi* api)
     : soundFont_(std::move(soundFont)), api_(api) {
     const std::lock_guard lock(mutex_);
+    // The font is loaded when the first MIDI file opens, not before: it holds some 6 MB that a
+    // program playing no MIDI would carry for nothing.
     failed_ = soundFont_.empty() || !api_;
-    if (!failed_)
-        startLoading();
 }
 
 SynthPool::~SynthPool() {

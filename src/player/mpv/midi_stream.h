@@ -25,10 +25,10 @@ std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& byte
 // The first General MIDI sound font found in the usual places; empty when there is none.
 std::string findSoundFont();
 
-// Synthesisers with the sound font loaded. Loading the font takes tens of milliseconds, more
-// than an open may take, so loading happens on a thread of its own: one synthesiser as soon as
-// the pool exists, and a spare whenever one is taken, because mpv opens the next MIDI file before
-// it closes the one it replaces.
+// Synthesisers with the sound font loaded. Loading the font takes tens of milliseconds and holds
+// some 6 MB, so the first synthesiser loads when the first MIDI file opens, and a spare, on a
+// thread of its own, whenever one is taken: mpv opens the next MIDI file before it closes the one
+// it replaces.
 class SynthPool {
 public:
     // Without FluidSynth ('api' null) or a sound font, every take() fails.

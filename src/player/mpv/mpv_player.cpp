@@ -304,7 +304,7 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
     case MPV_EVENT_FILE_LOADED:
         if (entry_ != 0 && started_ == entry_ && !ended_) {
             loaded_ = true;
-            state_ = paused_ ? Paused : Playing;
+            setState(paused_ ? Paused : Playing);
         }
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
@@ -317,7 +317,7 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
             break;
         ended_ = true;
         heldAtEnd_ = true;
-        state_ = Stopped;
+        setState(Stopped);
         entry_ = 0;
         if (widget_)
             widget_->video()->setPictureShown(false);
@@ -330,17 +330,24 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         ended_ = true;
         // A file that never loaded did not open; one that loaded has stopped, whether it ran to
         // its end, was stopped or broke off on a decoding error, so the next track can follow.
-        state_ = loaded_ ? Stopped : Closed;
+        setState(loaded_ ? Stopped : Closed);
         entry_ = 0;
         break;
     }
     case MPV_EVENT_SHUTDOWN:
-        state_ = Closed;
+        setState(Closed);
         entry_ = 0;
         break;
     default:
         break;
     }
+}
+
+void MpvPlayer::setState(int state) {
+    const bool changed = state != state_;
+    state_ = state;
+    if (changed && widget_)
+        widget_->playStateChanged(state);
 }
 
 int MpvPlayer::playState() {
@@ -362,7 +369,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
     entry_ = 0;
     loaded_ = false;
     ended_ = false;
-    state_ = Closed;
+    setState(Closed);
     openedPath_.clear();
     if (!engine)
         return;
@@ -414,7 +421,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
             std::chrono::duration<double>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             entry_ = 0;
-            state_ = Closed;
+            setState(Closed);
             const char* stop[] = {"stop", nullptr};
             lib_->mpv.mpv_command(mpv_, stop);
             return;
@@ -491,7 +498,7 @@ void MpvPlayer::play() {
         int no = 0;
         lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no);
         paused_ = false;
-        state_ = Playing;
+        setState(Playing);
     } else if (state == Stopped && !openedPath_.empty()) {
         open(std::string(openedPath_), false);
     }
@@ -503,7 +510,7 @@ void MpvPlayer::pause() {
     int yes = 1;
     lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &yes);
     paused_ = true;
-    state_ = Paused;
+    setState(Paused);
 }
 
 void MpvPlayer::stop() {
@@ -513,7 +520,7 @@ void MpvPlayer::stop() {
     // The entry is given up first, so its END_FILE (reason stop) cannot change the state later.
     entry_ = 0;
     heldAtEnd_ = false;
-    state_ = Stopped;
+    setState(Stopped);
     const char* cmd[] = {"stop", nullptr};
     lib_->mpv.mpv_command(mpv_, cmd);
     if (widget_)

@@ -82,6 +82,8 @@ private:
     bool engineReady();
     void open(const std::string& path, bool takeMediaSize);
     void drainEvents();
+    // The one place the play state changes, so that the control bar follows it.
+    void setState(int state);
     void handleEvent(const mpv_event& event);
     void applyBar(bool wasShown);
     void takeMediaSize();

@@ -202,6 +202,7 @@ ControlBar::ControlBar(QWidget* parent, const PlayerHooks& hooks)
         const double d = hooks_.duration();
         if (d > 0)
             hooks_.seek(d * seek_->value() / 1000.0);
+        refresh();
     });
     connect(mute_, &QToolButton::clicked, this, [this] {
         muted_ = !muted_;
@@ -218,18 +219,26 @@ QSize ControlBar::sizeHint() const {
 
 void ControlBar::refresh() {
     const int state = hooks_.playState();
-    playPause_->setIcon(
-        style()->standardIcon(state == 2 ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-    playPause_->setToolTip(state == 2 ? QStringLiteral("一時停止") : QStringLiteral("再生"));
-    mute_->setIcon(
-        style()->standardIcon(muted_ ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+    if ((state == 2) != (shownState_ == 2) || shownState_ < 0) {
+        playPause_->setIcon(
+            style()->standardIcon(state == 2 ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+        playPause_->setToolTip(state == 2 ? QStringLiteral("一時停止") : QStringLiteral("再生"));
+    }
+    shownState_ = state;
+    if (int(muted_) != shownMuted_) {
+        mute_->setIcon(
+            style()->standardIcon(muted_ ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+        shownMuted_ = muted_;
+    }
     const bool open = state == 1 || state == 2;
     const double pos = open ? hooks_.position() : -1;
     const double dur = open ? hooks_.duration() : -1;
     if (!seek_->isSliderDown())
         seek_->setValue(pos >= 0 && dur > 0 ? int(std::lround(1000 * pos / dur)) : 0);
     seek_->setEnabled(open && dur > 0);
-    time_->setText(clockText(open ? pos : 0) + QStringLiteral(" / ") + clockText(dur));
+    const QString text = clockText(open ? pos : 0) + QStringLiteral(" / ") + clockText(dur);
+    if (text != time_->text())
+        time_->setText(text);
 }
 
 PlayerWidget::PlayerWidget(QWidget* parent, PlayerHooks hooks)
@@ -241,8 +250,15 @@ PlayerWidget::PlayerWidget(QWidget* parent, PlayerHooks hooks)
     bar_ = new ControlBar(this, hooks_);
     refresh_.setInterval(250);
     connect(&refresh_, &QTimer::timeout, this, [this] { bar_->refresh(); });
-    refresh_.start();
     layoutChildren();
+}
+
+void PlayerWidget::playStateChanged(int state) {
+    bar_->refresh();
+    if (state == 2 && !refresh_.isActive())
+        refresh_.start();
+    else if (state != 2)
+        refresh_.stop();
 }
 
 PlayerWidget::~PlayerWidget() {

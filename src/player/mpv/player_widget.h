@@ -96,6 +96,9 @@ private:
     QToolButton* mute_;
     QSlider* volume_;
     bool muted_ = false;
+    // What the buttons show now; icons are looked up only when these change.
+    int shownState_ = -1;
+    int shownMuted_ = -1;
 };
 
 // The player as the main window shows it: the picture above the control bar, a right-click
@@ -111,6 +114,8 @@ public:
     void setBarShown(bool shown);
     void setFullScreen(bool on);
     bool isFullScreenShown() const;
+    // The bar shows the new state at once; its time runs on only while something plays.
+    void playStateChanged(int state);
     // The full-screen window (nullptr until first used); for tests and screenshots.
     QWidget* fullScreenWindow() const { return fullWindow_.get(); }
 
