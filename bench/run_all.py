@@ -56,18 +56,19 @@ def build():
             return
 
 
-def bare_window(work, with_mpv=False):
-    name = "bench_bare_window_mpv" if with_mpv else "bench_bare_window"
+def bare_window(work, variant=""):
+    """The bare Qt window; variant "mpv" links libmpv too, "menus" has the program's menu bar."""
+    name = "bench_bare_window" + ("_" + variant if variant else "")
     built = os.path.join(BUILD, "bench", name)
     if os.access(built, os.X_OK):
         return built
     # Not part of the build tree yet: compile the one file against Qt Widgets directly.
-    packages = ["Qt6Widgets"] + (["mpv"] if with_mpv else [])
+    packages = ["Qt6Widgets"] + (["mpv"] if variant == "mpv" else [])
     flags = subprocess.run(["pkg-config", "--cflags", "--libs"] + packages,
                            capture_output=True, text=True)
     out = os.path.join(work, name)
     source = os.path.join(ROOT, "bench", "bare", "bare_window.cpp")
-    define = ["-DPELUMO_BARE_WITH_MPV"] if with_mpv else []
+    define = ["-DPELUMO_BARE_WITH_" + variant.upper()] if variant else []
     if flags.returncode != 0 or subprocess.run(
             ["g++", "-std=c++20", "-O2", "-fPIC"] + define + [source, "-o", out] +
             flags.stdout.split()).returncode != 0:
@@ -234,9 +235,10 @@ def sample_usage(bench, proc, seconds):
     return 100.0 * used / (time.monotonic() - start), median(rss)
 
 
-def measure_startup(bench, media, bare, bare_mpv):
+def measure_startup(bench, media, bare, bare_mpv, bare_menus):
     tone = os.path.join(media, "tone.wav")
-    results = {k: [] for k in ("ours_map", "ours_play", "bare_map", "bare_mpv_map", "mpv_map",
+    results = {k: [] for k in ("ours_map", "ours_play", "bare_map", "bare_mpv_map",
+                               "bare_menus_map", "mpv_map",
                                "mpv_play")}
     for round_ in range(bench.args.runs + 1):
         record = round_ > 0  # the first round only warms the caches
@@ -248,7 +250,8 @@ def measure_startup(bench, media, bare, bare_mpv):
             if record:
                 results["ours_map"].append(ms(mapped, t0))
                 results["ours_play"].append(ms(t, t0))
-        for key, program in (("bare_map", bare), ("bare_mpv_map", bare_mpv)):
+        for key, program in (("bare_map", bare), ("bare_mpv_map", bare_mpv),
+                             ("bare_menus_map", bare_menus)):
             if program:
                 proc, t0 = bench.start([program])
                 mapped = bench.watch.wait_for(lambda: bench.watch.first_map(t0), 10)
@@ -522,7 +525,8 @@ def main():
     rows = []
     try:
         bare = bare_window(work)
-        bare_mpv = bare_window(work, with_mpv=True)
+        bare_mpv = bare_window(work, "mpv")
+        bare_menus = bare_window(work, "menus")
         media = make_media(work)
         xvfb = Xvfb()
         watch = XWatch(xvfb.display)
@@ -533,10 +537,13 @@ def main():
 
         if "startup" in only:
             log("start-up ...")
-            s = measure_startup(bench, media, bare, bare_mpv)
+            s = measure_startup(bench, media, bare, bare_mpv, bare_menus)
             rows += [
                 ("window mapped, ms (reference: bare Qt 6 window)", fmt(s["ours_map"]),
                  fmt(s["bare_map"]), ratio(s["ours_map"], s["bare_map"]), "≤ 1.3×"),
+                ("window mapped, ms (reference: bare Qt 6 window with the program's menu bar)",
+                 fmt(s["ours_map"]), fmt(s["bare_menus_map"]),
+                 ratio(s["ours_map"], s["bare_menus_map"]), ""),
                 ("bare Qt 6 window linking libmpv: window mapped, ms (reference: bare)",
                  fmt(s["bare_mpv_map"]), fmt(s["bare_map"]),
                  ratio(s["bare_mpv_map"], s["bare_map"]), ""),

@@ -25,18 +25,26 @@ constexpr int kForwardTimeoutMs = 5000;
 // How often the bus is told about the play state and the track.
 constexpr int kPollMs = 200;
 
+} // namespace
+
 // Only a bus that is there is used: with neither an address nor the user's bus socket, the bus
 // library would try to launch one.
-bool sessionBusPresent() {
+bool DesktopCitizen::sessionBusPresent() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
         return true;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return !runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus"));
 }
 
-} // namespace
+void DesktopCitizen::keepBusFromLaunching(bool sessionBus) {
+    // An address of a transport the library does not know fails at once, without a program run
+    // or a file looked at.
+    if (!sessionBus)
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
 
-DesktopCitizen::DesktopCitizen(ui::MainWindow &m, player::MediaPlayer &viwe, QObject *parent)
+DesktopCitizen::DesktopCitizen(ui::MainWindow &m, player::MediaPlayer &viwe, bool sessionBus,
+                               QObject *parent)
     : QObject(parent), m_(m), viwe_(viwe) {
     auto *server = new toolkit::qt::ForwardingServer(toolkit::qt::currentUser(), this);
     if (server->listen(toolkit::qt::defaultForwardingSocketPath())) {
@@ -50,7 +58,7 @@ DesktopCitizen::DesktopCitizen(ui::MainWindow &m, player::MediaPlayer &viwe, QOb
         delete server;
     }
 
-    if (!sessionBusPresent())
+    if (!sessionBus)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())

@@ -32,8 +32,20 @@ class ScreenSaverInhibitor;
 class DesktopCitizen : public QObject {
     Q_OBJECT
 public:
-    DesktopCitizen(ui::MainWindow &m, player::MediaPlayer &viwe, QObject *parent = nullptr);
+    // 'sessionBus': whether there was a session bus when the program started (see
+    // sessionBusPresent()); without one, only the forwarding runs.
+    DesktopCitizen(ui::MainWindow &m, player::MediaPlayer &viwe, bool sessionBus,
+                   QObject *parent = nullptr);
     ~DesktopCitizen() override;
+
+    // Whether the user has a session bus: an address is set, or the bus socket is in the runtime
+    // folder.
+    static bool sessionBusPresent();
+    // Where there is no session bus, keeps the bus library from trying to launch one when Qt
+    // first asks for the bus (Qt's menu bar, accessibility and tray do, before the window shows):
+    // that try runs a program and costs several milliseconds of start-up. Call before the
+    // application object exists.
+    static void keepBusFromLaunching(bool sessionBus);
 
     // The files among the program's arguments (without the program's own name), made absolute
     // against the current folder; file: URLs become their paths.

@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 #include <QWidget>
 #include <clocale>
 #include <memory>
+#include <thread>
 
 #include "app/desktop_citizen.h"
 #include "app/main_window_binding.h"
@@ -26,7 +28,13 @@
 #endif
 
 int main(int argc, char **argv) {
+    const bool sessionBus = app::DesktopCitizen::sessionBusPresent();
+    app::DesktopCitizen::keepBusFromLaunching(sessionBus);
     QApplication app(argc, argv);
+    // The list of the machine's fonts is read while the window is being built (Qt's font
+    // database may be used from any thread); the first text measured would read it otherwise.
+    // Joined before the application object goes, on every way out of main.
+    std::jthread fontList([] { (void)QFontDatabase::families(); });
     // The engine parses numbers the C way; Qt has just set the locale from the environment.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Pelumo"));
@@ -110,7 +118,7 @@ int main(int argc, char **argv) {
         if (!binding->form().window()->isVisible())
             m->Form1.show();
         playlist::openWith(*m, app::DesktopCitizen::toPaths(openFiles));
-        app::DesktopCitizen citizen(*m, *viwe);
+        app::DesktopCitizen citizen(*m, *viwe, sessionBus);
         citizen.setWindowHooks([&binding] { binding->form().window()->close(); },
                                [&binding] {
                                    QWidget *w = binding->form().window();
