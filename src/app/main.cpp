@@ -5,6 +5,7 @@
 #include <QTranslator>
 #include <QWidget>
 #include <clocale>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -75,7 +76,9 @@ int main(int argc, char **argv) {
         clock.releaseTicks();
     };
     engine.onNews = [&clock] { clock.wake(); };
-    engine.onUnavailable = [&desktop, &m](const std::string &why) {
+    engine.onUnavailable = [&clock, &desktop, &m](const std::string &why) {
+        // No tick may start a track while the user reads why nothing can be played.
+        clock.holdTicks(std::numeric_limits<double>::infinity());
         desktop.messageBox({.text = "再生エンジンを読み込めません\n" + why,
                             .title = "エラー",
                             .icon = toolkit::MsgIcon::Error,
