@@ -67,14 +67,11 @@ int main(int argc, char **argv) {
     auto *client = new QWidget;
     std::unique_ptr<ui::MainWindow> m;
 #ifdef PELUMO_HAVE_MPV
-    // The engine starts on a thread of its own while the window is built and shown. The poll
-    // loop's ticks wait for it, so that the first track's put does not hold up the first paint.
-    bool engineStarted = false;
+    // The engine starts on a thread of its own once the window is shown (below). The poll loop's
+    // ticks wait for it (3 s at the most), so that the first track's put does not hold up the
+    // window's first paint.
     player::mpv::Options engine;
-    engine.onReady = [&clock, &engineStarted] {
-        engineStarted = true;
-        clock.releaseTicks();
-    };
+    engine.onReady = [&clock] { clock.releaseTicks(); };
     engine.onNews = [&clock] { clock.wake(); };
     engine.onUnavailable = [&clock, &desktop, &m](const std::string &why) {
         // No tick may start a track while the user reads why nothing can be played.
@@ -103,19 +100,19 @@ int main(int argc, char **argv) {
     clock.setPollPace(m->Timer1, 100, 1000);
     clock.wakeOnActivity();
 #ifdef PELUMO_HAVE_MPV
-    if (!engineStarted)
-        clock.holdTicks(3000);
+    clock.holdTicks(3000);
 #endif
 
     toolkit::qt::guarded([&m] { m->Form1.load(); });
-#ifdef PELUMO_HAVE_MPV
-    // Only now that the window is shown: loading the libraries slows the GUI thread down (the
-    // loader's lock, and the memory-map changes every other thread of the process has to follow),
-    // and the window would come up some 20 ms later.
-    engineHost.startEngine();
-#endif
     int code = 0;
     if (!m->ended && !desktop.ended()) {
+#ifdef PELUMO_HAVE_MPV
+        // Only now that the window is shown: loading the libraries slows the GUI thread down
+        // (the loader's lock, and the memory-map changes every other thread of the process has
+        // to follow), and the window would come up some 20 ms later. A start that has already
+        // ended (a second instance) loads nothing.
+        engineHost.startEngine();
+#endif
         // Start-up shows the window through its geometry step; a start-up that failed before
         // that still leaves the user a window to close.
         if (!binding->form().window()->isVisible())
