@@ -1,7 +1,7 @@
 # Installs the Debian packages that building, running and testing Pelumo need, when missing.
 # Sourced by run.sh and test.sh.
 PELUMO_PACKAGES=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev libgl-dev
     libmpv-dev libfluidsynth-dev timgm6mb-soundfont
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the developer build (behaviour, Qt
-# binding, engine and screen tests), then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# Installs what is missing, checks the formatting, builds, and runs every test: the developer
+# build (behaviour, Qt binding, engine and screen tests), then the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 pelumo_install_deps
 jobs=$(nproc)
+
+# Every C++ file is formatted as the project's .clang-format says.
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 # A test that fails is run once more before it counts as failed: the screen tests read the window
 # manager's answers, which a loaded machine can delay past their waits. A fault that is really
 # there fails both runs.

@@ -49,13 +49,14 @@ void readBench(std::size_t lines) {
         auto file = h.files.openForRead("/l/big.m3u");
         const std::size_t before = liveBytes;
         const auto start = std::chrono::steady_clock::now();
-        playlist::readList(h.m(), *file, playlist::ReadVariant::Add);
+        playlist::readList(h.m(), *file, playlist::ListReadMode::Add);
         best = std::min(best, msSince(start));
         const std::size_t added = liveBytes - before;
-        const std::size_t text = textBytes(h.m().List1.items()) + textBytes(h.m().List2.items());
+        const std::size_t text =
+            textBytes(h.m().titleList.items()) + textBytes(h.m().pathList.items());
         perItem = (static_cast<double>(added) - static_cast<double>(text)) /
-                  static_cast<double>(h.m().List1.listCount());
-        if (static_cast<std::size_t>(h.m().List1.listCount()) != lines)
+                  static_cast<double>(h.m().titleList.listCount());
+        if (static_cast<std::size_t>(h.m().titleList.listCount()) != lines)
             std::abort();
     }
     std::printf("read %7zu lines: %8.1f ms (best of 3), %6.1f bytes per item beyond the text\n",
@@ -69,15 +70,15 @@ void dropBench(std::size_t files, bool idle) {
     double best = 1e300;
     for (int round = 0; round < 3; ++round) {
         support::Harness h;
-        h.m().rand.setChecked(false);
+        h.m().randomPlayItem.setChecked(false);
         if (!idle)
-            h.player.setState(player::Playing);
+            h.player.setState(player::PlayState::Playing);
         for (const auto& p : paths)
             h.files.files[p] = "";
         toolkit::DropData data{true, paths};
         int effect = toolkit::DropCopy;
         const auto start = std::chrono::steady_clock::now();
-        h.m().List1.onDragDrop(data, effect, toolkit::LeftButton, 0, 0, 0);
+        h.m().titleList.onDragDrop(data, effect, toolkit::LeftButton, 0, 0, 0);
         best = std::min(best, msSince(start));
     }
     std::printf("drop %6zu files%s: %8.1f ms (best of 3)\n", files,
@@ -87,11 +88,11 @@ void dropBench(std::size_t files, bool idle) {
 void saveBench(std::size_t items) {
     support::Harness h;
     for (std::size_t i = 0; i < items; ++i) {
-        h.m().List2.addItem(pathOf(i));
-        h.m().List1.addItem("t");
+        h.m().pathList.addItem(pathOf(i));
+        h.m().titleList.addItem("t");
     }
     const auto start = std::chrono::steady_clock::now();
-    h.m().hozon.click();
+    h.m().saveListItem.click();
     std::printf("save %7zu items: %8.1f ms\n", items, msSince(start));
 }
 

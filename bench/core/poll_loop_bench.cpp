@@ -1,5 +1,5 @@
 // Cost of one poll tick on the headless core: a loaded window with a few rows, a track playing,
-// the fake player. Prints the median time of one Timer1 tick, the share of one core that 200
+// the fake player. Prints the median time of one pollTimer tick, the share of one core that 200
 // ticks a second take, and the heap allocations per tick in the steady state.
 
 #include <algorithm>
@@ -17,16 +17,16 @@ namespace {
 std::atomic<long long> allocations{0};
 } // namespace
 
-void *operator new(std::size_t size) {
+void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void *p = std::malloc(size == 0 ? 1 : size))
+    if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void *p) noexcept {
+void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void *p, std::size_t) noexcept {
+void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
@@ -47,18 +47,18 @@ int main() {
     const std::string paths[] = {"/media/one.mp3", "/media/two.mp3", "/media/three.mp3",
                                  "/media/four.mp3", "/media/five.mp3"};
     std::string list;
-    for (const std::string &p : paths) {
+    for (const std::string& p : paths) {
         h.files.files.emplace(p, std::string(1, 'x'));
         list.append(p).append("\r\n");
     }
     h.start("1200\r\n3000\r\n0\r\n0\r\n0\r\n1\r\n", list);
     h.clock.advance(20);
-    if (h.player.playState() != player::Playing || h.m().List1.listIndex() < 0) {
+    if (h.player.playState() != player::PlayState::Playing || h.m().titleList.listIndex() < 0) {
         std::printf("setup failed: nothing plays\n");
         return 1;
     }
 
-    ui::MainWindow &m = h.m();
+    window::MainWindow& m = h.m();
     std::vector<double> handlerNs, clockNs, allocsPerTick;
     for (int r = 0; r < runs; ++r) {
         h.player.calls.clear();
@@ -67,7 +67,7 @@ int main() {
         const long long allocBefore = allocations.load();
         const auto t0 = std::chrono::steady_clock::now();
         for (int i = 0; i < ticksPerRun; ++i)
-            shell::Timer1_Timer(m);
+            shell::pollTick(m);
         const auto t1 = std::chrono::steady_clock::now();
         allocsPerTick.push_back(static_cast<double>(allocations.load() - allocBefore) /
                                 ticksPerRun);
@@ -86,8 +86,8 @@ int main() {
     const double step = median(clockNs);
     std::printf("poll loop, %d runs of %d ticks, %d rows, playing\n", runs, ticksPerRun,
                 static_cast<int>(std::size(paths)));
-    std::printf("Timer1 tick (handler only):   %8.1f ns median, %.4f %% of a core at 200/s\n", tick,
-                tick * 200 / 1e9 * 100);
+    std::printf("pollTimer tick (handler only):   %8.1f ns median, %.4f %% of a core at 200/s\n",
+                tick, tick * 200 / 1e9 * 100);
     std::printf("5 ms clock step (with blink): %8.1f ns median, %.4f %% of a core at 200/s\n", step,
                 step * 200 / 1e9 * 100);
     std::printf("heap allocations per tick:    %8.3f (the fake player's call log included)\n",

@@ -22,7 +22,7 @@ double median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-template <class F> double timed(F &&f) {
+template <class F> double timed(F&& f) {
     std::vector<double> ms;
     for (int run = 0; run < 5; ++run) {
         const auto start = Clock::now();
@@ -32,7 +32,7 @@ template <class F> double timed(F &&f) {
     return median(ms);
 }
 
-std::size_t readAll(toolkit::qt::QtFileSystem &fs, const std::string &path) {
+std::size_t readAll(toolkit::qt::QtFileSystem& fs, const std::string& path) {
     std::size_t bytes = 0;
     auto reader = fs.openForRead(path);
     while (!reader->atEnd())
@@ -42,7 +42,7 @@ std::size_t readAll(toolkit::qt::QtFileSystem &fs, const std::string &path) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     const int lines = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     const std::string utf8Path = dir.filePath("utf8.m3u").toStdString();

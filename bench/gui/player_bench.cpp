@@ -79,8 +79,8 @@ bool makeTenSecondMedia(const fs::path& dir) {
 // Plays the file to its end as the program does: a state read every 5 ms from the event loop.
 double playerCpu(player::PlacedPlayer& p, const std::string& file) {
     const double before = selfCpu();
-    p.setFileName(file);
-    while (p.playState() == player::Playing) {
+    p.open(file);
+    while (p.playState() == player::PlayState::Playing) {
         QCoreApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -123,11 +123,11 @@ int main(int argc, char** argv) {
                 if (stopFirst)
                     p.stop();
                 const auto t0 = Clock::now();
-                p.setFileName(data + "/" + file);
+                p.open(data + "/" + file);
                 const double ms =
                     std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
                 (stopFirst ? afterStop : replacing).push_back(ms);
-                if (p.playState() != player::Playing)
+                if (p.playState() != player::PlayState::Playing)
                     std::printf("  %s did not open\n", file);
                 settle();
             }
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
             std::vector<double> ms;
             for (int i = 0; i < 25; ++i) {
                 const auto t0 = Clock::now();
-                p.setFileName(data + "/" + file);
+                p.open(data + "/" + file);
                 ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
                 settle();
             }
@@ -153,14 +153,14 @@ int main(int argc, char** argv) {
         puts(*own, "the program's outputs");
     }
 
-    player->setFileName(data + "/bars.avi");
+    player->open(data + "/bars.avi");
     std::vector<double> ns;
     constexpr int reads = 2'000'000;
     for (int r = 0; r < 7; ++r) {
         long sum = 0;
         const auto t0 = Clock::now();
         for (int i = 0; i < reads; ++i)
-            sum += player->playState();
+            sum += static_cast<int>(player->playState());
         const double total = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
         ns.push_back(total / reads);
         if (sum < 0)

@@ -105,13 +105,14 @@ struct ProgramFigures {
 ProgramFigures runProgram(const std::vector<std::string>& paths) {
     QWidget client;
     client.resize(800, 600);
-    std::unique_ptr<player::PlacedPlayer> viwe =
+    std::unique_ptr<player::PlacedPlayer> player =
         player::mpv::createPlayer(&client, player::mpv::Options{.nullOutputs = true});
     toolkit::qt::QtClock clock;
     support::ScriptedDesktop desktop;
     support::FakeFiles files;
     support::FakeRandom random;
-    ui::MainWindow m(ui::Services{desktop, files, random, clock}, *viwe);
+    window::MainWindow m(window::Services{desktop, files, random, clock}, *player);
+    ui::buildMainWindow(m);
     m.programFolder = "/app";
     std::string plist;
     for (const auto& p : paths) {
@@ -125,8 +126,8 @@ ProgramFigures runProgram(const std::vector<std::string>& paths) {
     std::vector<double> afterEnd, inStart;
     Clock::time_point endSeen{};
     bool ended = false;
-    auto trackStart = m.List1.onClick;
-    m.List1.onClick = [&] {
+    auto trackStart = m.titleList.onClick;
+    m.titleList.onClick = [&] {
         const auto entry = Clock::now();
         trackStart();
         const auto now = Clock::now();
@@ -137,16 +138,16 @@ ProgramFigures runProgram(const std::vector<std::string>& paths) {
             afterEnd.push_back(ms(now - endSeen));
         ended = false;
     };
-    auto poll = m.Timer1.onTimer;
-    m.Timer1.onTimer = [&] {
-        if (!ended && !starts.empty() && viwe->playState() == player::Stopped) {
+    auto poll = m.pollTimer.onTimer;
+    m.pollTimer.onTimer = [&] {
+        if (!ended && !starts.empty() && player->playState() == player::PlayState::Stopped) {
             ended = true;
             endSeen = Clock::now();
         }
         poll();
     };
 
-    m.Form1.load();
+    m.mainForm.load();
     const auto limit = Clock::now() + std::chrono::duration<double>(paths.size() * 3.0 + 5);
     while (starts.size() < paths.size() + 1 && Clock::now() < limit) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);

@@ -43,14 +43,14 @@ void DesktopCitizen::keepBusFromLaunching(bool sessionBus) {
         qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
-DesktopCitizen::DesktopCitizen(ui::MainWindow &m, player::MediaPlayer &viwe, bool sessionBus,
-                               QObject *parent)
-    : QObject(parent), m_(m), viwe_(viwe) {
-    auto *server = new toolkit::qt::ForwardingServer(toolkit::qt::currentUser(), this);
+DesktopCitizen::DesktopCitizen(window::MainWindow& m, player::MediaPlayer& player, bool sessionBus,
+                               QObject* parent)
+    : QObject(parent), m_(m), player_(player) {
+    auto* server = new toolkit::qt::ForwardingServer(toolkit::qt::currentUser(), this);
     if (server->listen(toolkit::qt::defaultForwardingSocketPath())) {
         server_ = server;
         connect(server_, &toolkit::qt::ForwardingServer::filesReceived, this,
-                [this](const QStringList &files) {
+                [this](const QStringList& files) {
                     if (!m_.ended)
                         playlist::openWith(m_, toPaths(files));
                 });
@@ -63,7 +63,7 @@ DesktopCitizen::DesktopCitizen(ui::MainWindow &m, player::MediaPlayer &viwe, boo
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    auto *mpris = new Mpris(m_, viwe_, this);
+    auto* mpris = new Mpris(m_, player_, this);
     if (mpris->registerOn(bus))
         mpris_ = mpris;
     else
@@ -100,19 +100,20 @@ void DesktopCitizen::poll() {
     }
     if (mpris_)
         mpris_->refresh();
-    int state = player::Closed;
+    player::PlayState state = player::PlayState::NothingOpen;
     std::string file;
     try {
-        state = viwe_.playState();
-        file = viwe_.fileName();
-    } catch (const toolkit::Failure &) {
+        state = player_.playState();
+        file = player_.fileName();
+    } catch (const toolkit::Failure&) {
     }
-    inhibitor_->setHeld(screensaverHeld(state, file, m_.Form1.windowState(), m_.Form1.visible()));
+    inhibitor_->setHeld(
+        screensaverHeld(state, file, m_.mainForm.windowState(), m_.mainForm.visible()));
 }
 
-QStringList DesktopCitizen::filesFromArguments(const QStringList &args) {
+QStringList DesktopCitizen::filesFromArguments(const QStringList& args) {
     QStringList files;
-    for (const QString &arg : args) {
+    for (const QString& arg : args) {
         if (arg.isEmpty())
             continue;
         QString path = arg;
@@ -127,15 +128,15 @@ QStringList DesktopCitizen::filesFromArguments(const QStringList &args) {
     return files;
 }
 
-std::vector<std::string> DesktopCitizen::toPaths(const QStringList &files) {
+std::vector<std::string> DesktopCitizen::toPaths(const QStringList& files) {
     std::vector<std::string> paths;
     paths.reserve(files.size());
-    for (const QString &f : files)
+    for (const QString& f : files)
         paths.push_back(f.toStdString());
     return paths;
 }
 
-bool DesktopCitizen::forwardToRunning(const QStringList &files) {
+bool DesktopCitizen::forwardToRunning(const QStringList& files) {
     return toolkit::qt::forwardFiles(toolkit::qt::defaultForwardingSocketPath(), files,
                                      kForwardTimeoutMs) == toolkit::qt::ForwardResult::Delivered;
 }

@@ -10,7 +10,7 @@
 
 class QTimer;
 
-namespace ui {
+namespace window {
 class MainWindow;
 }
 namespace player {
@@ -34,8 +34,8 @@ class DesktopCitizen : public QObject {
 public:
     // 'sessionBus': whether there was a session bus when the program started (see
     // sessionBusPresent()); without one, only the forwarding runs.
-    DesktopCitizen(ui::MainWindow &m, player::MediaPlayer &viwe, bool sessionBus,
-                   QObject *parent = nullptr);
+    DesktopCitizen(window::MainWindow& m, player::MediaPlayer& player, bool sessionBus,
+                   QObject* parent = nullptr);
     ~DesktopCitizen() override;
 
     // Whether the user has a session bus: an address is set, or the bus socket is in the runtime
@@ -49,11 +49,11 @@ public:
 
     // The files among the program's arguments (without the program's own name), made absolute
     // against the current folder; file: URLs become their paths.
-    static QStringList filesFromArguments(const QStringList &args);
-    static std::vector<std::string> toPaths(const QStringList &files);
+    static QStringList filesFromArguments(const QStringList& args);
+    static std::vector<std::string> toPaths(const QStringList& files);
     // For a second start: hands the files to the running instance. False when they could not be
     // handed over.
-    static bool forwardToRunning(const QStringList &files);
+    static bool forwardToRunning(const QStringList& files);
 
     // Closes the window as its close box does, and brings it to the front; the binding supplies
     // both (without them the form's own close runs, and nothing is brought to the front).
@@ -62,12 +62,12 @@ public:
 private:
     void poll();
 
-    ui::MainWindow &m_;
-    player::MediaPlayer &viwe_;
-    toolkit::qt::ForwardingServer *server_ = nullptr;
-    Mpris *mpris_ = nullptr;
-    ScreenSaverInhibitor *inhibitor_ = nullptr;
-    QTimer *timer_ = nullptr;
+    window::MainWindow& m_;
+    player::MediaPlayer& player_;
+    toolkit::qt::ForwardingServer* server_ = nullptr;
+    Mpris* mpris_ = nullptr;
+    ScreenSaverInhibitor* inhibitor_ = nullptr;
+    QTimer* timer_ = nullptr;
 };
 
 } // namespace app

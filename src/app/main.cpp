@@ -28,7 +28,7 @@
 #include "player/fake/fake_player.h"
 #endif
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     const bool sessionBus = app::DesktopCitizen::sessionBusPresent();
     app::DesktopCitizen::keepBusFromLaunching(sessionBus);
     QApplication app(argc, argv);
@@ -49,7 +49,7 @@ int main(int argc, char **argv) {
 
     toolkit::qt::QtClock clock;
     toolkit::qt::QtDesktop desktop(clock);
-    QApplication::setWindowIcon(desktop.pictureIcon(toolkit::qt::QtDesktop::DiscHandle));
+    QApplication::setWindowIcon(desktop.pictureIcon(toolkit::Picture::Disc));
     toolkit::qt::InstanceLock lock("pelumo");
     const bool locked = lock.tryLock();
     // Files given on the command line ("Open with"); a second start hands them to the running
@@ -64,8 +64,8 @@ int main(int argc, char **argv) {
 
     // The client area exists before the window record, so that the player can sit in it; the
     // form binding then takes it over as its window's client area.
-    auto *client = new QWidget;
-    std::unique_ptr<ui::MainWindow> m;
+    auto* client = new QWidget;
+    std::unique_ptr<window::MainWindow> m;
 #ifdef PELUMO_HAVE_MPV
     // The engine starts on a thread of its own once the window is shown (below). The poll loop's
     // ticks wait for it (3 s at the most), so that the first track's put does not hold up the
@@ -73,7 +73,7 @@ int main(int argc, char **argv) {
     player::mpv::Options engine;
     engine.onReady = [&clock] { clock.releaseTicks(); };
     engine.onNews = [&clock] { clock.wake(); };
-    engine.onUnavailable = [&clock, &desktop, &m](const std::string &why) {
+    engine.onUnavailable = [&clock, &desktop, &m](const std::string& why) {
         // No tick may start a track while the user reads why nothing can be played.
         clock.holdTicks(std::numeric_limits<double>::infinity());
         desktop.messageBox({.text = "再生エンジンを読み込めません\n" + why,
@@ -83,27 +83,27 @@ int main(int argc, char **argv) {
         // Nothing can be played: the program ends as the tray's exit ends it, so that no row is
         // taken out of the list as unplayable.
         if (m && !m->ended)
-            toolkit::qt::guarded([&m] { shell::aaa6_Click(*m); });
+            toolkit::qt::guarded([&m] { shell::exitFromTray(*m); });
     };
     auto real = std::make_unique<player::mpv::MpvPlayer>(client, engine);
-    player::mpv::MpvPlayer &engineHost = *real;
-    std::unique_ptr<player::PlacedPlayer> viwe = std::move(real);
+    player::mpv::MpvPlayer& engineHost = *real;
+    std::unique_ptr<player::PlacedPlayer> player = std::move(real);
 #else
-    auto viwe = std::make_unique<player::FakePlayer>();
+    auto player = std::make_unique<player::FakePlayer>();
 #endif
 
-    m = std::make_unique<ui::MainWindow>(ui::Services{desktop, files, random, clock}, *viwe);
+    m = ui::makeMainWindow({desktop, files, random, clock}, *player);
     m->programFolder = toolkit::qt::programFolder();
     auto binding = std::make_unique<app::MainWindowBinding>(*m, desktop, client);
 
     // The poll loop ticks at its 5 ms while anything happens and ten times a second otherwise.
-    clock.setPollPace(m->Timer1, 100, 1000);
+    clock.setPollPace(m->pollTimer, 100, 1000);
     clock.wakeOnActivity();
 #ifdef PELUMO_HAVE_MPV
     clock.holdTicks(3000);
 #endif
 
-    toolkit::qt::guarded([&m] { m->Form1.load(); });
+    toolkit::qt::guarded([&m] { m->mainForm.load(); });
     int code = 0;
     if (!m->ended && !desktop.ended()) {
 #ifdef PELUMO_HAVE_MPV
@@ -116,12 +116,12 @@ int main(int argc, char **argv) {
         // Start-up shows the window through its geometry step; a start-up that failed before
         // that still leaves the user a window to close.
         if (!binding->form().window()->isVisible())
-            m->Form1.show();
+            m->mainForm.show();
         playlist::openWith(*m, app::DesktopCitizen::toPaths(openFiles));
-        app::DesktopCitizen citizen(*m, *viwe, sessionBus);
+        app::DesktopCitizen citizen(*m, *player, sessionBus);
         citizen.setWindowHooks([&binding] { binding->form().window()->close(); },
                                [&binding] {
-                                   QWidget *w = binding->form().window();
+                                   QWidget* w = binding->form().window();
                                    w->raise();
                                    w->activateWindow();
                                });
@@ -131,7 +131,7 @@ int main(int argc, char **argv) {
 
     clock.stop();
     // The engine goes before the window it draws in.
-    viwe.reset();
+    player.reset();
     binding.reset();
     m.reset();
     return code;

@@ -7,46 +7,46 @@ namespace app {
 using toolkit::qt::guarded;
 using toolkit::qt::QtForm;
 
-MainWindowBinding::MainWindowBinding(ui::MainWindow &m, toolkit::qt::QtDesktop &desktop,
-                                     QWidget *client)
+MainWindowBinding::MainWindowBinding(window::MainWindow& m, toolkit::qt::QtDesktop& desktop,
+                                     QWidget* client)
     : m_(m), desktop_(desktop) {
-    form_ = std::make_unique<QtForm>(m.Form1, desktop, QtForm::Options{}, client);
-    form_->addButton(m.en);
-    form_->addList(m.List1);
-    // List2 and picResult never show: the one holds paths, the other only takes the tray's
+    form_ = std::make_unique<QtForm>(m.mainForm, desktop, QtForm::Options{}, client);
+    form_->addButton(m.clearButton);
+    form_->addList(m.titleList);
+    // pathList and trayHost never show: the one holds paths, the other only takes the tray's
     // callbacks, which come through the desktop below.
     form_->afterClose = [&m] {
         if (!m.ended)
             m.endProgram();
     };
-    desktop.onTrayMouse = [&m](int x) {
+    desktop.onTrayClick = [&m](toolkit::TrayClick click) {
         if (!m.ended)
-            guarded([&m, x] { m.picResult.mouseMove(0, 0, x, 0); });
+            guarded([&m, click] { m.trayHost.trayClicked(click); });
     };
-    m.aboutLoaded = [this](ui::AboutBox &box) { bindAbout(box); };
+    m.onAboutBoxLoaded = [this](window::AboutBox& box) { bindAboutBox(box); };
 }
 
 MainWindowBinding::~MainWindowBinding() {
-    m_.aboutLoaded = nullptr;
-    desktop_.onTrayMouse = nullptr;
-    about_.reset();
+    m_.onAboutBoxLoaded = nullptr;
+    desktop_.onTrayClick = nullptr;
+    aboutBox_.reset();
     form_.reset();
 }
 
-void MainWindowBinding::bindAbout(ui::AboutBox &box) {
+void MainWindowBinding::bindAboutBox(window::AboutBox& box) {
     // A box loaded before has gone with its model by now.
-    about_.reset();
+    aboutBox_.reset();
     QtForm::Options options;
     options.fixedSize = true;
     options.closeButton = false;
     options.toolWindow = true;
-    about_ = std::make_unique<QtForm>(box.frmAbout, desktop_, options);
-    about_->addPicture(box.picIcon);
-    about_->addLabel(box.lblTitle);
-    about_->addLabel(box.lblVersion);
-    about_->addLabel(box.lblDescription);
-    about_->addLabel(box.Label1);
-    about_->addButton(box.cmdOK, true);
+    aboutBox_ = std::make_unique<QtForm>(box.form, desktop_, options);
+    aboutBox_->addPicture(box.icon);
+    aboutBox_->addLabel(box.title);
+    aboutBox_->addLabel(box.version);
+    aboutBox_->addLabel(box.rights);
+    aboutBox_->addLabel(box.credit);
+    aboutBox_->addButton(box.closeButton, true);
 }
 
 } // namespace app

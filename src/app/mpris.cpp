@@ -6,9 +6,9 @@
 
 #include "player/media_player.h"
 #include "playlist/list_model.h"
+#include "shell/tray_icon.h"
 #include "toolkit/failure.h"
 #include "ui/main_window.h"
-#include "ui/tray_icon.h"
 
 namespace app {
 
@@ -19,18 +19,18 @@ const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player")
 
 // Runs a command as an event of the program: nothing once it has ended, and a failure stops at
 // this boundary as it does at the binding's.
-template <class F> void guarded(ui::MainWindow &m, F &&f) {
+template <class F> void guarded(window::MainWindow& m, F&& f) {
     if (m.ended)
         return;
     try {
         f();
-    } catch (const toolkit::Failure &) {
+    } catch (const toolkit::Failure&) {
     }
 }
 } // namespace
 
-Mpris::Mpris(ui::MainWindow &m, player::MediaPlayer &viwe, QObject *parent)
-    : QObject(parent), m_(m), viwe_(viwe), bus_(QString()) {
+Mpris::Mpris(window::MainWindow& m, player::MediaPlayer& player, QObject* parent)
+    : QObject(parent), m_(m), player_(player), bus_(QString()) {
     new MprisRoot(this);
     new MprisPlayer(this);
 }
@@ -50,15 +50,15 @@ bool Mpris::registerOn(QDBusConnection bus) {
 }
 
 QString Mpris::readStatus() const {
-    int state = player::Closed;
+    player::PlayState state = player::PlayState::NothingOpen;
     try {
-        state = viwe_.playState();
-    } catch (const toolkit::Failure &) {
+        state = player_.playState();
+    } catch (const toolkit::Failure&) {
     }
     switch (state) {
-    case player::Playing:
+    case player::PlayState::Playing:
         return QStringLiteral("Playing");
-    case player::Paused:
+    case player::PlayState::Paused:
         return QStringLiteral("Paused");
     default:
         return QStringLiteral("Stopped");
@@ -69,24 +69,24 @@ QString Mpris::readStatus() const {
 // row holds the file, otherwise the display title of the path itself.
 QVariantMap Mpris::readMetadata() {
     std::string file;
-    int state = player::Closed;
+    player::PlayState state = player::PlayState::NothingOpen;
     try {
-        file = viwe_.fileName();
-        state = viwe_.playState();
-    } catch (const toolkit::Failure &) {
+        file = player_.fileName();
+        state = player_.playState();
+    } catch (const toolkit::Failure&) {
         return {};
     }
-    if (file.empty() || state == player::Closed)
+    if (file.empty() || state == player::PlayState::NothingOpen)
         return {};
     if (file != lastFile_) {
         lastFile_ = file;
         ++trackSerial_;
     }
     std::string title = file;
-    const int row = m_.List1.listIndex();
-    if (row >= 0 && row < m_.List1.listCount() && row < m_.List2.listCount() &&
-        m_.List2.item(row) == file)
-        title = m_.List1.item(row);
+    const int row = m_.titleList.listIndex();
+    if (row >= 0 && row < m_.titleList.listCount() && row < m_.pathList.listCount() &&
+        m_.pathList.item(row) == file)
+        title = m_.titleList.item(row);
     else
         playlist::displayTitle(file, title);
 
@@ -118,7 +118,7 @@ void Mpris::refresh() {
         changed(kPlayerInterface, props);
 }
 
-void Mpris::changed(const QString &interface, const QVariantMap &properties) {
+void Mpris::changed(const QString& interface, const QVariantMap& properties) {
     QDBusMessage signal =
         QDBusMessage::createSignal(kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
                                    QStringLiteral("PropertiesChanged"));
@@ -130,8 +130,8 @@ void Mpris::raise() {
     // After the call has been answered: showing the window runs the program's handlers.
     QTimer::singleShot(0, this, [this] {
         guarded(m_, [this] {
-            if (m_.Form1.windowState() == toolkit::Minimized)
-                ui::showHide(m_);
+            if (m_.mainForm.windowState() == toolkit::WindowState::Minimized)
+                shell::showOrHideWindow(m_);
         });
         if (!m_.ended && activateWindow)
             activateWindow();
@@ -147,42 +147,42 @@ void Mpris::quit() {
             closeWindow();
             return;
         }
-        guarded(m_, [this] { m_.Form1.userClose(); });
+        guarded(m_, [this] { m_.mainForm.userClose(); });
         if (!m_.ended)
             m_.endProgram();
     });
 }
 
 void Mpris::play() {
-    guarded(m_, [this] { viwe_.play(); });
+    guarded(m_, [this] { player_.play(); });
     refresh();
 }
 
 void Mpris::pause() {
-    guarded(m_, [this] { viwe_.pause(); });
+    guarded(m_, [this] { player_.pause(); });
     refresh();
 }
 
 void Mpris::playPause() {
     guarded(m_, [this] {
-        if (viwe_.playState() == player::Playing)
-            viwe_.pause();
+        if (player_.playState() == player::PlayState::Playing)
+            player_.pause();
         else
-            viwe_.play();
+            player_.play();
     });
     refresh();
 }
 
 void Mpris::stop() {
-    guarded(m_, [this] { viwe_.stop(); });
+    guarded(m_, [this] { player_.stop(); });
     refresh();
 }
 
 void Mpris::next() {
-    guarded(m_, [this] { m_.nextf.click(); });
+    guarded(m_, [this] { m_.nextItem.click(); });
 }
 
-MprisRoot::MprisRoot(Mpris *owner) : QDBusAbstractAdaptor(owner), owner_(owner) {}
-MprisPlayer::MprisPlayer(Mpris *owner) : QDBusAbstractAdaptor(owner), owner_(owner) {}
+MprisRoot::MprisRoot(Mpris* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {}
+MprisPlayer::MprisPlayer(Mpris* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {}
 
 } // namespace app

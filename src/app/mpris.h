@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace ui {
+namespace window {
 class MainWindow;
 }
 namespace player {
@@ -26,7 +26,7 @@ namespace app {
 class Mpris : public QObject {
     Q_OBJECT
 public:
-    Mpris(ui::MainWindow &m, player::MediaPlayer &viwe, QObject *parent = nullptr);
+    Mpris(window::MainWindow& m, player::MediaPlayer& player, QObject* parent = nullptr);
 
     // Takes the bus name and the object; false when the name is taken or the bus refuses.
     bool registerOn(QDBusConnection bus);
@@ -51,10 +51,10 @@ public:
 private:
     QString readStatus() const;
     QVariantMap readMetadata();
-    void changed(const QString &interface, const QVariantMap &properties);
+    void changed(const QString& interface, const QVariantMap& properties);
 
-    ui::MainWindow &m_;
-    player::MediaPlayer &viwe_;
+    window::MainWindow& m_;
+    player::MediaPlayer& player_;
     QDBusConnection bus_;
     bool registered_ = false;
     QString status_ = QStringLiteral("Stopped");
@@ -75,7 +75,7 @@ class MprisRoot : public QDBusAbstractAdaptor {
     Q_PROPERTY(QStringList SupportedUriSchemes READ supportedUriSchemes)
     Q_PROPERTY(QStringList SupportedMimeTypes READ supportedMimeTypes)
 public:
-    explicit MprisRoot(Mpris *owner);
+    explicit MprisRoot(Mpris* owner);
     bool canQuit() const { return true; }
     bool canRaise() const { return true; }
     bool hasTrackList() const { return false; }
@@ -89,7 +89,7 @@ public slots:
     void Quit() { owner_->quit(); }
 
 private:
-    Mpris *owner_;
+    Mpris* owner_;
 };
 
 // org.mpris.MediaPlayer2.Player
@@ -110,7 +110,7 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanSeek READ no)
     Q_PROPERTY(bool CanControl READ yes)
 public:
-    explicit MprisPlayer(Mpris *owner);
+    explicit MprisPlayer(Mpris* owner);
     QString playbackStatus() const { return owner_->playbackStatus(); }
     QVariantMap metadata() const { return owner_->metadata(); }
     double rate() const { return 1.0; }
@@ -127,14 +127,14 @@ public slots:
     void Stop() { owner_->stop(); }
     void Play() { owner_->play(); }
     void Seek(qlonglong) {}
-    void SetPosition(const QDBusObjectPath &, qlonglong) {}
-    void OpenUri(const QString &) {}
+    void SetPosition(const QDBusObjectPath&, qlonglong) {}
+    void OpenUri(const QString&) {}
 
 signals:
     void Seeked(qlonglong position);
 
 private:
-    Mpris *owner_;
+    Mpris* owner_;
 };
 
 } // namespace app

@@ -4,10 +4,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
-#include <algorithm>
-#include <cctype>
-
-#include "player/media_player.h"
+#include "player/media_kinds.h"
 #include "toolkit/form.h"
 
 namespace app {
@@ -19,25 +16,17 @@ const QString kInterface = QStringLiteral("org.freedesktop.ScreenSaver");
 constexpr int kReleaseWaitMs = 500;
 } // namespace
 
-bool isVideoFile(const std::string &path) {
-    const auto name = path.find_last_of("/\\:");
-    const std::string file = name == std::string::npos ? path : path.substr(name + 1);
-    const auto dot = file.rfind('.');
-    if (dot == std::string::npos)
-        return false;
-    std::string ext = file.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == "mpg" || ext == "mpeg" || ext == "avi";
+bool isVideoFile(const std::string& path) {
+    return player::mediaKindOfPath(path) == player::MediaKind::Video;
 }
 
-bool screensaverHeld(int playState, const std::string &fileName, int windowState,
-                     bool windowVisible) {
-    return playState == player::Playing && isVideoFile(fileName) &&
-           windowState != toolkit::Minimized && windowVisible;
+bool screensaverHeld(player::PlayState playState, const std::string& fileName,
+                     toolkit::WindowState windowState, bool windowVisible) {
+    return playState == player::PlayState::Playing && isVideoFile(fileName) &&
+           windowState != toolkit::WindowState::Minimized && windowVisible;
 }
 
-ScreenSaverInhibitor::ScreenSaverInhibitor(QDBusConnection bus, QObject *parent)
+ScreenSaverInhibitor::ScreenSaverInhibitor(QDBusConnection bus, QObject* parent)
     : QObject(parent), bus_(std::move(bus)) {}
 
 ScreenSaverInhibitor::~ScreenSaverInhibitor() {
@@ -67,8 +56,8 @@ void ScreenSaverInhibitor::inhibit() {
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Inhibit"));
     call << QStringLiteral("Pelumo") << QStringLiteral("Playing a video");
     pending_ = true;
-    auto *watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         pending_ = false;
         const QDBusPendingReply<uint> reply = *w;

@@ -6,17 +6,20 @@
 #include <optional>
 #include <string>
 
+#include "player/media_player.h"
+#include "toolkit/form.h"
+
 namespace app {
 
 // True for the files whose picture is watched: the video extensions of the track start (mpg,
 // mpeg, avi, after lower-casing), taken from the text after the last dot of the file name.
-bool isVideoFile(const std::string &path);
+bool isVideoFile(const std::string& path);
 
 // Whether the screensaver is to be held off: a video plays while the window is on screen
 // (normal, maximized, or with the player in full screen). A window minimized into the tray, a
 // pause, a stop, an end and audio alone release it.
-bool screensaverHeld(int playState, const std::string &fileName, int windowState,
-                     bool windowVisible);
+bool screensaverHeld(player::PlayState playState, const std::string& fileName,
+                     toolkit::WindowState windowState, bool windowVisible);
 
 // The freedesktop ScreenSaver inhibit on the session bus. Calls go out without blocking the
 // window; a cookie that arrives after the hold was dropped is given back at once. A bus without
@@ -24,7 +27,7 @@ bool screensaverHeld(int playState, const std::string &fileName, int windowState
 class ScreenSaverInhibitor : public QObject {
     Q_OBJECT
 public:
-    explicit ScreenSaverInhibitor(QDBusConnection bus, QObject *parent = nullptr);
+    explicit ScreenSaverInhibitor(QDBusConnection bus, QObject* parent = nullptr);
     // Gives a held cookie back before the connection goes.
     ~ScreenSaverInhibitor() override;
 

@@ -1,20 +1,20 @@
 #pragma once
 
-namespace ui {
+namespace window {
 class MainWindow;
 }
 
 namespace playback {
 
-// Click of cot: the player's control bar on and off.
-void cot_Click(ui::MainWindow& m);
-// Click of full: the full-screen switch.
-void full_Click(ui::MainWindow& m);
-// KeyDown of Form1 (key preview): Esc enters full screen.
-void Form_KeyDown(ui::MainWindow& m, int keyCode, int shift);
-// Click of zenmen: always on top on and off.
-void zenmen_Click(ui::MainWindow& m);
-// Click of resi: auto-resize on play on and off.
-void resi_Click(ui::MainWindow& m);
+// The control bar command: the player's control bar on and off.
+void toggleControlBar(window::MainWindow& m);
+// The full-screen command: the full-screen switch.
+void toggleFullScreen(window::MainWindow& m);
+// A key pressed in the main window (key preview): Esc enters full screen.
+void escEntersFullScreen(window::MainWindow& m, int keyCode, int shift);
+// The always-on-top command: always on top on and off.
+void toggleAlwaysOnTop(window::MainWindow& m);
+// The auto-resize command: auto-resize on play on and off.
+void toggleAutoResize(window::MainWindow& m);
 
 } // namespace playback

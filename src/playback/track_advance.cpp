@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "ui/main_window.h"
+#include "window/main_window.h"
 
 namespace playback {
 
@@ -12,13 +12,13 @@ namespace {
 // first and no selection (-1) giving the first. The selection call runs the track start before
 // it returns, so everything after it reads the lists afresh. On an empty list the selection of
 // row 0 fails before anything has changed, and the request stays pending.
-void sequentialAdvance(ui::MainWindow &m) {
-    if (m.List1.listIndex() == m.List1.listCount() - 1)
-        m.List1.setListIndex(0);
+void sequentialAdvance(window::MainWindow& m) {
+    if (m.titleList.listIndex() == m.titleList.listCount() - 1)
+        m.titleList.setListIndex(0);
     else
-        m.List1.setListIndex(m.List1.listIndex() + 1);
-    m.st.playIndex = m.List1.listIndex();
-    m.List2.setListIndex(m.List1.listIndex());
+        m.titleList.setListIndex(m.titleList.listIndex() + 1);
+    m.state.lastAdvancedRow = m.titleList.listIndex();
+    m.pathList.setListIndex(m.titleList.listIndex());
 }
 
 // floor(r * n) with the product formed in single precision. Rounding of that product, or a
@@ -35,47 +35,47 @@ std::int32_t randomPick(float r, int n) {
 
 } // namespace
 
-void ddr(ui::MainWindow &m) {
-    if (m.st.playIndex == m.st.requestIndex)
+void serveAdvanceRequest(window::MainWindow& m) {
+    if (m.state.lastAdvancedRow == m.state.advanceRequests)
         return;
     // While the most failure boxes are open, the request waits for them to close.
-    if (m.trackStart.failureBoxesOpen >= maxFailureBoxes)
+    if (m.trackStart.failureBoxesOpen >= window::maxFailureBoxes)
         return;
 
-    if (m.rand.checked()) {
-        const int n = m.List1.listCount();
-        m.st.playIndex = randomPick(m.svc.random.next(), n);
-        if (m.List1.listCount() >= 3) {
+    if (m.randomPlayItem.checked()) {
+        const int n = m.titleList.listCount();
+        m.state.lastAdvancedRow = randomPick(m.services.random.next(), n);
+        if (m.titleList.listCount() >= 3) {
             // Moves a repeat of the row chosen last to its neighbour at either end of the list.
-            if (m.st.playIndex == m.st.requestIndex - 1) {
-                if (m.st.playIndex == m.List1.listCount() - 1)
-                    m.st.playIndex = m.st.playIndex - 1;
-                else if (m.st.playIndex == 0)
-                    m.st.playIndex = m.st.requestIndex;
+            if (m.state.lastAdvancedRow == m.state.advanceRequests - 1) {
+                if (m.state.lastAdvancedRow == m.titleList.listCount() - 1)
+                    m.state.lastAdvancedRow = m.state.lastAdvancedRow - 1;
+                else if (m.state.lastAdvancedRow == 0)
+                    m.state.lastAdvancedRow = m.state.advanceRequests;
             }
-            m.List1.setListIndex(m.st.playIndex);
-            m.List2.setListIndex(m.List1.listIndex());
-        } else if (m.List1.listCount() > 0) {
+            m.titleList.setListIndex(m.state.lastAdvancedRow);
+            m.pathList.setListIndex(m.titleList.listIndex());
+        } else if (m.titleList.listCount() > 0) {
             sequentialAdvance(m);
         }
-        m.st.requestIndex = m.st.playIndex;
+        m.state.advanceRequests = m.state.lastAdvancedRow;
     } else {
         sequentialAdvance(m);
-        m.st.requestIndex = m.st.playIndex;
+        m.state.advanceRequests = m.state.lastAdvancedRow;
     }
 }
 
-void nextf_Click(ui::MainWindow &m) {
-    m.st.requestIndex = m.st.requestIndex + 1;
+void requestNextTrack(window::MainWindow& m) {
+    m.state.advanceRequests = m.state.advanceRequests + 1;
 }
 
-void rand_Click(ui::MainWindow &m) {
-    if (m.rand.checked()) {
-        m.rand.setChecked(false);
-        m.st.settingFlags[3] = 1;
+void toggleRandomPlay(window::MainWindow& m) {
+    if (m.randomPlayItem.checked()) {
+        m.randomPlayItem.setChecked(false);
+        m.state.storedFlags.randomOff = 1;
     } else {
-        m.rand.setChecked(true);
-        m.st.settingFlags[3] = 0;
+        m.randomPlayItem.setChecked(true);
+        m.state.storedFlags.randomOff = 0;
     }
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
-namespace ui {
+namespace window {
 class MainWindow;
 }
 
 namespace playback {
 
 // The advance step: serves a pending advance request by selecting the next row.
-void ddr(ui::MainWindow& m);
-// Click of nextf (and aaa1): raises an advance request.
-void nextf_Click(ui::MainWindow& m);
-// Click of rand: random play on and off.
-void rand_Click(ui::MainWindow& m);
+void serveAdvanceRequest(window::MainWindow& m);
+// The next command (menu bar and tray popup): raises an advance request.
+void requestNextTrack(window::MainWindow& m);
+// The random-play command: random play on and off.
+void toggleRandomPlay(window::MainWindow& m);
 
 } // namespace playback

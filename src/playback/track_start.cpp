@@ -5,22 +5,17 @@
 
 #include "playback/display_modes.h"
 #include "playback/track_advance.h"
+#include "player/media_kinds.h"
 #include "toolkit/failure.h"
 #include "toolkit/form.h"
-#include "ui/main_window.h"
+#include "window/layout_metrics.h"
+#include "window/main_window.h"
 
 namespace playback {
 
 namespace {
 
-constexpr double heightAllowance = 700;
-
-bool isAudioExtension(const std::string &e) {
-    return e == "wav" || e == "mid" || e == "mp3";
-}
-bool isVideoExtension(const std::string &e) {
-    return e == "mpg" || e == "avi" || e == "mpeg";
-}
+using window::heightAllowance;
 
 // The row a start works on, by identity in each list: ticks during the failure box may select,
 // start and remove other rows, so its index can point at another item by the time the box
@@ -32,23 +27,23 @@ struct StartedRow {
     std::uint64_t pathSerial = 0;
 };
 
-StartedRow startedRow(ui::MainWindow &m) {
+StartedRow startedRow(window::MainWindow& m) {
     StartedRow row;
-    const int i = m.List1.listIndex();
-    if (i >= 0 && i < m.List1.listCount()) {
+    const int i = m.titleList.listIndex();
+    if (i >= 0 && i < m.titleList.listCount()) {
         row.inTitles = true;
-        row.titleSerial = m.List1.serial(i);
+        row.titleSerial = m.titleList.serial(i);
     }
-    if (i >= 0 && i < m.List2.listCount()) {
+    if (i >= 0 && i < m.pathList.listCount()) {
         row.inPaths = true;
-        row.pathSerial = m.List2.serial(i);
+        row.pathSerial = m.pathList.serial(i);
     }
     return row;
 }
 
 // Removes the item if it is still in the list; a row that has already left (a nested failure or
 // a clear took it) is not replaced by whatever now stands at its old index.
-void removeBySerial(toolkit::ListBox &list, bool known, std::uint64_t serial) {
+void removeBySerial(toolkit::ListBox& list, bool known, std::uint64_t serial) {
     if (!known)
         return;
     const int row = list.rowOfSerial(serial);
@@ -60,19 +55,19 @@ void removeBySerial(toolkit::ListBox &list, bool known, std::uint64_t serial) {
 // Keeps a value for the length of a scope and puts the previous one back, also on unwinding.
 template <class T> class Scoped {
 public:
-    Scoped(T &slot, T value) : slot_(slot), saved_(slot) { slot_ = value; }
-    Scoped(const Scoped &) = delete;
-    Scoped &operator=(const Scoped &) = delete;
+    Scoped(T& slot, T value) : slot_(slot), saved_(slot) { slot_ = value; }
+    Scoped(const Scoped&) = delete;
+    Scoped& operator=(const Scoped&) = delete;
     ~Scoped() { slot_ = saved_; }
 
 private:
-    T &slot_;
+    T& slot_;
     T saved_;
 };
 
-void selectPathAndPut(ui::MainWindow &m, toolkit::ResumeNext &rn) {
-    rn.step([&] { m.List2.setListIndex(m.List1.listIndex()); });
-    rn.step([&] { m.viwe.setFileName(m.List2.text()); });
+void selectPathAndOpen(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    guard.run([&] { m.pathList.setListIndex(m.titleList.listIndex()); });
+    guard.run([&] { m.player.open(m.pathList.text()); });
 }
 
 // What the user sees of a failed start is: the box, the row gone, the next track started. Two
@@ -91,49 +86,49 @@ void selectPathAndPut(ui::MainWindow &m, toolkit::ResumeNext &rn) {
 //
 // Breadth. Ticks go on while a box is open and may start further rows, each of which may fail
 // and open a box inside the first. The advance step leaves a request pending while
-// maxFailureBoxes of these boxes are open, so the boxes (and the event loops they nest) stay
-// few; the requests are served as the boxes close.
-void failStart(ui::MainWindow &m, toolkit::ResumeNext &rn, const StartedRow &row) {
+// window::maxFailureBoxes of these boxes are open, so the boxes (and the event loops they nest)
+// stay few; the requests are served as the boxes close.
+void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard, const StartedRow& row) {
     {
-        Scoped<HandedOverAdvance *> closed(m.trackStart.advancing, nullptr);
+        Scoped<window::HandedOverAdvance*> closed(m.trackStart.advancing, nullptr);
         Scoped<int> counted(m.trackStart.failureBoxesOpen, m.trackStart.failureBoxesOpen + 1);
-        rn.step([&] {
-            m.svc.desktop.messageBox({.text = "ファイルが存在しないか不正なファイルです",
-                                      .title = "エラー",
-                                      .icon = toolkit::MsgIcon::Error,
-                                      .buttons = toolkit::MsgButtons::Ok});
+        guard.run([&] {
+            m.services.desktop.messageBox({.text = "ファイルが存在しないか不正なファイルです",
+                                           .title = "エラー",
+                                           .icon = toolkit::MsgIcon::Error,
+                                           .buttons = toolkit::MsgButtons::Ok});
         });
     }
-    m.st.listDirty = 1;
-    rn.step([&] { removeBySerial(m.List1, row.inTitles, row.titleSerial); });
-    rn.step([&] { removeBySerial(m.List2, row.inPaths, row.pathSerial); });
-    m.st.requestIndex = m.st.requestIndex + 1;
+    m.state.playlistModified = true;
+    guard.run([&] { removeBySerial(m.titleList, row.inTitles, row.titleSerial); });
+    guard.run([&] { removeBySerial(m.pathList, row.inPaths, row.pathSerial); });
+    m.state.advanceRequests = m.state.advanceRequests + 1;
 
-    if (HandedOverAdvance *outer = m.trackStart.advancing) {
+    if (window::HandedOverAdvance* outer = m.trackStart.advancing) {
         outer->due = true;
-        outer->playIndex = m.st.playIndex;
-        outer->requestIndex = m.st.requestIndex;
-        outer->pathIndex = m.List2.listIndex();
+        outer->lastAdvancedRow = m.state.lastAdvancedRow;
+        outer->advanceRequests = m.state.advanceRequests;
+        outer->pathIndex = m.pathList.listIndex();
         return;
     }
 
-    HandedOverAdvance handedOver;
-    Scoped<HandedOverAdvance *> open(m.trackStart.advancing, &handedOver);
-    rn.step([&] { ddr(m); });
+    window::HandedOverAdvance handedOver;
+    Scoped<window::HandedOverAdvance*> open(m.trackStart.advancing, &handedOver);
+    guard.run([&] { serveAdvanceRequest(m); });
     while (handedOver.due) {
         handedOver.due = false;
-        const std::int32_t settledPlay = m.st.playIndex;
-        const std::int32_t settledRequest = m.st.requestIndex;
-        const int settledPath = m.List2.listIndex();
-        m.st.playIndex = handedOver.playIndex;
-        m.st.requestIndex = handedOver.requestIndex;
-        rn.step([&] { m.List2.setListIndex(handedOver.pathIndex); });
+        const std::int32_t settledPlay = m.state.lastAdvancedRow;
+        const std::int32_t settledRequest = m.state.advanceRequests;
+        const int settledPath = m.pathList.listIndex();
+        m.state.lastAdvancedRow = handedOver.lastAdvancedRow;
+        m.state.advanceRequests = handedOver.advanceRequests;
+        guard.run([&] { m.pathList.setListIndex(handedOver.pathIndex); });
         try {
-            ddr(m);
-        } catch (const toolkit::Failure &) {
-            m.st.playIndex = settledPlay;
-            m.st.requestIndex = settledRequest;
-            rn.step([&] { m.List2.setListIndex(settledPath); });
+            serveAdvanceRequest(m);
+        } catch (const toolkit::Failure&) {
+            m.state.lastAdvancedRow = settledPlay;
+            m.state.advanceRequests = settledRequest;
+            guard.run([&] { m.pathList.setListIndex(settledPath); });
         }
     }
 }
@@ -142,85 +137,79 @@ void failStart(ui::MainWindow &m, toolkit::ResumeNext &rn, const StartedRow &row
 
 // Guarded mode: a statement that fails is skipped. Window state and check marks cannot fail, so
 // their tests are plain conditions; each window-state test reads the state afresh.
-void List1_Click(ui::MainWindow &m) {
-    toolkit::ResumeNext rn;
+void startSelectedTrack(window::MainWindow& m) {
+    toolkit::SkipFailures guard;
     const StartedRow row = startedRow(m);
 
-    if (m.Form1.windowState() == toolkit::Minimized)
-        selectPathAndPut(m, rn);
-    if (m.Form1.windowState() == toolkit::Maximized) {
-        selectPathAndPut(m, rn);
-        rn.step([&] {
-            m.viwe.move(m.viwe.left(), m.viwe.top(),
-                        m.Form1.width() - m.pv.listPanelWidth - m.st.maximizedMargin,
-                        m.Form1.height() - heightAllowance);
+    if (m.mainForm.windowState() == toolkit::WindowState::Minimized)
+        selectPathAndOpen(m, guard);
+    if (m.mainForm.windowState() == toolkit::WindowState::Maximized) {
+        selectPathAndOpen(m, guard);
+        guard.run([&] {
+            m.player.move(m.player.left(), m.player.top(),
+                          m.mainForm.width() - m.shared.listPanelWidth - window::maximizedMargin,
+                          m.mainForm.height() - heightAllowance);
         });
     }
-    if (m.Form1.windowState() == toolkit::Normal) {
+    if (m.mainForm.windowState() == toolkit::WindowState::Normal) {
         // The resize handler run by the window assignments below leaves the player alone.
-        m.st.layoutReady = 0;
-        selectPathAndPut(m, rn);
-        if (!m.resi.checked()) {
-            rn.step([&] {
-                m.viwe.setWidth(m.Form1.width() - m.pv.listPanelWidth - m.st.normalMargin);
+        m.state.playerLayoutEnabled = false;
+        selectPathAndOpen(m, guard);
+        if (!m.autoResizeItem.checked()) {
+            guard.run([&] {
+                m.player.setWidth(m.mainForm.width() - m.shared.listPanelWidth -
+                                  window::normalMargin);
             });
-            rn.step([&] { m.viwe.setHeight(m.Form1.height() - heightAllowance); });
+            guard.run([&] { m.player.setHeight(m.mainForm.height() - heightAllowance); });
         }
-        if (m.resi.checked()) {
+        if (m.autoResizeItem.checked()) {
             // The player's size is the one it took for the new media.
-            if (m.lis.checked())
-                rn.step([&] {
-                    m.Form1.setWidth(m.viwe.width() + m.pv.listPanelWidth - m.st.normalMargin);
+            if (m.listPanelItem.checked())
+                guard.run([&] {
+                    m.mainForm.setWidth(m.player.width() + m.shared.listPanelWidth -
+                                        window::normalMargin);
                 });
             else
-                rn.step([&] {
-                    m.Form1.setWidth(m.viwe.width() + m.pv.listPanelWidth + m.st.normalMargin);
+                guard.run([&] {
+                    m.mainForm.setWidth(m.player.width() + m.shared.listPanelWidth +
+                                        window::normalMargin);
                 });
-            rn.step([&] { m.Form1.setHeight(m.viwe.height() + heightAllowance); });
+            guard.run([&] { m.mainForm.setHeight(m.player.height() + heightAllowance); });
         }
-        m.st.layoutReady = 1;
+        m.state.playerLayoutEnabled = true;
     }
 
-    rn.step([&] { m.st.probeResult = m.svc.files.findFile(m.List2.text()); });
+    std::string found;
+    guard.run([&] { found = m.services.files.findFile(m.pathList.text()); });
     // Both conditions are evaluated, the play state after the probe; a test that fails counts
     // as met, so a play state that cannot be read takes the failure path.
-    const bool failed = rn.test([&] {
-        const bool missing = m.st.probeResult.empty();
-        const bool notOpen = m.viwe.playState() == player::Closed;
+    const bool failed = guard.holds([&] {
+        const bool missing = found.empty();
+        const bool notOpen = m.player.playState() == player::PlayState::NothingOpen;
         return missing || notOpen;
     });
     if (failed) {
-        failStart(m, rn, row);
+        handleFailedStart(m, guard, row);
         return;
     }
 
-    const std::string title = m.List1.text();
-    std::string extension;
-    for (m.st.scanPos = static_cast<std::int32_t>(title.size()); m.st.scanPos >= 1;
-         --m.st.scanPos) {
-        if (title[static_cast<std::size_t>(m.st.scanPos) - 1] == '.') {
-            extension = title.substr(static_cast<std::size_t>(m.st.scanPos));
-            break;
-        }
-    }
-    for (char &c : extension)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    const player::MediaKind kind =
+        player::mediaKindOfExtension(player::extensionOf(m.titleList.text()));
+    if (kind == player::MediaKind::Audio)
+        m.fullScreenItem.setEnabled(false);
+    else if (!m.alwaysOnTopItem.checked())
+        m.fullScreenItem.setEnabled(true);
 
-    if (isAudioExtension(extension))
-        m.full.setEnabled(false);
-    else if (!m.zenmen.checked())
-        m.full.setEnabled(true);
-
-    if (m.resi.checked() && isVideoExtension(extension)) {
-        m.cot.setEnabled(true);
-    } else if (m.resi.checked()) {
-        // Forces the bar on: the toggle, finding cot unchecked, shows it and checks cot again.
-        m.cot.setChecked(false);
-        rn.step([&] { cot_Click(m); });
-        m.cot.setEnabled(false);
+    if (m.autoResizeItem.checked() && kind == player::MediaKind::Video) {
+        m.controlBarItem.setEnabled(true);
+    } else if (m.autoResizeItem.checked()) {
+        // Forces the bar on: the toggle, finding its item unchecked, shows the bar and checks the
+        // item again.
+        m.controlBarItem.setChecked(false);
+        guard.run([&] { toggleControlBar(m); });
+        m.controlBarItem.setEnabled(false);
     } else {
-        m.cot.setEnabled(true);
+        m.controlBarItem.setEnabled(true);
     }
 }
 

@@ -1,38 +1,12 @@
 #pragma once
 
-#include <cstdint>
-
-namespace ui {
+namespace window {
 class MainWindow;
 }
 
 namespace playback {
 
-// Click of List1: starts the selected track (guarded mode).
-void List1_Click(ui::MainWindow& m);
-
-// At most this many failure boxes of the track start are open at once. While that many wait for
-// the user, the advance step leaves requests pending, so that unanswered boxes over a list of
-// unplayable files cannot pile up (each would nest another event loop on the stack).
-inline constexpr int maxFailureBoxes = 3;
-
-// A failed start whose advance is handed to the failure path that is already advancing around
-// it, instead of nesting a further advance: the request counters and the path selection as
-// they stood when the advance would have begun.
-struct HandedOverAdvance {
-    bool due = false;
-    std::int32_t playIndex = 0;
-    std::int32_t requestIndex = 0;
-    int pathIndex = -1;
-};
-
-// The track start's own bookkeeping, kept by the main window.
-struct TrackStartState {
-    // Failure boxes of the track start open right now (nested).
-    int failureBoxesOpen = 0;
-    // The failure path whose advance is running right now with no box open inside it; a start
-    // that fails directly inside that advance hands its own advance over to it.
-    HandedOverAdvance* advancing = nullptr;
-};
+// A row of the title list selected (by the user or by code): starts its track (guarded mode).
+void startSelectedTrack(window::MainWindow& m);
 
 } // namespace playback

@@ -2,96 +2,90 @@
 
 #include "toolkit/failure.h"
 #include "toolkit/form.h"
-#include "ui/main_window.h"
+#include "window/layout_metrics.h"
+#include "window/main_window.h"
 
 namespace playback {
 
-namespace {
-constexpr double heightAllowance = 700;
-constexpr double minimumHeight = 1200;
-constexpr double listPanelNormal = 1800;
-constexpr double listPanelMaximized = 1550;
-constexpr double firstWidth = 6000;
-constexpr double buttonOffset = 38;
-constexpr double listOffset = 30;
-constexpr double maximizedLeft = 30;
-} // namespace
+using namespace window; // the layout figures
 
 // Every window assignment here runs this handler again, nested, before it returns; each step
 // therefore reads the window afresh.
-void Form_Resize(ui::MainWindow &m) {
-    if (m.st.controlsHidden == 1)
+void layOutOnResize(window::MainWindow& m) {
+    if (m.state.controlBarHidden)
         return;
 
-    if (m.Form1.windowState() == toolkit::Normal) {
-        if (m.Form1.height() < minimumHeight)
-            m.Form1.setHeight(minimumHeight);
-        const double minimumWidth = m.st.normalMargin + listPanelNormal;
-        if (m.Form1.width() < minimumWidth)
-            m.Form1.setWidth(minimumWidth);
+    if (m.mainForm.windowState() == toolkit::WindowState::Normal) {
+        if (m.mainForm.height() < minimumHeight)
+            m.mainForm.setHeight(minimumHeight);
+        const double minimumWidth = normalMargin + listPanelNormalWidth;
+        if (m.mainForm.width() < minimumWidth)
+            m.mainForm.setWidth(minimumWidth);
     }
 
     // Rule 1: the list-panel width.
-    if (m.lis.checked()) {
-        if (m.Form1.windowState() == toolkit::Normal)
-            m.pv.listPanelWidth = static_cast<std::int32_t>(listPanelNormal);
-        else if (m.Form1.windowState() == toolkit::Maximized)
-            m.pv.listPanelWidth = static_cast<std::int32_t>(listPanelMaximized);
+    if (m.listPanelItem.checked()) {
+        if (m.mainForm.windowState() == toolkit::WindowState::Normal)
+            m.shared.listPanelWidth = static_cast<std::int32_t>(listPanelNormalWidth);
+        else if (m.mainForm.windowState() == toolkit::WindowState::Maximized)
+            m.shared.listPanelWidth = static_cast<std::int32_t>(listPanelMaximizedWidth);
     } else {
-        m.pv.listPanelWidth = 0;
+        m.shared.listPanelWidth = 0;
     }
 
-    if (m.st.layoutReady == 1 && m.Form1.windowState() == toolkit::Normal) {
-        if (m.lis.checked())
-            m.viwe.setWidth(m.Form1.width() - m.pv.listPanelWidth + m.st.normalMargin);
+    if (m.state.playerLayoutEnabled && m.mainForm.windowState() == toolkit::WindowState::Normal) {
+        if (m.listPanelItem.checked())
+            m.player.setWidth(m.mainForm.width() - m.shared.listPanelWidth + normalMargin);
         else
-            m.viwe.setWidth(m.Form1.width() - m.pv.listPanelWidth - m.st.normalMargin);
-        m.viwe.setHeight(m.Form1.height() - heightAllowance);
-        if (!m.cot.checked())
-            m.viwe.setHeight(m.Form1.height());
-        m.viwe.setLeft(0);
+            m.player.setWidth(m.mainForm.width() - m.shared.listPanelWidth - normalMargin);
+        m.player.setHeight(m.mainForm.height() - heightAllowance);
+        if (!m.controlBarItem.checked())
+            m.player.setHeight(m.mainForm.height());
+        m.player.setLeft(0);
     }
 
-    if (m.Form1.windowState() == toolkit::Maximized) {
-        m.viwe.move(maximizedLeft, m.viwe.top(),
-                    m.Form1.width() - m.pv.listPanelWidth - m.st.maximizedMargin,
-                    m.Form1.height() - heightAllowance);
+    if (m.mainForm.windowState() == toolkit::WindowState::Maximized) {
+        m.player.move(maximizedLeft, m.player.top(),
+                      m.mainForm.width() - m.shared.listPanelWidth - maximizedMargin,
+                      m.mainForm.height() - heightAllowance);
     }
 }
 
-void geo(ui::MainWindow &m) {
-    toolkit::ResumeNext rn;
-    rn.step([&] { m.Form1.show(); });
-    rn.step([&] { m.Form1.setWidth(firstWidth); });
-    rn.step([&] { m.viwe.setWidth(m.Form1.width() - m.pv.listPanelWidth + m.st.normalMargin); });
-    rn.step([&] { m.en.move(m.viwe.width() + buttonOffset, 0); });
-    rn.step([&] { m.List1.move(m.viwe.width() + listOffset, m.en.height()); });
-    m.st.requestIndex = 4;
+void showWithFirstGeometry(window::MainWindow& m) {
+    toolkit::SkipFailures guard;
+    guard.run([&] { m.mainForm.show(); });
+    guard.run([&] { m.mainForm.setWidth(firstWidth); });
+    guard.run(
+        [&] { m.player.setWidth(m.mainForm.width() - m.shared.listPanelWidth + normalMargin); });
+    guard.run([&] { m.clearButton.move(m.player.width() + clearButtonOffset, 0); });
+    guard.run(
+        [&] { m.titleList.move(m.player.width() + titleListOffset, m.clearButton.height()); });
+    m.state.advanceRequests = 4;
 }
 
 // The window-width assignments run the resize handler, which applies rule 1 again and, once the
 // layout is ready, rule 2, giving back the player width that the toggle kept.
-void lis_Click(ui::MainWindow &m) {
-    if (m.lis.checked()) {
-        m.pv.listPanelWidth = 0;
-        m.st.settingFlags[1] = 1;
-        m.lis.setChecked(false);
-        m.List1.setVisible(false);
-        m.en.setVisible(false);
-        m.st.listHidden = 1;
-        if (m.Form1.windowState() == toolkit::Normal)
-            m.Form1.setWidth(m.viwe.width() - m.pv.listPanelWidth + m.st.normalMargin);
-        if (m.Form1.windowState() == toolkit::Maximized)
-            m.viwe.setWidth(m.Form1.width() - m.pv.listPanelWidth - m.st.maximizedMargin);
+void toggleListPanel(window::MainWindow& m) {
+    if (m.listPanelItem.checked()) {
+        m.shared.listPanelWidth = 0;
+        m.state.storedFlags.listPanelHidden = 1;
+        m.listPanelItem.setChecked(false);
+        m.titleList.setVisible(false);
+        m.clearButton.setVisible(false);
+        m.state.listPanelHidden = true;
+        if (m.mainForm.windowState() == toolkit::WindowState::Normal)
+            m.mainForm.setWidth(m.player.width() - m.shared.listPanelWidth + normalMargin);
+        if (m.mainForm.windowState() == toolkit::WindowState::Maximized)
+            m.player.setWidth(m.mainForm.width() - m.shared.listPanelWidth - maximizedMargin);
     } else {
-        m.st.settingFlags[1] = 0;
-        m.pv.listPanelWidth = static_cast<std::int32_t>(listPanelNormal);
-        m.lis.setChecked(true);
-        m.List1.setVisible(true);
-        m.en.setVisible(true);
-        m.st.listHidden = 0;
-        if (m.Form1.windowState() == toolkit::Normal)
-            m.Form1.setWidth(m.viwe.width() + m.pv.listPanelWidth - m.st.normalMargin);
+        m.state.storedFlags.listPanelHidden = 0;
+        m.shared.listPanelWidth = static_cast<std::int32_t>(listPanelNormalWidth);
+        m.listPanelItem.setChecked(true);
+        m.titleList.setVisible(true);
+        m.clearButton.setVisible(true);
+        m.state.listPanelHidden = false;
+        if (m.mainForm.windowState() == toolkit::WindowState::Normal)
+            m.mainForm.setWidth(m.player.width() + m.shared.listPanelWidth - normalMargin);
     }
 }
 

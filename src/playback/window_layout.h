@@ -1,16 +1,16 @@
 #pragma once
 
-namespace ui {
+namespace window {
 class MainWindow;
 }
 
 namespace playback {
 
-// Resize event of Form1.
-void Form_Resize(ui::MainWindow& m);
+// Runs after every change of the main window's size or state.
+void layOutOnResize(window::MainWindow& m);
 // The geometry step at the end of start-up (guarded mode).
-void geo(ui::MainWindow& m);
-// Click of lis: the list panel on and off.
-void lis_Click(ui::MainWindow& m);
+void showWithFirstGeometry(window::MainWindow& m);
+// The list panel command: the list panel on and off.
+void toggleListPanel(window::MainWindow& m);
 
 } // namespace playback

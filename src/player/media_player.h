@@ -5,36 +5,41 @@
 
 namespace player {
 
-// Play states as the player reports them.
-enum PlayState : int { Stopped = 0, Paused = 1, Playing = 2, Closed = 6 };
-// Display sizes.
-enum DisplaySize : int { FullScreen = 3, FitToControl = 4 };
+// Play states as the player reports them. Stopped is also the state at the end of a track. The
+// numbers are the ones the player control reports; other values may come from a player's own
+// menu.
+enum class PlayState : int { Stopped = 0, Paused = 1, Playing = 2, NothingOpen = 6 };
+// Display sizes. Other values may come from the player's own menu.
+enum class DisplaySize : int { FullScreen = 3, Fitted = 4 };
 
-// The media player control `viwe`: exactly the operations the program uses. Placement is in
+// The media player control `player`: exactly the operations the program uses. Placement is in
 // twips within the main window's client area. Any operation that cannot be done throws
 // toolkit::Failure.
 class MediaPlayer {
 public:
     virtual ~MediaPlayer() = default;
 
-    // Opens the file and starts playing it; returns when the open has succeeded (play state 2)
-    // or failed (play state 6). Right after it, width() and height() are the size the control
+    // Opens the file and starts playing it; returns when the open has succeeded (Playing) or
+    // failed (NothingOpen). Right after it, width() and height() are the size the control
     // has taken for the new media (its picture plus its own control bar when that is shown).
-    virtual void setFileName(const std::string& path) = 0;
+    virtual void open(const std::string& path) = 0;
     virtual std::string fileName() const = 0;
 
-    // 0 stopped (also at the end of a track), 1 paused, 2 playing, 6 nothing open or the open
-    // failed. Other values may come from a player's own menu.
-    virtual int playState() = 0;
+    // NothingOpen also after a failed open.
+    virtual PlayState playState() = 0;
 
-    // 3 full screen, 4 fitted to the control; a put takes effect at once.
-    virtual int displaySize() = 0;
-    virtual void setDisplaySize(int size) = 0;
+    // A put takes effect at once.
+    virtual DisplaySize displaySize() = 0;
+    virtual void setDisplaySize(DisplaySize size) = 0;
 
     // The control-bar pair, always put together: both false hide the player's own control bar,
     // both true show it. Right after the second put, height() is with or without the bar.
     virtual void setShowControls(bool show) = 0;
     virtual void setShowPositionControls(bool show) = 0;
+    void setControlBarShown(bool shown) {
+        setShowControls(shown);
+        setShowPositionControls(shown);
+    }
 
     // Placement. A negative width or height fails.
     virtual double left() const = 0;

@@ -1,36 +1,39 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "toolkit/services.h"
 
-namespace ui {
+namespace window {
 class MainWindow;
 }
 
 namespace playlist {
 
-enum class ReadVariant { DefaultList, Add, Open };
+enum class ListReadMode { DefaultList, Add, Open };
 
 // The list reader: every non-empty line becomes an item, its title by the display-title rule with
-// lastTitle as the holder; listDirty := 1 (add), 0 (open) or unchanged (default list) before each
-// append.
-void readList(ui::MainWindow& m, toolkit::LineReader& file, ReadVariant variant);
+// carriedTitle as the holder; before each append the list counts as modified (add), as saved
+// (open) or keeps its mark (default list).
+void readList(window::MainWindow& m, toolkit::LineReader& file, ListReadMode variant);
 
 // The reading loop shared by the list reader and the drop: every non-empty line is appended with
-// the title that the display-title rule leaves in 'holder'; before each append listDirty :=
-// 'dirty', unless 'dirty' is negative. A line that cannot be read ends the loop with a Failure;
+// the title that the display-title rule leaves in 'holder'; before each append playlistModified
+// takes 'modified', when it holds a value. A line that cannot be read ends the loop with a Failure;
 // the items appended before it stay.
-void appendLines(ui::MainWindow& m, toolkit::LineReader& file, std::string& holder, int dirty);
+void appendLines(window::MainWindow& m, toolkit::LineReader& file, std::string& holder,
+                 std::optional<bool> modified);
 
-// Click of hia (and aaa0): add the items of a chosen list file.
-void hia_Click(ui::MainWindow& m);
-// Click of open (and aaa3): replace the playlist by a chosen list file.
-void open_Click(ui::MainWindow& m);
-// Click of hozon (and aaa4, and OK in the close prompt): write the playlist to Plist.m3u. When
-// the file cannot be written, the old file stays, the user is told and listDirty stays 1.
-void hozon_Click(ui::MainWindow& m);
-// Part of openf: create Plist.m3u when missing, then load it.
-void loadDefaultList(ui::MainWindow& m);
+// The add-list command (menu bar and tray popup): add the items of a chosen list file.
+void addListFromFile(window::MainWindow& m);
+// The open-list command (menu bar and tray popup): replace the playlist by a chosen list file.
+void replaceListFromFile(window::MainWindow& m);
+// The save command (menu bar, tray popup, and OK in the close prompt): write the playlist to
+// Plist.m3u. When the file cannot be written, the old file stays, the user is told and the list
+// stays modified.
+void saveDefaultList(window::MainWindow& m);
+// Part of applyStoredOptionsAndLoadList: create Plist.m3u when missing, then load it.
+void loadDefaultList(window::MainWindow& m);
 
 } // namespace playlist

@@ -1,10 +1,10 @@
 #include "playlist/list_model.h"
 
-#include "ui/main_window.h"
+#include "window/main_window.h"
 
 namespace playlist {
 
-bool isSeparator(char c) {
+bool isTitleSeparator(char c) {
 #ifdef _WIN32
     return c == '\\' || c == ':';
 #else
@@ -15,7 +15,7 @@ bool isSeparator(char c) {
 
 bool displayTitle(std::string_view text, std::string& holder) {
     for (std::size_t i = text.size(); i > 0; --i) {
-        if (isSeparator(text[i - 1])) {
+        if (isTitleSeparator(text[i - 1])) {
             holder.assign(text.substr(i));
             return true;
         }
@@ -23,29 +23,29 @@ bool displayTitle(std::string_view text, std::string& holder) {
     return false;
 }
 
-void appendItem(ui::MainWindow& m, std::string path, std::string title) {
+void appendItem(window::MainWindow& m, std::string path, std::string title) {
     // The path goes first, so that a reader of the title list never finds a title whose path is
     // missing.
-    m.List2.addItem(std::move(path));
-    m.List1.addItem(std::move(title));
+    m.pathList.addItem(std::move(path));
+    m.titleList.addItem(std::move(title));
 }
 
-void List1_MouseDown(ui::MainWindow& m, int button, int shift, double, double) {
+void removeOnShiftClick(window::MainWindow& m, int button, int shift, double, double) {
     if (button != toolkit::LeftButton || shift != toolkit::ShiftMask)
         return;
     // An empty text covers both no selection and a selected item whose title is empty.
-    if (m.List1.text().empty())
+    if (m.titleList.text().empty())
         return;
     // The title list is changed last, so both removals use its selected index.
-    m.List2.removeItem(m.List1.listIndex());
-    m.List1.removeItem(m.List1.listIndex());
-    m.st.requestIndex += 1;
-    m.st.listDirty = 1;
+    m.pathList.removeItem(m.titleList.listIndex());
+    m.titleList.removeItem(m.titleList.listIndex());
+    m.state.advanceRequests += 1;
+    m.state.playlistModified = true;
 }
 
-void en_Click(ui::MainWindow& m) {
-    m.List1.clear();
-    m.List2.clear();
+void clearPlaylist(window::MainWindow& m) {
+    m.titleList.clear();
+    m.pathList.clear();
 }
 
 } // namespace playlist

@@ -1,22 +1,22 @@
 #include "playlist/open_with.h"
 
 #include "toolkit/failure.h"
-#include "ui/main_window.h"
+#include "window/main_window.h"
 
 namespace playlist {
 
-void openWith(ui::MainWindow &m, const std::vector<std::string> &paths) {
-    if (paths.empty() || !m.List1.onDragDrop)
+void openWith(window::MainWindow& m, const std::vector<std::string>& paths) {
+    if (paths.empty() || !m.titleList.onDragDrop)
         return;
-    // The drop event itself, as the binding raises it, so that the extension rules, listDirty
-    // and the start on an idle player stay in the drop handler alone.
+    // The drop event itself, as the binding raises it, so that the extension rules,
+    // playlistModified and the start on an idle player stay in the drop handler alone.
     toolkit::DropData data;
     data.hasFiles = true;
     data.files = paths;
     int effect = toolkit::DropCopy;
     try {
-        m.List1.onDragDrop(data, effect, toolkit::LeftButton, 0, 0, 0);
-    } catch (const toolkit::Failure &) {
+        m.titleList.onDragDrop(data, effect, toolkit::LeftButton, 0, 0, 0);
+    } catch (const toolkit::Failure&) {
         // An unguarded handler's failure stops here, as it does at the binding's event boundary.
     }
 }

@@ -1,8 +1,7 @@
 #include "playlist/save_as.h"
 
-#include "playlist/module1.h"
 #include "toolkit/failure.h"
-#include "ui/main_window.h"
+#include "window/main_window.h"
 
 namespace playlist {
 
@@ -20,62 +19,67 @@ toolkit::FileDialogSpec saveDialogSpec() {
 
 } // namespace
 
-std::string fGetSaveFileName(ui::MainWindow& m) {
-    toolkit::ResumeNext rn;
+std::string chooseSaveAsName(window::MainWindow& m) {
+    toolkit::SkipFailures guard;
     std::string result;
     // A No to the overwrite question shows a new dialog; only an answer ends the loop, and a
     // dialog that fails or is cancelled is an answer.
     for (;;) {
         toolkit::FileDialogResult answer;
-        rn.step([&] { answer = m.svc.desktop.saveFileDialog(saveDialogSpec()); });
+        guard.run([&] { answer = m.services.desktop.saveFileDialog(saveDialogSpec()); });
         if (!answer.accepted)
             break;
-        rn.step([&] {
+        guard.run([&] {
             const std::string& name = answer.fileName;
-            m.pv.dialogFileName = name.substr(0, name.find('\0'));
+            m.shared.lastDialogFileName = name.substr(0, name.find('\0'));
         });
-        rn.step([&] { m.pv.dialogFileName = cutExtension(m.pv.dialogFileName); });
+        guard.run(
+            [&] { m.shared.lastDialogFileName = cutAtFirstDot(m.shared.lastDialogFileName); });
         if (answer.filterIndex >= 1 && answer.filterIndex <= 3) {
-            m.pv.dialogFileName += ".m3u";
-            m.pv.saveFilterIndex = answer.filterIndex;
+            m.shared.lastDialogFileName += ".m3u";
+            m.shared.lastSaveFilterIndex = answer.filterIndex;
         }
         // A probe that cannot search counts as finding a file, so the user is asked.
         bool exists = true;
-        rn.step([&] { exists = !m.svc.files.findFile(m.pv.dialogFileName).empty(); });
+        guard.run(
+            [&] { exists = !m.services.files.findFile(m.shared.lastDialogFileName).empty(); });
         if (!exists) {
-            rn.step([&] { SaveToFile(m, m.pv.dialogFileName); });
-            result = m.pv.dialogFileName;
+            guard.run([&] { warnOnUnknownSaveFilter(m); });
+            result = m.shared.lastDialogFileName;
             break;
         }
-        const bool overwrite = rn.test([&] {
-            return m.svc.desktop.messageBox(
-                       {.text = m.pv.dialogFileName +
+        const bool overwrite = guard.holds([&] {
+            return m.services.desktop.messageBox(
+                       {.text = m.shared.lastDialogFileName +
                                 "\n\nこのファイルは既に存在します。\n上書きしますか？",
                         .title = "",
                         .icon = toolkit::MsgIcon::Question,
                         .buttons = toolkit::MsgButtons::YesNo}) == toolkit::MsgAnswer::Yes;
         });
         if (overwrite) {
-            rn.step([&] { SaveToFile(m, m.pv.dialogFileName); });
-            result = m.pv.dialogFileName;
+            guard.run([&] { warnOnUnknownSaveFilter(m); });
+            result = m.shared.lastDialogFileName;
             break;
         }
     }
     return result;
 }
 
-std::int16_t SaveToFile(ui::MainWindow& m, std::string&) {
-    toolkit::ResumeNext rn;
-    const std::int32_t index = m.pv.saveFilterIndex;
+void warnOnUnknownSaveFilter(window::MainWindow& m) {
+    toolkit::SkipFailures guard;
+    const std::int32_t index = m.shared.lastSaveFilterIndex;
     if (index < 1 || index > 3) {
-        rn.step([&] {
-            m.svc.desktop.messageBox({.text = "ファイルの保存に失敗した可能性があります",
-                                      .title = "",
-                                      .icon = toolkit::MsgIcon::Error,
-                                      .buttons = toolkit::MsgButtons::Ok});
+        guard.run([&] {
+            m.services.desktop.messageBox({.text = "ファイルの保存に失敗した可能性があります",
+                                           .title = "",
+                                           .icon = toolkit::MsgIcon::Error,
+                                           .buttons = toolkit::MsgButtons::Ok});
         });
     }
-    return 0;
+}
+
+std::string cutAtFirstDot(std::string_view text) {
+    return std::string(text.substr(0, text.find('.')));
 }
 
 } // namespace playlist

@@ -1,19 +1,21 @@
 #include "shell/poll_loop.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
 
 #include "playback/track_advance.h"
 #include "toolkit/failure.h"
-#include "ui/main_window.h"
+#include "window/layout_metrics.h"
+#include "window/main_window.h"
 
 namespace shell {
 
 namespace {
 
 // The title list's text without a copy: the tick compares it on every run.
-std::string_view selectedText(const toolkit::ListBox &list) {
+std::string_view selectedText(const toolkit::ListBox& list) {
     const int i = list.listIndex();
     if (i < 0 || i >= list.listCount())
         return {};
@@ -30,116 +32,168 @@ std::int32_t roundToInt32(double v) {
     return static_cast<std::int32_t>(r);
 }
 
-void raiseRequest(std::int32_t &requestIndex) {
-    if (requestIndex == std::numeric_limits<std::int32_t>::max())
-        throw toolkit::Failure("requestIndex out of range");
-    ++requestIndex;
+void raiseRequest(std::int32_t& advanceRequests) {
+    if (advanceRequests == std::numeric_limits<std::int32_t>::max())
+        throw toolkit::Failure("advanceRequests out of range");
+    ++advanceRequests;
 }
 
 constexpr std::string_view captionSuffix = " : Pelumo";
 
-} // namespace
+// The poll loop's steps, in the order they run. Each runs its statements and conditions in the
+// guarded mode of the whole tick: a statement that fails is skipped, a condition that fails
+// counts as met.
+using Step = void (*)(window::MainWindow& m, toolkit::SkipFailures& guard);
 
-void Timer1_Timer(ui::MainWindow &m) {
-    toolkit::ResumeNext rn;
-    shell::PlayerState &st = m.st;
-    toolkit::Form &form = m.Form1;
-    player::MediaPlayer &viwe = m.viwe;
-    const std::int32_t &listPanelWidth = m.pv.listPanelWidth;
+void rememberWindowState(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    const toolkit::Form& form = m.mainForm;
+    if (guard.holds([&] { return form.windowState() != toolkit::WindowState::Minimized; }))
+        guard.run([&] { m.state.windowStateToRestore = form.windowState(); });
+}
 
-    // 1. Window-state memory.
-    if (rn.test([&] { return form.windowState() != toolkit::Minimized; }))
-        rn.step([&] { st.lastWindowState = form.windowState(); });
-
-    // 2. Title caption, written only when the title text changed.
-    if (rn.test([&] { return selectedText(m.List1) != st.captionCache[0]; })) {
-        rn.step([&] {
-            const std::string_view text = selectedText(m.List1);
+// The caption follows the selected title, written only when the title text changed.
+void showTitleInCaption(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    window::StateRecord& st = m.state;
+    if (guard.holds([&] { return selectedText(m.titleList) != st.titleInCaption; })) {
+        guard.run([&] {
+            const std::string_view text = selectedText(m.titleList);
             std::string caption;
             caption.reserve(text.size() + captionSuffix.size());
             caption.append(text).append(captionSuffix);
-            form.setCaption(std::move(caption));
+            m.mainForm.setCaption(std::move(caption));
         });
-        rn.step([&] { st.captionCache[0].assign(selectedText(m.List1)); });
+        guard.run([&] { st.titleInCaption.assign(selectedText(m.titleList)); });
     }
+}
 
-    // 3. Idle caption. The two tests are nested, so a play state that cannot be read still
-    // leads to the comparison.
-    if (rn.test([&] { return viwe.playState() == player::Closed; })) {
-        if (rn.test([&] { return form.caption() != st.captionCache[1]; })) {
-            rn.step([&] { form.setCaption("Pelumo"); });
-            rn.step([&] { st.captionCache[1] = form.caption(); });
+// The two conditions are nested, so a play state that cannot be read still leads to the
+// comparison.
+void showIdleCaption(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    toolkit::Form& form = m.mainForm;
+    window::StateRecord& st = m.state;
+    if (guard.holds([&] { return m.player.playState() == player::PlayState::NothingOpen; })) {
+        if (guard.holds([&] { return form.caption() != st.idleCaption; })) {
+            guard.run([&] { form.setCaption("Pelumo"); });
+            guard.run([&] { st.idleCaption = form.caption(); });
         }
     }
+}
 
-    // 4. Normal-state shape.
-    if (rn.test([&] { return form.windowState() == toolkit::Normal; })) {
-        if (rn.test([&] { return form.width() < 2000 && st.listHidden == 1; }))
-            rn.step([&] { form.setWidth(2000); });
-        if (rn.test([&] { return m.lis.checked(); }))
-            rn.step([&] { viwe.setWidth(form.width() - listPanelWidth + st.normalMargin); });
-        else
-            rn.step([&] { viwe.setWidth(form.width() - listPanelWidth - st.normalMargin); });
-        if (rn.test([&] { return form.height() < 1200; }))
-            rn.step([&] { form.setHeight(1200); });
-        rn.step([&] { viwe.setHeight(form.height() - 700); });
-    }
-
-    // 5. Maximized shape: the player keeps its left and top.
-    if (rn.test([&] { return form.windowState() == toolkit::Maximized; }))
-        rn.step([&] {
-            viwe.move(viwe.left(), viwe.top(), form.width() - listPanelWidth - st.maximizedMargin,
-                      form.height() - 700);
-        });
-
-    // 6. Display size. Full screen and fitted are kept; a size that cannot be read is left
-    // alone.
-    if (!rn.test([&] {
-            const int size = viwe.displaySize();
-            return size == player::FitToControl || size == player::FullScreen;
+void shapeNormalWindow(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    toolkit::Form& form = m.mainForm;
+    player::MediaPlayer& player = m.player;
+    const std::int32_t& listPanelWidth = m.shared.listPanelWidth;
+    if (!guard.holds([&] { return form.windowState() == toolkit::WindowState::Normal; }))
+        return;
+    if (guard.holds([&] {
+            return form.width() < window::minimumWidthWithoutList && m.state.listPanelHidden;
         }))
-        rn.step([&] { viwe.setDisplaySize(player::FitToControl); });
+        guard.run([&] { form.setWidth(window::minimumWidthWithoutList); });
+    if (guard.holds([&] { return m.listPanelItem.checked(); }))
+        guard.run([&] { player.setWidth(form.width() - listPanelWidth + window::normalMargin); });
+    else
+        guard.run([&] { player.setWidth(form.width() - listPanelWidth - window::normalMargin); });
+    if (guard.holds([&] { return form.height() < window::minimumHeight; }))
+        guard.run([&] { form.setHeight(window::minimumHeight); });
+    guard.run([&] { player.setHeight(form.height() - window::heightAllowance); });
+}
 
-    // 7. Advance.
-    rn.step([&] { playback::ddr(m); });
+// The player keeps its left and top.
+void shapeMaximizedWindow(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    const toolkit::Form& form = m.mainForm;
+    player::MediaPlayer& player = m.player;
+    if (guard.holds([&] { return form.windowState() == toolkit::WindowState::Maximized; }))
+        guard.run([&] {
+            player.move(player.left(), player.top(),
+                        form.width() - m.shared.listPanelWidth - window::maximizedMargin,
+                        form.height() - window::heightAllowance);
+        });
+}
 
-    // 8, 9. Button and list placement.
-    rn.step([&] { m.en.move(viwe.width() + 38, 0); });
-    rn.step([&] { m.List1.move(viwe.width() + 30, m.en.height()); });
+// Full screen and fitted are kept; any other size is fitted again; a size that cannot be read is
+// left alone.
+void keepDisplaySize(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    if (!guard.holds([&] {
+            const player::DisplaySize size = m.player.displaySize();
+            return size == player::DisplaySize::Fitted || size == player::DisplaySize::FullScreen;
+        }))
+        guard.run([&] { m.player.setDisplaySize(player::DisplaySize::Fitted); });
+}
 
-    // 10. List height, only when the player height changed; a height that cannot be read
-    // skips the update.
-    if (!rn.test([&] { return viwe.height() == st.lastPlayerHeight; })) {
-        rn.step([&] { m.List1.setHeight(viwe.height()); });
-        rn.step([&] { st.lastPlayerHeight = roundToInt32(viwe.height()); });
+void serveAdvance(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    guard.run([&] { playback::serveAdvanceRequest(m); });
+}
+
+void placeClearButton(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    guard.run([&] { m.clearButton.move(m.player.width() + window::clearButtonOffset, 0); });
+}
+
+void placeTitleList(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    guard.run([&] {
+        m.titleList.move(m.player.width() + window::titleListOffset, m.clearButton.height());
+    });
+}
+
+// Only when the player height changed; a height that cannot be read skips the update.
+void syncListHeight(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    window::StateRecord& st = m.state;
+    if (!guard.holds([&] { return m.player.height() == st.listHeightSyncedTo; })) {
+        guard.run([&] { m.titleList.setHeight(m.player.height()); });
+        guard.run([&] { st.listHeightSyncedTo = roundToInt32(m.player.height()); });
     }
+}
 
-    // 11. Minimized: the window goes to the tray. Without a notification area nothing could
-    // bring a hidden window back, so it then stays minimized.
-    if (rn.test([&] { return form.windowState() == toolkit::Minimized; }))
-        rn.step([&] {
+// A minimized window goes to the tray. Without a notification area nothing could bring a hidden
+// window back, so it then stays minimized.
+void hideMinimizedWindow(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    toolkit::Form& form = m.mainForm;
+    if (guard.holds([&] { return form.windowState() == toolkit::WindowState::Minimized; }))
+        guard.run([&] {
             // A window already in the tray is not hidden again on every tick.
-            if (form.visible() && m.svc.desktop.trayAvailable())
+            if (form.visible() && m.services.desktop.trayAvailable())
                 form.hide();
         });
+}
 
-    // 12. Stop detection: every tick that still reads stopped raises one more request.
-    if (rn.test([&] { return viwe.playState() == player::Stopped; }))
-        rn.step([&] { raiseRequest(st.requestIndex); });
+// Every tick that still reads stopped raises one more request.
+void countStopAsRequest(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    if (guard.holds([&] { return m.player.playState() == player::PlayState::Stopped; }))
+        guard.run([&] { raiseRequest(m.state.advanceRequests); });
+}
 
-    // 13. Position memory, in the normal state only.
-    if (rn.test([&] { return form.windowState() == toolkit::Normal; })) {
-        if (rn.test([&] { return form.top() != st.savedTop; }))
-            rn.step([&] { st.savedTop = roundToInt32(form.top()); });
-        if (rn.test([&] { return form.left() != st.savedLeft; }))
-            rn.step([&] { st.savedLeft = roundToInt32(form.left()); });
+// In the normal state only.
+void rememberPosition(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    const toolkit::Form& form = m.mainForm;
+    window::StoredPosition& stored = m.state.positionToStore;
+    if (guard.holds([&] { return form.windowState() == toolkit::WindowState::Normal; })) {
+        if (guard.holds([&] { return form.top() != stored.top; }))
+            guard.run([&] { stored.top = roundToInt32(form.top()); });
+        if (guard.holds([&] { return form.left() != stored.left; }))
+            guard.run([&] { stored.left = roundToInt32(form.left()); });
     }
+}
 
-    // 14. Blink switch; enabling an enabled timer keeps its period.
-    if (rn.test([&] { return viwe.playState() == player::Playing; }))
-        rn.step([&] { m.Timer2.setEnabled(true); });
+// The disc turns while a track plays; enabling an enabled timer keeps its period.
+void switchBlink(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    if (guard.holds([&] { return m.player.playState() == player::PlayState::Playing; }))
+        guard.run([&] { m.blinkTimer.setEnabled(true); });
     else
-        rn.step([&] { m.Timer2.setEnabled(false); });
+        guard.run([&] { m.blinkTimer.setEnabled(false); });
+}
+
+constexpr std::array<Step, 14> pollSteps = {
+    rememberWindowState,  showTitleInCaption, showIdleCaption,     shapeNormalWindow,
+    shapeMaximizedWindow, keepDisplaySize,    serveAdvance,        placeClearButton,
+    placeTitleList,       syncListHeight,     hideMinimizedWindow, countStopAsRequest,
+    rememberPosition,     switchBlink,
+};
+
+} // namespace
+
+void pollTick(window::MainWindow& m) {
+    toolkit::SkipFailures guard;
+    for (const Step step : pollSteps)
+        step(m, guard);
 }
 
 } // namespace shell

@@ -1,12 +1,12 @@
 #pragma once
 
-namespace ui {
+namespace window {
 class MainWindow;
 }
 
 namespace shell {
 
-// Tick of Timer1 (every 5 ms, the whole run): the poll loop, in the guarded mode.
-void Timer1_Timer(ui::MainWindow& m);
+// Tick of the poll timer (every 5 ms, the whole run): the poll loop, in the guarded mode.
+void pollTick(window::MainWindow& m);
 
 } // namespace shell

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "toolkit/failure.h"
-#include "ui/main_window.h"
+#include "window/main_window.h"
 
 namespace shell {
 
@@ -21,14 +21,14 @@ bool isDigit(char c) {
 // keeps a line of thousands of digits from overflowing.
 constexpr std::int64_t magnitudeCap = std::int64_t{1} << 33;
 
-void appendNumber(std::string &out, std::int32_t v) {
+void appendNumber(std::string& out, std::int32_t v) {
     out += std::to_string(v);
     out += "\r\n";
 }
 
 } // namespace
 
-std::optional<std::int32_t> convertLine(std::string_view line) {
+std::optional<std::int32_t> parseSettingsLine(std::string_view line) {
     std::size_t i = 0;
     const std::size_t n = line.size();
     while (i < n && isBlank(line[i]))
@@ -88,72 +88,79 @@ std::string defaultSettingsText() {
 // A probe or a creation that fails leaves the program to start with the defaults: the first
 // read then finds no file and keeps the window at 0, 0, and the write at the exit tells the user
 // if the folder still cannot be written.
-void ensureSettingsFile(ui::MainWindow &m) {
+void ensureSettingsFile(window::MainWindow& m) {
     try {
-        m.st.probeResult = m.svc.files.findFile(m.settingsPath());
-        if (m.st.probeResult.empty())
-            m.svc.files.writeWhole(m.settingsPath(), defaultSettingsText());
-    } catch (const toolkit::Failure &) {
+        if (m.services.files.findFile(m.settingsPath()).empty())
+            m.services.files.writeWhole(m.settingsPath(), defaultSettingsText());
+    } catch (const toolkit::Failure&) {
     }
 }
 
-// Lines that are missing, that do not convert, or that cannot be read leave their slots as they
-// were (0 at start-up, the first-start defaults); a file that cannot be opened leaves both.
-void firstRead(ui::MainWindow &m) {
+// The position passes through the first two flags: lines 1 and 2 are read into them and the
+// window's top and left are taken from there. The flags' own lines replace them later, so a
+// set.ini of only two lines leaves the position in those two flags. Lines that are missing, that
+// do not convert, or that cannot be read leave their flags as they were (0 at start-up, the
+// first-start defaults); a file that cannot be opened leaves both.
+void readStoredPosition(window::MainWindow& m) {
+    window::StoredFlags& flags = m.state.storedFlags;
+    const std::array<std::int32_t*, 2> positionLines = {&flags.controlBarHidden,
+                                                        &flags.listPanelHidden};
     try {
-        std::unique_ptr<toolkit::LineReader> file = m.svc.files.openForRead(m.settingsPath());
-        for (std::size_t slot = 0; slot < 2 && !file->atEnd(); ++slot) {
-            if (const auto v = convertLine(file->readLine()))
-                m.st.settingFlags[slot] = *v;
+        std::unique_ptr<toolkit::LineReader> file = m.services.files.openForRead(m.settingsPath());
+        for (std::int32_t* slot : positionLines) {
+            if (file->atEnd())
+                break;
+            if (const auto v = parseSettingsLine(file->readLine()))
+                *slot = *v;
         }
-    } catch (const toolkit::Failure &) {
+    } catch (const toolkit::Failure&) {
     }
-    m.Form1.setTop(m.st.settingFlags[0]);
-    m.Form1.setLeft(m.st.settingFlags[1]);
+    m.mainForm.setTop(flags.controlBarHidden);
+    m.mainForm.setLeft(flags.listPanelHidden);
 }
 
-void secondRead(ui::MainWindow &m) {
-    toolkit::ResumeNext rn;
+void readStoredFlags(window::MainWindow& m) {
+    toolkit::SkipFailures guard;
     std::unique_ptr<toolkit::LineReader> file;
-    rn.step([&] { m.st.scanPos = -2; });
-    rn.step([&] { file = m.svc.files.openForRead(m.settingsPath()); });
+    // Counts the lines from the first, so that lines 3 to 6 are the flags 0 to 3.
+    std::int32_t flag = -2;
+    guard.run([&] { file = m.services.files.openForRead(m.settingsPath()); });
     // The loop runs only on a file that opened, and a line that cannot be read ends it: a
     // reader that keeps failing would otherwise never reach its end.
     if (!file)
         return;
-    while (!rn.test([&] { return file->atEnd(); })) {
+    while (!guard.holds([&] { return file->atEnd(); })) {
         std::string line;
         try {
             line = file->readLine();
-        } catch (const toolkit::Failure &) {
+        } catch (const toolkit::Failure&) {
             break;
         }
-        rn.step([&] {
-            const std::int32_t pos = m.st.scanPos;
-            if (pos >= 0 && pos <= 3) {
-                if (const auto v = convertLine(line))
-                    m.st.settingFlags[pos] = *v;
+        guard.run([&] {
+            if (flag >= 0 && flag <= 3) {
+                if (const auto v = parseSettingsLine(line))
+                    *m.state.storedFlags.inFileOrder()[static_cast<std::size_t>(flag)] = *v;
             }
         });
-        rn.step([&] { ++m.st.scanPos; });
-        rn.step([&] { m.svc.desktop.yieldEvents(); });
+        ++flag;
+        guard.run([&] { m.services.desktop.yieldEvents(); });
         // An exit taken while the events ran ends the program; nothing of start-up goes on.
         if (m.ended)
             return;
     }
-    rn.step([&] { file.reset(); });
+    guard.run([&] { file.reset(); });
 }
 
-void writeSettings(ui::MainWindow &m, bool clamp) {
+void writeSettings(window::MainWindow& m, bool clamp) {
     std::string text;
-    appendNumber(text, m.st.savedTop);
-    appendNumber(text, m.st.savedLeft);
-    for (std::int32_t &slot : m.st.settingFlags) {
-        if (clamp && slot > 1)
-            slot = 0;
-        appendNumber(text, slot);
+    appendNumber(text, m.state.positionToStore.top);
+    appendNumber(text, m.state.positionToStore.left);
+    for (std::int32_t* flag : m.state.storedFlags.inFileOrder()) {
+        if (clamp && *flag > 1)
+            *flag = 0;
+        appendNumber(text, *flag);
     }
-    m.svc.files.writeWhole(m.settingsPath(), text);
+    m.services.files.writeWhole(m.settingsPath(), text);
 }
 
 } // namespace shell

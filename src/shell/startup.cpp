@@ -7,9 +7,10 @@
 #include "playback/window_layout.h"
 #include "playlist/list_files.h"
 #include "shell/settings_file.h"
+#include "shell/tray_icon.h"
 #include "toolkit/failure.h"
-#include "ui/main_window.h"
-#include "ui/tray_icon.h"
+#include "window/layout_metrics.h"
+#include "window/main_window.h"
 
 namespace shell {
 
@@ -17,79 +18,79 @@ namespace {
 
 // Writes set.ini; when it cannot be written the previous file stays as it was, the user is told,
 // and the exit goes on.
-void saveSettings(ui::MainWindow &m, bool clamp) {
+void writeSettingsOrTell(window::MainWindow& m, bool clamp) {
     try {
         writeSettings(m, clamp);
-    } catch (const toolkit::Failure &) {
-        m.svc.desktop.messageBox({.text = "set.ini を保存できませんでした",
-                                  .title = "エラー",
-                                  .icon = toolkit::MsgIcon::Error,
-                                  .buttons = toolkit::MsgButtons::Ok});
+    } catch (const toolkit::Failure&) {
+        m.services.desktop.messageBox({.text = "set.ini を保存できませんでした",
+                                       .title = "エラー",
+                                       .icon = toolkit::MsgIcon::Error,
+                                       .buttons = toolkit::MsgButtons::Ok});
     }
 }
 
 // The tray icon goes before the end, and the end comes whatever the tray call does.
-void removeTrayAndEnd(ui::MainWindow &m) {
+void removeTrayAndEnd(window::MainWindow& m) {
     try {
-        ui::trayDelete(m);
-    } catch (const toolkit::Failure &) {
+        shell::removeTrayIcon(m);
+    } catch (const toolkit::Failure&) {
     }
     m.endProgram();
 }
 
 } // namespace
 
-void Form_Load(ui::MainWindow &m) {
-    if (m.svc.desktop.previousInstance()) {
+void startUp(window::MainWindow& m) {
+    if (m.services.desktop.previousInstance()) {
         m.endProgram();
         return;
     }
-    m.aaa.setVisible(false);
+    m.trayMenu.setVisible(false);
     ensureSettingsFile(m);
-    ui::trayAdd(m);
-    m.st.mainHwnd = m.Form1.handle();
-    m.svc.random.seedFromClock();
-    firstRead(m);
-    m.List1.oleDropMode = toolkit::OleDropManual;
-    m.viwe.move(10, 8);
-    m.List1.setWidth(1550);
-    m.pv.listPanelWidth = static_cast<std::int32_t>(std::nearbyint(m.List1.width()));
-    m.en.setWidth(m.pv.listPanelWidth - 50);
-    m.st.normalMargin = 130;
-    m.st.maximizedMargin = 190;
-    m.Form1.setHeight(m.viwe.height() + 700);
-    m.st.requestIndex = 1;
-    openf(m);
+    shell::addTrayIcon(m);
+    m.state.mainWindowHandle = m.mainForm.handle();
+    m.services.random.seedFromClock();
+    readStoredPosition(m);
+    m.titleList.dropMode = toolkit::DropMode::Files;
+    m.player.move(10, 8);
+    m.titleList.setWidth(window::listPanelMaximizedWidth);
+    m.shared.listPanelWidth = static_cast<std::int32_t>(std::nearbyint(m.titleList.width()));
+    m.clearButton.setWidth(m.shared.listPanelWidth - 50);
+    m.mainForm.setHeight(m.player.height() + window::heightAllowance);
+    m.state.advanceRequests = 1;
+    applyStoredOptionsAndLoadList(m);
     // The second settings read yields to the event loop; an exit taken there has ended the
     // program, and the window must not be shown after it.
     if (m.ended)
         return;
-    playback::geo(m);
+    playback::showWithFirstGeometry(m);
 }
 
-void openf(ui::MainWindow &m) {
-    toolkit::ResumeNext rn;
-    rn.step([&] { secondRead(m); });
+void applyStoredOptionsAndLoadList(window::MainWindow& m) {
+    toolkit::SkipFailures guard;
+    guard.run([&] { readStoredFlags(m); });
     if (m.ended)
         return;
     // The menu items start as designed, so one run of a toggle gives the stored option.
-    if (rn.test([&] { return m.st.settingFlags[0] == 1; }))
-        rn.step([&] { playback::cot_Click(m); });
-    if (rn.test([&] { return m.st.settingFlags[1] == 1; }))
-        rn.step([&] { playback::lis_Click(m); });
-    if (rn.test([&] { return m.st.settingFlags[2] == 1; }))
-        rn.step([&] { playback::zenmen_Click(m); });
-    if (rn.test([&] { return m.st.settingFlags[3] == 1; }))
-        rn.step([&] { playback::rand_Click(m); });
-    rn.step([&] { m.st.controlsHidden = m.cot.checked() ? 0 : 1; });
-    rn.step([&] { playlist::loadDefaultList(m); });
-    rn.step([&] { m.Form1.setWidth(m.viwe.width() + m.pv.listPanelWidth + m.st.normalMargin); });
-    rn.step([&] { m.Form1.setHeight(m.viwe.height() + 700); });
+    if (guard.holds([&] { return m.state.storedFlags.controlBarHidden == 1; }))
+        guard.run([&] { playback::toggleControlBar(m); });
+    if (guard.holds([&] { return m.state.storedFlags.listPanelHidden == 1; }))
+        guard.run([&] { playback::toggleListPanel(m); });
+    if (guard.holds([&] { return m.state.storedFlags.alwaysOnTop == 1; }))
+        guard.run([&] { playback::toggleAlwaysOnTop(m); });
+    if (guard.holds([&] { return m.state.storedFlags.randomOff == 1; }))
+        guard.run([&] { playback::toggleRandomPlay(m); });
+    guard.run([&] { m.state.controlBarHidden = !m.controlBarItem.checked(); });
+    guard.run([&] { playlist::loadDefaultList(m); });
+    guard.run([&] {
+        m.mainForm.setWidth(m.player.width() + m.shared.listPanelWidth + window::normalMargin);
+    });
+    guard.run([&] { m.mainForm.setHeight(m.player.height() + window::heightAllowance); });
 }
 
-void Form_Unload(ui::MainWindow &m) {
-    if (m.st.listDirty == 1) {
-        const toolkit::MsgAnswer answer = m.svc.desktop.messageBox(
+void closeMainWindow(window::MainWindow& m) {
+    if (m.state.playlistModified) {
+        const toolkit::MsgAnswer answer = m.services.desktop.messageBox(
             {.text = "リストに変更がありますPlist.m3uに上書き保存しますか？",
              .title = "確認",
              .icon = toolkit::MsgIcon::None,
@@ -102,17 +103,17 @@ void Form_Unload(ui::MainWindow &m) {
         if (answer == toolkit::MsgAnswer::Ok) {
             // The save reports its own failure; the closing goes on either way.
             try {
-                playlist::hozon_Click(m);
-            } catch (const toolkit::Failure &) {
+                playlist::saveDefaultList(m);
+            } catch (const toolkit::Failure&) {
             }
         }
     }
-    saveSettings(m, true);
+    writeSettingsOrTell(m, true);
     removeTrayAndEnd(m);
 }
 
-void aaa6_Click(ui::MainWindow &m) {
-    saveSettings(m, false);
+void exitFromTray(window::MainWindow& m) {
+    writeSettingsOrTell(m, false);
     removeTrayAndEnd(m);
 }
 

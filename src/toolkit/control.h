@@ -70,7 +70,8 @@ protected:
     // A negative size cannot be given to a window; the assignment fails and changes nothing.
     virtual void place(double left, double top, double width, double height);
     void notify(Change c) {
-        if (observer) observer(c);
+        if (observer)
+            observer(c);
     }
     void store(double left, double top, double width, double height) {
         left_ = left;

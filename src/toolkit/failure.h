@@ -14,12 +14,13 @@ public:
     explicit Failure(const std::string& what) : std::runtime_error(what) {}
 };
 
-// The guarded mode of a handler: every statement runs on its own, and a statement that fails is
-// skipped. A test that fails counts as met, so the statements under it run (for a test with
-// alternatives, the first one). Only Failure is caught; anything else is a bug and propagates.
-class ResumeNext {
+// The guarded mode of a handler: every statement runs on its own (run), and a statement that fails
+// is skipped. A condition that fails (holds) counts as met, so the statements under it run (for a
+// condition with alternatives, the first one). Only Failure is caught; anything else is a bug and
+// propagates.
+class SkipFailures {
 public:
-    template <class F> void step(F&& statement) noexcept(false) {
+    template <class F> void run(F&& statement) noexcept(false) {
         try {
             std::forward<F>(statement)();
         } catch (const Failure&) {
@@ -27,7 +28,7 @@ public:
         }
     }
 
-    template <class F> bool test(F&& condition) noexcept(false) {
+    template <class F> bool holds(F&& condition) noexcept(false) {
         try {
             return static_cast<bool>(std::forward<F>(condition)());
         } catch (const Failure&) {
@@ -36,7 +37,7 @@ public:
         }
     }
 
-    // Number of statements and tests that failed so far; for tests and diagnostics only.
+    // Number of statements and conditions that failed so far; for tests and diagnostics only.
     int failures() const { return failures_; }
 
 private:

@@ -12,7 +12,7 @@ void Form::setHeight(double v) {
     raiseResize();
 }
 
-void Form::setWindowState(int s) {
+void Form::setWindowState(WindowState s) {
     windowState_ = s;
     notify(Change::WindowState);
     raiseResize();
@@ -23,7 +23,7 @@ void Form::userResized(double width, double height) {
     raiseResize();
 }
 
-void Form::userChangedState(int state, double width, double height) {
+void Form::userChangedState(WindowState state, double width, double height) {
     windowState_ = state;
     store(left(), top(), width, height);
     notify(Change::WindowState);

@@ -11,7 +11,8 @@ namespace toolkit {
 
 class MenuItem;
 
-enum WindowState : int { Normal = 0, Minimized = 1, Maximized = 2 };
+// The numbers are the ones the platform reports and tests name.
+enum class WindowState : int { Normal = 0, Minimized = 1, Maximized = 2 };
 
 // A top-level window. Its place and size are the outer ones, in twips. Every assignment of its
 // width, height or window state runs onResize before the assignment returns, also when the value
@@ -28,8 +29,8 @@ public:
         notify(Change::Caption);
     }
 
-    int windowState() const { return windowState_; }
-    void setWindowState(int s);
+    WindowState windowState() const { return windowState_; }
+    void setWindowState(WindowState s);
 
     void setWidth(double v) override;
     void setHeight(double v) override;
@@ -50,32 +51,34 @@ public:
     // Entry points for the binding: what the user or the window manager did. Each writes the
     // model and raises the event the program expects.
     void load() {
-        if (onLoad) onLoad();
+        if (onLoad)
+            onLoad();
     }
     void userResized(double width, double height);
     void userMoved(double left, double top) { move(left, top); }
-    void userChangedState(int state, double width, double height);
+    void userChangedState(WindowState state, double width, double height);
     void userClose() {
-        if (onUnload) onUnload();
+        if (onUnload)
+            onUnload();
     }
     void userKeyDown(int keyCode, int shift) {
-        if (onKeyDown) onKeyDown(keyCode, shift);
+        if (onKeyDown)
+            onKeyDown(keyCode, shift);
     }
 
     // Lets the platform set the outer size that a state change gave the window, without raising
     // anything; the binding calls it from the observer while a state assignment is under way.
-    void platformSize(double width, double height) {
-        store(left(), top(), width, height);
-    }
+    void platformSize(double width, double height) { store(left(), top(), width, height); }
 
 private:
     void raiseResize() {
-        if (onResize) onResize();
+        if (onResize)
+            onResize();
     }
 
     std::int32_t handle_;
     std::string caption_;
-    int windowState_ = Normal;
+    WindowState windowState_ = WindowState::Normal;
 };
 
 } // namespace toolkit

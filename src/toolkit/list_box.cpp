@@ -7,10 +7,12 @@
 namespace toolkit {
 
 void ListBox::setListIndex(int i) {
-    if (i < -1 || i >= listCount()) throw Failure(name() + ": invalid row " + std::to_string(i));
+    if (i < -1 || i >= listCount())
+        throw Failure(name() + ": invalid row " + std::to_string(i));
     index_ = i;
     notify(Change::Selection);
-    if (i >= 0 && onClick) onClick();
+    if (i >= 0 && onClick)
+        onClick();
 }
 
 std::string ListBox::text() const {
@@ -18,7 +20,8 @@ std::string ListBox::text() const {
 }
 
 const std::string& ListBox::item(int i) const {
-    if (i < 0 || i >= listCount()) throw Failure(name() + ": invalid row " + std::to_string(i));
+    if (i < 0 || i >= listCount())
+        throw Failure(name() + ": invalid row " + std::to_string(i));
     return items_[static_cast<std::size_t>(i)];
 }
 
@@ -29,7 +32,8 @@ void ListBox::addItem(std::string text) {
 }
 
 void ListBox::removeItem(int i) {
-    if (i < 0 || i >= listCount()) throw Failure(name() + ": invalid row " + std::to_string(i));
+    if (i < 0 || i >= listCount())
+        throw Failure(name() + ": invalid row " + std::to_string(i));
     items_.items_.erase(items_.items_.begin() + i);
     serials_.erase(serials_.begin() + i);
     const int before = index_;
@@ -38,7 +42,8 @@ void ListBox::removeItem(int i) {
     else if (index_ > i)
         --index_;
     itemsChanged({ItemsChange::Removed, i, 1});
-    if (index_ != before) notify(Change::Selection);
+    if (index_ != before)
+        notify(Change::Selection);
 }
 
 void ListBox::clear() {
@@ -52,13 +57,15 @@ void ListBox::clear() {
 }
 
 std::uint64_t ListBox::serial(int i) const {
-    if (i < 0 || i >= listCount()) throw Failure(name() + ": invalid row " + std::to_string(i));
+    if (i < 0 || i >= listCount())
+        throw Failure(name() + ": invalid row " + std::to_string(i));
     return serials_[static_cast<std::size_t>(i)];
 }
 
 int ListBox::rowOfSerial(std::uint64_t s) const {
     const auto it = std::lower_bound(serials_.begin(), serials_.end(), s);
-    if (it == serials_.end() || *it != s) return -1;
+    if (it == serials_.end() || *it != s)
+        return -1;
     return static_cast<int>(it - serials_.begin());
 }
 

@@ -21,8 +21,8 @@ enum DropEffect : int { DropNone = 0, DropCopy = 1 };
 enum DragState : int { DragEnter = 0, DragLeave = 1, DragOver = 2 };
 enum MouseButton : int { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
 enum ShiftState : int { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
-// Whether a list takes file drops: none, or manual (its drag events are delivered to the program).
-enum OleDropMode : int { OleDropNone = 0, OleDropManual = 1 };
+// Whether a list takes file drops: none, or files (its drag events are delivered to the program).
+enum class DropMode { None, Files };
 
 // What happened to the items, for the binding's list model. Appends are reported as a range.
 struct ItemsChange {
@@ -80,7 +80,7 @@ public:
     int rowOfSerial(std::uint64_t s) const;
 
     // Read by the binding when a drag enters the list.
-    int oleDropMode = OleDropNone;
+    DropMode dropMode = DropMode::None;
 
     std::function<void()> onClick;
     std::function<void(int button, int shift, double x, double y)> onMouseDown;
@@ -93,14 +93,16 @@ public:
     // The binding's entry points. A user selection runs onClick like a selection by code.
     void userSelect(int i) { setListIndex(i); }
     void userMouseDown(int button, int shift, double x, double y) {
-        if (onMouseDown) onMouseDown(button, shift, x, y);
+        if (onMouseDown)
+            onMouseDown(button, shift, x, y);
     }
 
     std::function<void(const ItemsChange&)> itemsObserver;
 
 private:
     void itemsChanged(ItemsChange c) {
-        if (itemsObserver) itemsObserver(c);
+        if (itemsObserver)
+            itemsObserver(c);
     }
 
     ItemList items_;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "toolkit/control.h"
+#include "toolkit/picture.h"
+#include "toolkit/services.h"
 
 namespace toolkit {
 
@@ -14,8 +16,7 @@ namespace toolkit {
 // and its sub-items. click() is what choosing it does: it runs onClick when the item is enabled.
 class MenuItem : public Control {
 public:
-    MenuItem(std::string name, std::string caption, std::string shortcut = {},
-             bool checked = false)
+    MenuItem(std::string name, std::string caption, std::string shortcut = {}, bool checked = false)
         : Control(std::move(name)), caption_(std::move(caption)), shortcut_(std::move(shortcut)),
           checked_(checked) {}
 
@@ -32,7 +33,8 @@ public:
     std::function<void()> onClick;
 
     void click() {
-        if (enabled() && onClick) onClick();
+        if (enabled() && onClick)
+            onClick();
     }
 
 private:
@@ -41,9 +43,6 @@ private:
     bool checked_;
 };
 
-// The toolkit's reading of a check mark or an enabled state as a number: -1 true, 0 false.
-inline int asToolkitBool(bool b) { return b ? -1 : 0; }
-
 class CommandButton : public Control {
 public:
     CommandButton(std::string name, std::string caption)
@@ -51,7 +50,8 @@ public:
     const std::string& caption() const { return caption_; }
     std::function<void()> onClick;
     void click() {
-        if (enabled() && onClick) onClick();
+        if (enabled() && onClick)
+            onClick();
     }
 
 private:
@@ -72,10 +72,8 @@ private:
     std::string caption_;
 };
 
-// Pictures the program knows by name; the binding draws them.
-enum class Picture { None, Disc, DiscMirrored };
-
-// A picture box. Its window handle receives messages (the tray's callbacks) as MouseMove events.
+// A picture box. The hidden one that holds the tray's second picture also receives the tray's
+// clicks.
 class PictureBox : public Control {
 public:
     PictureBox(std::string name, std::int32_t handle) : Control(std::move(name)), handle_(handle) {}
@@ -85,9 +83,10 @@ public:
         picture_ = p;
         notify(Change::Picture);
     }
-    std::function<void(int button, int shift, double x, double y)> onMouseMove;
-    void mouseMove(int button, int shift, double x, double y) {
-        if (onMouseMove) onMouseMove(button, shift, x, y);
+    std::function<void(TrayClick)> onTrayClick;
+    void trayClicked(TrayClick click) {
+        if (onTrayClick)
+            onTrayClick(click);
     }
 
 private:

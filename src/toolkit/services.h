@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/picture.h"
+
 namespace toolkit {
 
 class Form;
@@ -51,17 +53,14 @@ struct FileDialogResult {
 
 // ---- Tray ----------------------------------------------------------------------------------
 
-// The record kept for the tray icon, laid out as the platform's notification-icon record.
-struct TrayRecord {
-    std::int32_t cbSize = 0;
-    std::int32_t hWnd = 0;
-    std::int32_t uID = 0;
-    std::int32_t uFlags = 0;
-    std::int32_t uCallbackMessage = 0;
-    std::int32_t hIcon = 0;     // the handle of the picture shown
-    std::u16string szTip;       // 64 UTF-16 units once filled
+// What the tray icon shows: one of the program's pictures, and its tip (64 UTF-16 units once
+// filled).
+struct TrayIconState {
+    Picture picture = Picture::None;
+    std::u16string tip;
 };
-
+// The clicks on the tray icon that the program answers.
+enum class TrayClick { Left, Right };
 enum class TrayMessage { Add = 0, Modify = 1, Delete = 2 };
 
 // ---- Desktop services ----------------------------------------------------------------------
@@ -84,12 +83,10 @@ public:
     virtual void popupMenu(MenuItem& menu) = 0;
 
     // The notification-area icon. The result is ignored by the program.
-    virtual bool trayNotify(TrayMessage message, const TrayRecord& record) = 0;
+    virtual bool trayNotify(TrayMessage message, const TrayIconState& icon) = 0;
     // False where the desktop has no notification area: a window hidden there could not be
     // brought back.
     virtual bool trayAvailable() { return true; }
-    // The handle of a picture, as the toolkit's picture objects give it.
-    virtual std::int32_t pictureHandle(int pictureId) = 0;
 
     // Runs the pending window events and timer ticks, then returns.
     virtual void yieldEvents() = 0;

@@ -5,7 +5,9 @@
 
 namespace toolkit {
 
-Timer::~Timer() { detach(); }
+Timer::~Timer() {
+    detach();
+}
 
 void Timer::attach(Clock& clock) {
     detach();
@@ -15,15 +17,19 @@ void Timer::attach(Clock& clock) {
 }
 
 void Timer::detach() {
-    if (clock_) clock_->remove(*this);
+    if (clock_)
+        clock_->remove(*this);
     clock_ = nullptr;
 }
 
 void Timer::setEnabled(bool e) {
-    if (e == enabled_) return;
+    if (e == enabled_)
+        return;
     enabled_ = e;
-    if (e && clock_) due_ = clock_->nowMs() + interval_;
-    if (clock_) clock_->scheduleChanged();
+    if (e && clock_)
+        due_ = clock_->nowMs() + interval_;
+    if (clock_)
+        clock_->scheduleChanged();
 }
 
 void Timer::setInterval(double ms) {
@@ -35,11 +41,13 @@ void Timer::setInterval(double ms) {
 }
 
 Clock::~Clock() {
-    for (Timer* t : timers_) t->clock_ = nullptr;
+    for (Timer* t : timers_)
+        t->clock_ = nullptr;
 }
 
 void Clock::add(Timer& t) {
-    if (std::find(timers_.begin(), timers_.end(), &t) == timers_.end()) timers_.push_back(&t);
+    if (std::find(timers_.begin(), timers_.end(), &t) == timers_.end())
+        timers_.push_back(&t);
     scheduleChanged();
 }
 
@@ -51,7 +59,8 @@ void Clock::remove(Timer& t) {
 double Clock::nextDue() const {
     double best = std::numeric_limits<double>::infinity();
     for (const Timer* t : timers_)
-        if (t->enabled_ && t->interval_ > 0) best = std::min(best, t->due_);
+        if (t->enabled_ && t->interval_ > 0)
+            best = std::min(best, t->due_);
     return best;
 }
 
@@ -60,11 +69,14 @@ bool Clock::fireNext(double limit) {
     for (Timer* t : timers_)
         if (t->enabled_ && t->interval_ > 0 && t->due_ <= limit && (!next || t->due_ < next->due_))
             next = t;
-    if (!next) return false;
+    if (!next)
+        return false;
     next->due_ += next->interval_;
-    if (skipMissedTicks_ && next->due_ <= nowMs()) next->due_ = nowMs() + next->interval_;
+    if (skipMissedTicks_ && next->due_ <= nowMs())
+        next->due_ = nowMs() + next->interval_;
     scheduleChanged();
-    if (next->onTimer) next->onTimer();
+    if (next->onTimer)
+        next->onTimer();
     return true;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
+namespace window {
+class MainWindow;
+}
+
 namespace ui {
 
-class MainWindow;
-
-// Click of about (and aaa2): loads the about box, places it at the main window's corner, shows it.
-void about_Click(MainWindow& m);
-// Click of the about box's "閉じる".
-void cmdOK_Click(MainWindow& m);
+// The About command (menu bar and tray popup): loads the about box, places it at the main
+// window's corner and shows it.
+void showAboutBox(window::MainWindow& m);
+// The about box's "閉じる".
+void closeAboutBox(window::MainWindow& m);
 
 } // namespace ui

@@ -9,105 +9,94 @@
 #include "playlist/list_model.h"
 #include "shell/poll_loop.h"
 #include "shell/startup.h"
+#include "shell/tray_icon.h"
 #include "ui/about_box.h"
-#include "ui/tray_icon.h"
 
 namespace ui {
 
-AboutBox::AboutBox() {
-    frmAbout.setCaption("ﾊﾞｰｼﾞｮﾝ情報");
-    // Client area 3930 x 1095 twips; the outer size adds the fixed dialog frame.
-    frmAbout.design(0, 0, 4050, 1500);
-    picIcon.design(150, 120, 510, 510);
-    picIcon.setPicture(toolkit::Picture::Disc);
-    lblTitle.design(810, 180, 1515, 240);
-    lblVersion.design(840, 450, 795, 225);
-    lblDescription.setCaption("(C) 2026 Pelumo");
-    lblDescription.design(810, 720, 1515, 240);
-    Label1.setCaption("GPL-3.0+");
-    Label1.design(2460, 720, 825, 225);
-    cmdOK.design(2850, 120, 960, 345);
-}
+namespace {
 
-MainWindow::MainWindow(Services services, player::MediaPlayer& player)
-    : svc(services), viwe(player) {
-    // Design-time state: the client area is 7155 x 4095 at 165, 450; start-up replaces it.
-    Form1.setCaption("Pelumo");
-    Form1.design(165, 450 - 690, 7275, 4095 + 690 + 60);
-    Form1.keyPreview = true;
-    viwe.move(0, 0, 5430, 4095);
-    en.design(5460, 0, 1665, 195);
-    List1.design(5490, 210, 1620, 4020);
-    List2.design(5490, 2940, 2175, 3660, false);
-    picResult.design(5790, 720, 480, 480, false);
-    picResult.setPicture(toolkit::Picture::DiscMirrored);
+using window::MainWindow;
 
-    file.items = {&hia, &open, &hozon};
-    hyou.items = {&cot, &lis, &zenmen, &rand, &resi};
-    aaa.items = {&aaa0, &aaa3, &aaa4, &sena, &aaa1, &aaa5, &sen, &aaa2, &aaa6};
-    Form1.menus = {&file, &hyou, &full, &nextf, &about, &aaa};
+void design(MainWindow& m) {
+    // The client area is 7155 x 4095 at 165, 450; start-up replaces it.
+    m.mainForm.setCaption("Pelumo");
+    m.mainForm.design(165, 450 - 690, 7275, 4095 + 690 + 60);
+    m.mainForm.keyPreview = true;
+    m.player.move(0, 0, 5430, 4095);
+    m.clearButton.design(5460, 0, 1665, 195);
+    m.titleList.design(5490, 210, 1620, 4020);
+    m.pathList.design(5490, 2940, 2175, 3660, false);
+    m.trayHost.design(5790, 720, 480, 480, false);
+    m.trayHost.setPicture(toolkit::Picture::DiscMirrored);
 
-    bindEvents();
-    Timer1.attach(svc.clock);
-    Timer2.attach(svc.clock);
-}
-
-MainWindow::~MainWindow() {
-    Timer1.detach();
-    Timer2.detach();
-}
-
-void MainWindow::endProgram() {
-    ended = true;
-    Timer1.setEnabled(false);
-    Timer2.setEnabled(false);
-    svc.desktop.endProgram();
+    m.fileMenu.items = {&m.addListItem, &m.openListItem, &m.saveListItem};
+    m.settingsMenu.items = {&m.controlBarItem, &m.listPanelItem, &m.alwaysOnTopItem,
+                            &m.randomPlayItem, &m.autoResizeItem};
+    m.trayMenu.items = {&m.trayAddListItem, &m.trayOpenListItem, &m.traySaveListItem,
+                        &m.traySeparator1,  &m.trayNextItem,     &m.trayShowHideItem,
+                        &m.traySeparator2,  &m.trayAboutItem,    &m.trayExitItem};
+    m.mainForm.menus = {&m.fileMenu, &m.settingsMenu, &m.fullScreenItem,
+                        &m.nextItem, &m.aboutItem,    &m.trayMenu};
 }
 
 // Which handler each event runs. Every handler takes the main window; nothing runs once the
 // program has ended.
-void MainWindow::bindEvents() {
-    MainWindow& m = *this;
+void bindEvents(MainWindow& m) {
     auto on = [&m](auto handler) {
         return [&m, handler](auto&&... args) {
-            if (!m.ended) handler(m, std::forward<decltype(args)>(args)...);
+            if (!m.ended)
+                handler(m, std::forward<decltype(args)>(args)...);
         };
     };
 
-    Form1.onLoad = on(shell::Form_Load);
-    Form1.onUnload = on(shell::Form_Unload);
-    Form1.onResize = on(playback::Form_Resize);
-    Form1.onKeyDown = on(playback::Form_KeyDown);
+    m.mainForm.onLoad = on(shell::startUp);
+    m.mainForm.onUnload = on(shell::closeMainWindow);
+    m.mainForm.onResize = on(playback::layOutOnResize);
+    m.mainForm.onKeyDown = on(playback::escEntersFullScreen);
 
-    en.onClick = on(playlist::en_Click);
-    List1.onClick = on(playback::List1_Click);
-    List1.onMouseDown = on(playlist::List1_MouseDown);
-    List1.onDragOver = on(playlist::List1_OLEDragOver);
-    List1.onDragDrop = on(playlist::List1_OLEDragDrop);
-    picResult.onMouseMove = on(picResult_MouseMove);
-    Timer1.onTimer = on(shell::Timer1_Timer);
-    Timer2.onTimer = on(Timer2_Timer);
+    m.clearButton.onClick = on(playlist::clearPlaylist);
+    m.titleList.onClick = on(playback::startSelectedTrack);
+    m.titleList.onMouseDown = on(playlist::removeOnShiftClick);
+    m.titleList.onDragOver = on(playlist::acceptFileDrag);
+    m.titleList.onDragDrop = on(playlist::dropFiles);
+    m.trayHost.onTrayClick = on(shell::onTrayClick);
+    m.pollTimer.onTimer = on(shell::pollTick);
+    m.blinkTimer.onTimer = on(shell::turnTrayDisc);
 
-    hia.onClick = on(playlist::hia_Click);
-    open.onClick = on(playlist::open_Click);
-    hozon.onClick = on(playlist::hozon_Click);
-    cot.onClick = on(playback::cot_Click);
-    lis.onClick = on(playback::lis_Click);
-    zenmen.onClick = on(playback::zenmen_Click);
-    rand.onClick = on(playback::rand_Click);
-    resi.onClick = on(playback::resi_Click);
-    full.onClick = on(playback::full_Click);
-    nextf.onClick = on(playback::nextf_Click);
-    about.onClick = on(about_Click);
+    m.addListItem.onClick = on(playlist::addListFromFile);
+    m.openListItem.onClick = on(playlist::replaceListFromFile);
+    m.saveListItem.onClick = on(playlist::saveDefaultList);
+    m.controlBarItem.onClick = on(playback::toggleControlBar);
+    m.listPanelItem.onClick = on(playback::toggleListPanel);
+    m.alwaysOnTopItem.onClick = on(playback::toggleAlwaysOnTop);
+    m.randomPlayItem.onClick = on(playback::toggleRandomPlay);
+    m.autoResizeItem.onClick = on(playback::toggleAutoResize);
+    m.fullScreenItem.onClick = on(playback::toggleFullScreen);
+    m.nextItem.onClick = on(playback::requestNextTrack);
+    m.aboutItem.onClick = on(showAboutBox);
 
     // The tray popup's forwarding items run their twins' handlers.
-    aaa0.onClick = on(playlist::hia_Click);
-    aaa3.onClick = on(playlist::open_Click);
-    aaa4.onClick = on(playlist::hozon_Click);
-    aaa1.onClick = on(playback::nextf_Click);
-    aaa5.onClick = on(showHide);
-    aaa2.onClick = on(about_Click);
-    aaa6.onClick = on(shell::aaa6_Click);
+    m.trayAddListItem.onClick = on(playlist::addListFromFile);
+    m.trayOpenListItem.onClick = on(playlist::replaceListFromFile);
+    m.traySaveListItem.onClick = on(playlist::saveDefaultList);
+    m.trayNextItem.onClick = on(playback::requestNextTrack);
+    m.trayShowHideItem.onClick = on(shell::showOrHideWindow);
+    m.trayAboutItem.onClick = on(showAboutBox);
+    m.trayExitItem.onClick = on(shell::exitFromTray);
+}
+
+} // namespace
+
+void buildMainWindow(MainWindow& m) {
+    design(m);
+    bindEvents(m);
+}
+
+std::unique_ptr<MainWindow> makeMainWindow(window::Services services, player::MediaPlayer& player) {
+    auto m = std::make_unique<MainWindow>(services, player);
+    buildMainWindow(*m);
+    return m;
 }
 
 } // namespace ui

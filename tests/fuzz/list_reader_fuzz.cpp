@@ -42,9 +42,9 @@ std::size_t lastSeparator(std::string_view s) {
 }
 
 // Checks rows [first, end) against the non-empty lines, titled with 'holder' as it was before.
-void checkRows(ui::MainWindow& m, int first, const std::vector<std::string_view>& lines,
+void checkRows(window::MainWindow& m, int first, const std::vector<std::string_view>& lines,
                std::string holder) {
-    require(m.List1.listCount() == m.List2.listCount(), "lists aligned");
+    require(m.titleList.listCount() == m.pathList.listCount(), "lists aligned");
     int row = first;
     for (std::string_view line : lines) {
         const std::size_t sep = lastSeparator(line);
@@ -52,12 +52,12 @@ void checkRows(ui::MainWindow& m, int first, const std::vector<std::string_view>
             holder.assign(line.substr(sep + 1));
         if (line.empty())
             continue;
-        require(row < m.List2.listCount(), "every line appended");
-        require(m.List2.item(row) == line, "path is the line");
-        require(m.List1.item(row) == holder, "title by the rule");
+        require(row < m.pathList.listCount(), "every line appended");
+        require(m.pathList.item(row) == line, "path is the line");
+        require(m.titleList.item(row) == holder, "title by the rule");
         ++row;
     }
-    require(row == m.List2.listCount(), "nothing else appended");
+    require(row == m.pathList.listCount(), "nothing else appended");
 }
 
 } // namespace
@@ -77,41 +77,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     support::Harness h;
     auto& m = h.m();
-    h.player.setState(player::Playing); // a drop appends only
+    h.player.setState(player::PlayState::Playing); // a drop appends only
     h.files.files["/l/x.m3u"] = text;
     h.rows({{"/old/a.mp3", "a.mp3"}});
 
-    m.st.lastTitle = "start";
+    m.state.carriedTitle = "start";
     auto file = h.files.openForRead("/l/x.m3u");
-    playlist::readList(m, *file, playlist::ReadVariant::Add);
+    playlist::readList(m, *file, playlist::ListReadMode::Add);
     checkRows(m, 1, lines, "start");
-    require(m.st.listDirty == (m.List1.listCount() > 1 ? 1 : 0), "dirty after an append");
+    require(m.state.playlistModified == (m.titleList.listCount() > 1 ? 1 : 0),
+            "dirty after an append");
 
     // The same bytes as a dropped list file: its first separator-less lines take "m3u".
-    const int before = m.List2.listCount();
-    m.en.click();
+    const int before = m.pathList.listCount();
+    m.clearButton.click();
     toolkit::DropData listDrop{true, {"/l/x.m3u"}};
     int effect = toolkit::DropCopy;
-    m.List1.onDragDrop(listDrop, effect, toolkit::LeftButton, 0, 0, 0);
+    m.titleList.onDragDrop(listDrop, effect, toolkit::LeftButton, 0, 0, 0);
     checkRows(m, 0, lines, "m3u");
     require(before >= 1, "rows before");
 
     // Every line as a dropped path: a path may also name the list file above, whose lines then
     // come in its place, so every item is a line of the input.
-    m.en.click();
+    m.clearButton.click();
     toolkit::DropData pathDrop{true, {}};
     for (std::string_view line : lines)
         pathDrop.files.emplace_back(line);
-    m.List1.onDragDrop(pathDrop, effect, toolkit::LeftButton, 0, 0, 0);
-    require(m.List1.listCount() == m.List2.listCount(), "drop keeps the lists aligned");
+    m.titleList.onDragDrop(pathDrop, effect, toolkit::LeftButton, 0, 0, 0);
+    require(m.titleList.listCount() == m.pathList.listCount(), "drop keeps the lists aligned");
     const std::set<std::string_view> known(lines.begin(), lines.end());
-    for (int i = 0; i < m.List2.listCount(); ++i) {
-        const std::string& path = m.List2.item(i);
+    for (int i = 0; i < m.pathList.listCount(); ++i) {
+        const std::string& path = m.pathList.item(i);
         require(!path.empty(), "no empty path");
         require(known.count(path) == 1, "every item is a line of the input");
         const std::size_t sep = lastSeparator(path);
-        if (sep != std::string::npos && !m.List1.item(i).empty())
-            require(path.ends_with(m.List1.item(i)), "a title ends its path");
+        if (sep != std::string::npos && !m.titleList.item(i).empty())
+            require(path.ends_with(m.titleList.item(i)), "a title ends its path");
     }
     return 0;
 }

@@ -11,7 +11,7 @@ namespace {
 using playback_test::Playback;
 
 // Fills the lists with n playable rows named r0.avi, r1.avi, ...
-void rows(Playback &h, int n) {
+void rows(Playback& h, int n) {
     for (int i = 0; i < n; ++i) {
         std::string name = "r";
         name += std::to_string(i);
@@ -21,12 +21,12 @@ void rows(Playback &h, int n) {
 }
 
 // Selects a row as if it had been started before, without starting it now.
-void preselect(Playback &h, int row) {
-    auto click = h.m().List1.onClick;
-    h.m().List1.onClick = {};
-    h.m().List1.setListIndex(row);
-    h.m().List2.setListIndex(row);
-    h.m().List1.onClick = click;
+void preselect(Playback& h, int row) {
+    auto click = h.m().titleList.onClick;
+    h.m().titleList.onClick = {};
+    h.m().titleList.setListIndex(row);
+    h.m().pathList.setListIndex(row);
+    h.m().titleList.onClick = click;
 }
 
 TEST(TrackAdvance, SequentialTakesTheNextRowAndWraps) {
@@ -36,57 +36,57 @@ TEST(TrackAdvance, SequentialTakesTheNextRowAndWraps) {
     for (const Case c : {Case{3, 2, 0}, Case{3, -1, 0}, Case{3, 0, 1}, Case{1, 0, 0}}) {
         SCOPED_TRACE(::testing::Message() << c.rows << " rows, row " << c.selected);
         Playback h;
-        auto &m = h.m();
+        auto& m = h.m();
         h.sequential();
         rows(h, c.rows);
         preselect(h, c.selected);
-        m.st.requestIndex = m.st.playIndex + 1;
+        m.state.advanceRequests = m.state.lastAdvancedRow + 1;
         h.clock.tick();
         EXPECT_EQ(h.player.opens(), 1); // a one-row list repeats its only track
         EXPECT_EQ(h.player.fileName(), "/media/r" + std::to_string(c.expect) + ".avi");
-        EXPECT_EQ(m.List1.listIndex(), c.expect);
-        EXPECT_EQ(m.List2.listIndex(), c.expect);
-        EXPECT_EQ(m.st.playIndex, c.expect);
-        EXPECT_EQ(m.st.requestIndex, c.expect);
+        EXPECT_EQ(m.titleList.listIndex(), c.expect);
+        EXPECT_EQ(m.pathList.listIndex(), c.expect);
+        EXPECT_EQ(m.state.lastAdvancedRow, c.expect);
+        EXPECT_EQ(m.state.advanceRequests, c.expect);
     }
 }
 
 TEST(TrackAdvance, NothingHappensWithoutARequest) {
     Playback h;
     rows(h, 3);
-    h.m().st.playIndex = h.m().st.requestIndex = 2;
+    h.m().state.lastAdvancedRow = h.m().state.advanceRequests = 2;
     h.clock.advance(50);
     EXPECT_EQ(h.player.opens(), 0);
 }
 
 TEST(TrackAdvance, SequentialOnAnEmptyListFailsAndKeepsTheRequestUntilRowsArrive) {
     Playback h;
-    auto &m = h.m();
+    auto& m = h.m();
     h.sequential();
-    m.st.playIndex = 0;
-    m.st.requestIndex = 1;
+    m.state.lastAdvancedRow = 0;
+    m.state.advanceRequests = 1;
     // An unguarded caller gets the failure and nothing has changed.
-    EXPECT_THROW(playback::ddr(m), toolkit::Failure);
-    EXPECT_EQ(m.st.playIndex, 0);
-    EXPECT_EQ(m.st.requestIndex, 1);
+    EXPECT_THROW(playback::serveAdvanceRequest(m), toolkit::Failure);
+    EXPECT_EQ(m.state.lastAdvancedRow, 0);
+    EXPECT_EQ(m.state.advanceRequests, 1);
     h.clock.advance(20);
-    EXPECT_EQ(m.st.requestIndex, 1);
+    EXPECT_EQ(m.state.advanceRequests, 1);
     rows(h, 2);
     h.clock.tick();
     EXPECT_EQ(h.player.fileName(), "/media/r0.avi");
-    EXPECT_EQ(m.st.playIndex, 0);
-    EXPECT_EQ(m.st.requestIndex, 0);
+    EXPECT_EQ(m.state.lastAdvancedRow, 0);
+    EXPECT_EQ(m.state.advanceRequests, 0);
 }
 
 TEST(TrackAdvance, RandomOnAnEmptyListConsumesTheRequest) {
     Playback h;
-    auto &m = h.m();
-    m.st.playIndex = 3;
-    m.st.requestIndex = 4;
+    auto& m = h.m();
+    m.state.lastAdvancedRow = 3;
+    m.state.advanceRequests = 4;
     h.random.values = {0.7f};
-    playback::ddr(m);
-    EXPECT_EQ(m.st.playIndex, 0);
-    EXPECT_EQ(m.st.requestIndex, 0);
+    playback::serveAdvanceRequest(m);
+    EXPECT_EQ(m.state.lastAdvancedRow, 0);
+    EXPECT_EQ(m.state.advanceRequests, 0);
     EXPECT_EQ(h.player.opens(), 0);
 }
 
@@ -100,44 +100,44 @@ TEST(TrackAdvance, RandomWithOneOrTwoRowsFollowsTheSequentialRule) {
          {Case{2, 1, 0.9f, 0}, Case{2, 0, 0.1f, 1}, Case{2, -1, 0.9f, 0}, Case{1, 0, 0.5f, 0}}) {
         SCOPED_TRACE(::testing::Message() << c.rows << " rows, row " << c.selected);
         Playback h;
-        auto &m = h.m();
+        auto& m = h.m();
         rows(h, c.rows);
         preselect(h, c.selected);
-        m.st.requestIndex = m.st.playIndex + 1;
+        m.state.advanceRequests = m.state.lastAdvancedRow + 1;
         h.random.values = {c.r};
         h.clock.tick();
-        EXPECT_EQ(m.List1.listIndex(), c.expect);
-        EXPECT_EQ(m.List2.listIndex(), c.expect);
-        EXPECT_EQ(m.st.playIndex, c.expect);
-        EXPECT_EQ(m.st.requestIndex, c.expect);
+        EXPECT_EQ(m.titleList.listIndex(), c.expect);
+        EXPECT_EQ(m.pathList.listIndex(), c.expect);
+        EXPECT_EQ(m.state.lastAdvancedRow, c.expect);
+        EXPECT_EQ(m.state.advanceRequests, c.expect);
         EXPECT_EQ(h.player.opens(), 1);
     }
 }
 
 TEST(TrackAdvance, RandomPickAvoidsRepeatsAtTheEnds) {
     struct Case {
-        int rows, requestIndex, pick, expect;
+        int rows, advanceRequests, pick, expect;
     };
     const std::vector<Case> cases = {
         {5, 5, 4, 3}, // the last row, chosen last, moves to its neighbour
-        {5, 1, 0, 1}, // the first row moves to requestIndex
+        {5, 1, 0, 1}, // the first row moves to advanceRequests
         {5, 3, 2, 2}, // in the middle the repeat stands
         {5, 2, 4, 4}, // a pick other than the row chosen last stands
         {3, 3, 2, 1},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(::testing::Message() << "request " << c.requestIndex << " pick " << c.pick);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "request " << c.advanceRequests << " pick " << c.pick);
         Playback h;
-        auto &m = h.m();
+        auto& m = h.m();
         rows(h, c.rows);
-        m.st.playIndex = c.requestIndex - 1;
-        m.st.requestIndex = c.requestIndex;
+        m.state.lastAdvancedRow = c.advanceRequests - 1;
+        m.state.advanceRequests = c.advanceRequests;
         h.random.values = {(static_cast<float>(c.pick) + 0.5f) / static_cast<float>(c.rows)};
         h.clock.tick();
-        EXPECT_EQ(m.List1.listIndex(), c.expect);
-        EXPECT_EQ(m.List2.listIndex(), c.expect);
-        EXPECT_EQ(m.st.playIndex, c.expect);
-        EXPECT_EQ(m.st.requestIndex, c.expect);
+        EXPECT_EQ(m.titleList.listIndex(), c.expect);
+        EXPECT_EQ(m.pathList.listIndex(), c.expect);
+        EXPECT_EQ(m.state.lastAdvancedRow, c.expect);
+        EXPECT_EQ(m.state.advanceRequests, c.expect);
         EXPECT_EQ(h.player.fileName(), "/media/r" + std::to_string(c.expect) + ".avi");
     }
 }
@@ -156,31 +156,31 @@ TEST(TrackAdvance, RandomPickIsTheFloorOfTheSinglePrecisionProductKeptInTheList)
         // A source at the top of its range cannot select past the last row.
         {4, 1.0f, 3},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.r);
         Playback h;
-        auto &m = h.m();
+        auto& m = h.m();
         rows(h, c.rows);
-        m.st.playIndex = 100;
-        m.st.requestIndex = 102;
+        m.state.lastAdvancedRow = 100;
+        m.state.advanceRequests = 102;
         h.random.values = {c.r};
         h.clock.tick();
-        EXPECT_EQ(m.List1.listIndex(), c.expect);
-        EXPECT_EQ(m.st.playIndex, c.expect);
+        EXPECT_EQ(m.titleList.listIndex(), c.expect);
+        EXPECT_EQ(m.state.lastAdvancedRow, c.expect);
         EXPECT_TRUE(h.desktop.boxes.empty());
     }
 }
 
 TEST(TrackAdvance, RandomPickOfTheSelectedRowReplaysIt) {
     Playback h;
-    auto &m = h.m();
+    auto& m = h.m();
     rows(h, 5);
     preselect(h, 2);
-    m.st.playIndex = 0;
-    m.st.requestIndex = 4;
+    m.state.lastAdvancedRow = 0;
+    m.state.advanceRequests = 4;
     h.random.values = {0.5f};
     h.clock.tick();
-    EXPECT_EQ(m.List1.listIndex(), 2);
+    EXPECT_EQ(m.titleList.listIndex(), 2);
     EXPECT_EQ(h.player.opens(), 1);
 }
 
@@ -188,36 +188,36 @@ TEST(TrackAdvance, TwoNextCommandsBeforeATickAreServedByOneAdvance) {
     for (const bool random : {false, true}) {
         SCOPED_TRACE(random ? "random" : "sequential");
         Playback h;
-        auto &m = h.m();
-        m.rand.setChecked(random);
+        auto& m = h.m();
+        m.randomPlayItem.setChecked(random);
         rows(h, 5);
         preselect(h, 3);
-        m.st.playIndex = m.st.requestIndex = 3;
-        m.nextf.click();
-        m.aaa1.click();
-        EXPECT_EQ(m.st.requestIndex, 5);
+        m.state.lastAdvancedRow = m.state.advanceRequests = 3;
+        m.nextItem.click();
+        m.trayNextItem.click();
+        EXPECT_EQ(m.state.advanceRequests, 5);
         EXPECT_EQ(h.player.opens(), 0);
         // The repeat avoidance compares the pick with 4, the row after the one chosen last:
         // a pick of the last row moves back to 3.
         h.random.values = {0.9f};
         h.clock.advance(50);
         EXPECT_EQ(h.player.opens(), 1);
-        EXPECT_EQ(m.List1.listIndex(), random ? 3 : 4);
-        EXPECT_EQ(m.st.playIndex, m.st.requestIndex);
+        EXPECT_EQ(m.titleList.listIndex(), random ? 3 : 4);
+        EXPECT_EQ(m.state.lastAdvancedRow, m.state.advanceRequests);
     }
 }
 
 TEST(TrackAdvance, RandomToggleFlipsTheModeAndItsStoredFlag) {
     Playback h;
-    auto &m = h.m();
-    ASSERT_TRUE(m.rand.checked());
-    m.rand.click();
-    EXPECT_FALSE(m.rand.checked());
-    EXPECT_EQ(m.st.settingFlags[3], 1);
-    m.rand.click();
-    EXPECT_TRUE(m.rand.checked());
-    EXPECT_EQ(m.st.settingFlags[3], 0);
-    EXPECT_EQ(m.st.requestIndex, 0);
+    auto& m = h.m();
+    ASSERT_TRUE(m.randomPlayItem.checked());
+    m.randomPlayItem.click();
+    EXPECT_FALSE(m.randomPlayItem.checked());
+    EXPECT_EQ(m.state.storedFlags.randomOff, 1);
+    m.randomPlayItem.click();
+    EXPECT_TRUE(m.randomPlayItem.checked());
+    EXPECT_EQ(m.state.storedFlags.randomOff, 0);
+    EXPECT_EQ(m.state.advanceRequests, 0);
 }
 
 } // namespace

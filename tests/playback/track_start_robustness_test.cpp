@@ -14,7 +14,7 @@ using playback_test::Playback;
 constexpr int missingRows = 10000;
 constexpr int corruptRows = 10000;
 
-void unplayableList(Playback &h) {
+void unplayableList(Playback& h) {
     player::FakePlayer::Script corrupt;
     corrupt.opens = false;
     for (int i = 0; i < missingRows; ++i)
@@ -27,47 +27,47 @@ void unplayableList(Playback &h) {
 }
 
 // Both lists hold the same rows, and the row that failed is the one selected in both.
-void expectAligned(Playback &h) {
-    auto &m = h.m();
-    ASSERT_EQ(m.List1.listCount(), m.List2.listCount());
-    ASSERT_GT(m.List1.listCount(), 0);
-    const int last = m.List1.listCount() - 1;
-    ASSERT_EQ("/media/" + m.List1.item(0), m.List2.item(0));
-    ASSERT_EQ("/media/" + m.List1.item(last), m.List2.item(last));
-    ASSERT_EQ("/media/" + m.List1.text(), m.List2.text());
-    ASSERT_EQ(m.List2.text(), h.player.fileName());
+void expectAligned(Playback& h) {
+    auto& m = h.m();
+    ASSERT_EQ(m.titleList.listCount(), m.pathList.listCount());
+    ASSERT_GT(m.titleList.listCount(), 0);
+    const int last = m.titleList.listCount() - 1;
+    ASSERT_EQ("/media/" + m.titleList.item(0), m.pathList.item(0));
+    ASSERT_EQ("/media/" + m.titleList.item(last), m.pathList.item(last));
+    ASSERT_EQ("/media/" + m.titleList.text(), m.pathList.text());
+    ASSERT_EQ(m.pathList.text(), h.player.fileName());
 }
 
 TEST(TrackStartRobustness, TwentyThousandUnplayableRowsAnsweredAtOnceEmptyTheList) {
     Playback h;
-    auto &m = h.m();
+    auto& m = h.m();
     h.sequential();
     unplayableList(h);
     int boxes = 0;
-    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec &) {
+    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec&) {
         ++boxes;
         expectAligned(h);
     };
-    m.st.requestIndex = 1;
+    m.state.advanceRequests = 1;
     h.clock.tick();
 
     EXPECT_EQ(boxes, missingRows + corruptRows);
-    EXPECT_EQ(m.List1.listCount(), 0);
-    EXPECT_EQ(m.List2.listCount(), 0);
+    EXPECT_EQ(m.titleList.listCount(), 0);
+    EXPECT_EQ(m.pathList.listCount(), 0);
     EXPECT_EQ(h.desktop.maxOpenBoxes, 1);
-    EXPECT_EQ(m.st.listDirty, 1);
+    EXPECT_TRUE(m.state.playlistModified);
     EXPECT_EQ(m.trackStart.advancing, nullptr);
 }
 
 TEST(TrackStartRobustness, UnansweredBoxesOverTwentyThousandRowsStayBoundedThenDrain) {
     Playback h;
-    auto &m = h.m();
+    auto& m = h.m();
     h.sequential();
     unplayableList(h);
     int boxes = 0;
     int openAfterTenSeconds = -1;
     // Nobody answers for ten seconds of ticks; then every box is answered at once.
-    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec &) {
+    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec&) {
         ++boxes;
         expectAligned(h);
         if (h.clock.nowMs() < 10000) {
@@ -76,14 +76,14 @@ TEST(TrackStartRobustness, UnansweredBoxesOverTwentyThousandRowsStayBoundedThenD
                 openAfterTenSeconds = h.desktop.openBoxes;
         }
     };
-    m.st.requestIndex = 1;
+    m.state.advanceRequests = 1;
     h.clock.tick();
 
     EXPECT_GE(h.clock.nowMs(), 10000);
-    EXPECT_EQ(openAfterTenSeconds, playback::maxFailureBoxes);
-    EXPECT_EQ(h.desktop.maxOpenBoxes, playback::maxFailureBoxes);
-    EXPECT_EQ(m.List1.listCount(), 0);
-    EXPECT_EQ(m.List2.listCount(), 0);
+    EXPECT_EQ(openAfterTenSeconds, window::maxFailureBoxes);
+    EXPECT_EQ(h.desktop.maxOpenBoxes, window::maxFailureBoxes);
+    EXPECT_EQ(m.titleList.listCount(), 0);
+    EXPECT_EQ(m.pathList.listCount(), 0);
     EXPECT_GE(boxes, missingRows + corruptRows);
     EXPECT_EQ(m.trackStart.failureBoxesOpen, 0);
 }

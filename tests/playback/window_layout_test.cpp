@@ -13,10 +13,10 @@ using playback_test::Playback;
 // Every resize event with the window size it saw on entry.
 struct ResizeLog {
     std::vector<std::pair<double, double>> sizes;
-    explicit ResizeLog(ui::MainWindow &m) {
-        auto inner = m.Form1.onResize;
-        m.Form1.onResize = [this, &m, inner] {
-            sizes.emplace_back(m.Form1.width(), m.Form1.height());
+    explicit ResizeLog(window::MainWindow& m) {
+        auto inner = m.mainForm.onResize;
+        m.mainForm.onResize = [this, &m, inner] {
+            sizes.emplace_back(m.mainForm.width(), m.mainForm.height());
             inner();
         };
     }
@@ -24,25 +24,25 @@ struct ResizeLog {
 
 TEST(WindowLayout, ResizeDoesNothingWhileTheControlBarIsHidden) {
     Playback h;
-    auto &m = h.m();
-    m.st.controlsHidden = 1;
-    m.st.layoutReady = 1;
-    m.pv.listPanelWidth = 1234;
+    auto& m = h.m();
+    m.state.controlBarHidden = true;
+    m.state.playerLayoutEnabled = true;
+    m.shared.listPanelWidth = 1234;
     h.player.calls.clear();
-    m.Form1.userResized(900, 500);
-    EXPECT_EQ(m.Form1.width(), 900);
-    EXPECT_EQ(m.Form1.height(), 500);
-    EXPECT_EQ(m.pv.listPanelWidth, 1234);
+    m.mainForm.userResized(900, 500);
+    EXPECT_EQ(m.mainForm.width(), 900);
+    EXPECT_EQ(m.mainForm.height(), 500);
+    EXPECT_EQ(m.shared.listPanelWidth, 1234);
     EXPECT_TRUE(h.player.calls.empty());
 }
 
 TEST(WindowLayout, ResizeLeavesThePlayerAloneUntilTheLayoutIsReady) {
     Playback h;
-    auto &m = h.m();
-    m.pv.listPanelWidth = 1234;
+    auto& m = h.m();
+    m.shared.listPanelWidth = 1234;
     h.player.calls.clear();
-    m.Form1.userResized(8000, 6000);
-    EXPECT_EQ(m.pv.listPanelWidth, 1800);
+    m.mainForm.userResized(8000, 6000);
+    EXPECT_EQ(m.shared.listPanelWidth, 1800);
     EXPECT_TRUE(h.player.calls.empty());
 }
 
@@ -50,16 +50,16 @@ TEST(WindowLayout, MinimumSizeIsEnforcedByNestedResizes) {
     for (const bool listShown : {true, false}) {
         SCOPED_TRACE(listShown ? "list shown" : "list hidden");
         Playback h;
-        auto &m = h.m();
-        m.lis.setChecked(listShown);
-        m.st.layoutReady = 1;
+        auto& m = h.m();
+        m.listPanelItem.setChecked(listShown);
+        m.state.playerLayoutEnabled = true;
         ResizeLog log(m);
-        m.Form1.userResized(1000, 1000);
+        m.mainForm.userResized(1000, 1000);
         // The height correction raises a resize, inside which the width is corrected.
         EXPECT_EQ(log.sizes, (std::vector<std::pair<double, double>>{
                                  {1000, 1000}, {1000, 1200}, {1930, 1200}}));
-        EXPECT_EQ(m.Form1.width(), 1930);
-        EXPECT_EQ(m.Form1.height(), 1200);
+        EXPECT_EQ(m.mainForm.width(), 1930);
+        EXPECT_EQ(m.mainForm.height(), 1200);
         EXPECT_EQ(h.player.width(), listShown ? 260 : 1800);
         EXPECT_EQ(h.player.height(), 500);
     }
@@ -67,31 +67,35 @@ TEST(WindowLayout, MinimumSizeIsEnforcedByNestedResizes) {
 
 TEST(WindowLayout, ListPanelWidthFollowsWindowStateAndList) {
     struct Case {
-        int state;
+        toolkit::WindowState state;
         bool listShown;
         int expect;
     };
-    for (const Case c : {Case{toolkit::Normal, true, 1800}, Case{toolkit::Maximized, true, 1550},
-                         Case{toolkit::Minimized, true, 1234}, Case{toolkit::Normal, false, 0},
-                         Case{toolkit::Maximized, false, 0}, Case{toolkit::Minimized, false, 0}}) {
-        SCOPED_TRACE(::testing::Message() << "state " << c.state << " list " << c.listShown);
+    for (const Case c : {Case{toolkit::WindowState::Normal, true, 1800},
+                         Case{toolkit::WindowState::Maximized, true, 1550},
+                         Case{toolkit::WindowState::Minimized, true, 1234},
+                         Case{toolkit::WindowState::Normal, false, 0},
+                         Case{toolkit::WindowState::Maximized, false, 0},
+                         Case{toolkit::WindowState::Minimized, false, 0}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "state " << static_cast<int>(c.state) << " list " << c.listShown);
         Playback h;
-        auto &m = h.m();
-        m.lis.setChecked(c.listShown);
-        m.pv.listPanelWidth = 1234;
-        m.Form1.setWindowState(c.state);
-        EXPECT_EQ(m.pv.listPanelWidth, c.expect);
+        auto& m = h.m();
+        m.listPanelItem.setChecked(c.listShown);
+        m.shared.listPanelWidth = 1234;
+        m.mainForm.setWindowState(c.state);
+        EXPECT_EQ(m.shared.listPanelWidth, c.expect);
     }
 }
 
 TEST(WindowLayout, NormalLayoutFillsTheWindowHeightWhenTheBarIsHidden) {
     for (const bool barShown : {true, false}) {
         Playback h;
-        auto &m = h.m();
-        m.st.layoutReady = 1;
-        m.cot.setChecked(barShown);
+        auto& m = h.m();
+        m.state.playerLayoutEnabled = true;
+        m.controlBarItem.setChecked(barShown);
         h.player.move(10, 8, 100, 100);
-        m.Form1.userResized(7000, 6000);
+        m.mainForm.userResized(7000, 6000);
         EXPECT_EQ(h.player.width(), 7000 - 1800 + 130);
         EXPECT_EQ(h.player.height(), barShown ? 5300 : 6000);
         EXPECT_EQ(h.player.left(), 0);
@@ -101,82 +105,82 @@ TEST(WindowLayout, NormalLayoutFillsTheWindowHeightWhenTheBarIsHidden) {
 
 TEST(WindowLayout, MaximizedLayoutAndBackToNormal) {
     Playback h;
-    auto &m = h.m();
-    m.st.layoutReady = 1;
+    auto& m = h.m();
+    m.state.playerLayoutEnabled = true;
     h.player.move(10, 8, 100, 100);
-    m.Form1.design(0, 0, 9000, 7000);
-    m.Form1.setWindowState(toolkit::Maximized);
-    EXPECT_EQ(m.pv.listPanelWidth, 1550);
+    m.mainForm.design(0, 0, 9000, 7000);
+    m.mainForm.setWindowState(toolkit::WindowState::Maximized);
+    EXPECT_EQ(m.shared.listPanelWidth, 1550);
     EXPECT_EQ(h.player.left(), 30);
     EXPECT_EQ(h.player.top(), 8);
     EXPECT_EQ(h.player.width(), 9000 - 1550 - 190);
     EXPECT_EQ(h.player.height(), 7000 - 700);
-    m.Form1.setWindowState(toolkit::Normal);
-    EXPECT_EQ(m.pv.listPanelWidth, 1800);
+    m.mainForm.setWindowState(toolkit::WindowState::Normal);
+    EXPECT_EQ(m.shared.listPanelWidth, 1800);
     EXPECT_EQ(h.player.left(), 0);
     EXPECT_EQ(h.player.width(), 9000 - 1800 + 130);
 }
 
 TEST(WindowLayout, ListToggleInTheNormalStateMovesTheWindowEdgeAndKeepsThePlayer) {
     Playback h;
-    auto &m = h.m();
-    m.st.layoutReady = 1;
-    m.Form1.userResized(6000, 5000);
+    auto& m = h.m();
+    m.state.playerLayoutEnabled = true;
+    m.mainForm.userResized(6000, 5000);
     ASSERT_EQ(h.player.width(), 4330);
 
-    m.lis.click();
-    EXPECT_FALSE(m.lis.checked());
-    EXPECT_EQ(m.st.settingFlags[1], 1);
-    EXPECT_EQ(m.st.listHidden, 1);
-    EXPECT_EQ(m.pv.listPanelWidth, 0);
-    EXPECT_FALSE(m.List1.visible());
-    EXPECT_FALSE(m.en.visible());
-    EXPECT_EQ(m.Form1.width(), 4330 + 130);
+    m.listPanelItem.click();
+    EXPECT_FALSE(m.listPanelItem.checked());
+    EXPECT_EQ(m.state.storedFlags.listPanelHidden, 1);
+    EXPECT_TRUE(m.state.listPanelHidden);
+    EXPECT_EQ(m.shared.listPanelWidth, 0);
+    EXPECT_FALSE(m.titleList.visible());
+    EXPECT_FALSE(m.clearButton.visible());
+    EXPECT_EQ(m.mainForm.width(), 4330 + 130);
     EXPECT_EQ(h.player.width(), 4330);
 
-    m.lis.click();
-    EXPECT_TRUE(m.lis.checked());
-    EXPECT_EQ(m.st.settingFlags[1], 0);
-    EXPECT_EQ(m.st.listHidden, 0);
-    EXPECT_EQ(m.pv.listPanelWidth, 1800);
-    EXPECT_TRUE(m.List1.visible());
-    EXPECT_TRUE(m.en.visible());
-    EXPECT_EQ(m.Form1.width(), 4330 + 1670);
+    m.listPanelItem.click();
+    EXPECT_TRUE(m.listPanelItem.checked());
+    EXPECT_EQ(m.state.storedFlags.listPanelHidden, 0);
+    EXPECT_FALSE(m.state.listPanelHidden);
+    EXPECT_EQ(m.shared.listPanelWidth, 1800);
+    EXPECT_TRUE(m.titleList.visible());
+    EXPECT_TRUE(m.clearButton.visible());
+    EXPECT_EQ(m.mainForm.width(), 4330 + 1670);
     EXPECT_EQ(h.player.width(), 4330);
 }
 
 TEST(WindowLayout, ListToggleWhileMaximizedWidensThePlayerAndShowingChangesOnlyThePanel) {
     Playback h;
-    auto &m = h.m();
-    m.Form1.design(0, 0, 9000, 7000);
-    m.Form1.setWindowState(toolkit::Maximized);
-    m.lis.click();
+    auto& m = h.m();
+    m.mainForm.design(0, 0, 9000, 7000);
+    m.mainForm.setWindowState(toolkit::WindowState::Maximized);
+    m.listPanelItem.click();
     EXPECT_EQ(h.player.width(), 9000 - 190);
-    EXPECT_EQ(m.Form1.width(), 9000);
+    EXPECT_EQ(m.mainForm.width(), 9000);
     ResizeLog log(m);
-    m.lis.click();
-    EXPECT_EQ(m.pv.listPanelWidth, 1800);
+    m.listPanelItem.click();
+    EXPECT_EQ(m.shared.listPanelWidth, 1800);
     EXPECT_EQ(h.player.width(), 9000 - 190);
     EXPECT_TRUE(log.sizes.empty());
 }
 
 TEST(WindowLayout, GeometryStepGivesTheFirstShape) {
     Playback h;
-    auto &m = h.m();
-    m.Form1.hide();
-    m.st.playIndex = 0;
-    m.st.requestIndex = 1;
+    auto& m = h.m();
+    m.mainForm.hide();
+    m.state.lastAdvancedRow = 0;
+    m.state.advanceRequests = 1;
     ResizeLog log(m);
-    playback::geo(m);
-    EXPECT_TRUE(m.Form1.visible());
+    playback::showWithFirstGeometry(m);
+    EXPECT_TRUE(m.mainForm.visible());
     EXPECT_EQ(log.sizes, (std::vector<std::pair<double, double>>{{6000, 5000}}));
-    EXPECT_EQ(m.Form1.width(), 6000);
+    EXPECT_EQ(m.mainForm.width(), 6000);
     EXPECT_EQ(h.player.width(), 6000 - 1800 + 130);
-    EXPECT_EQ(m.en.left(), 4330 + 38);
-    EXPECT_EQ(m.en.top(), 0);
-    EXPECT_EQ(m.List1.left(), 4330 + 30);
-    EXPECT_EQ(m.List1.top(), m.en.height());
-    EXPECT_EQ(m.st.requestIndex, 4);
+    EXPECT_EQ(m.clearButton.left(), 4330 + 38);
+    EXPECT_EQ(m.clearButton.top(), 0);
+    EXPECT_EQ(m.titleList.left(), 4330 + 30);
+    EXPECT_EQ(m.titleList.top(), m.clearButton.height());
+    EXPECT_EQ(m.state.advanceRequests, 4);
 }
 
 } // namespace

@@ -16,17 +16,17 @@ using Rows = std::vector<std::pair<std::string, std::string>>; // path, title
 
 Rows rowsOf(support::Harness& h) {
     Rows rows;
-    EXPECT_EQ(h.m().List1.listCount(), h.m().List2.listCount());
-    for (int i = 0; i < h.m().List2.listCount(); ++i)
-        rows.emplace_back(h.m().List2.item(i), h.m().List1.item(i));
+    EXPECT_EQ(h.m().titleList.listCount(), h.m().pathList.listCount());
+    for (int i = 0; i < h.m().pathList.listCount(); ++i)
+        rows.emplace_back(h.m().pathList.item(i), h.m().titleList.item(i));
     return rows;
 }
 
-// Drops the files on List1 through the event the binding raises.
+// Drops the files on titleList through the event the binding raises.
 void drop(support::Harness& h, std::vector<std::string> files, bool hasFiles = true) {
     toolkit::DropData data{hasFiles, std::move(files)};
     int effect = toolkit::DropCopy;
-    h.m().List1.onDragDrop(data, effect, toolkit::LeftButton, 0, 100, 200);
+    h.m().titleList.onDragDrop(data, effect, toolkit::LeftButton, 0, 100, 200);
     EXPECT_EQ(effect, toolkit::DropCopy);
 }
 
@@ -54,9 +54,9 @@ TEST(FileDrop, DragOverGrantsCopyForFileListsOnlyWhileOver) {
         support::Harness h;
         toolkit::DropData data{c.hasFiles, {"/m/a.mp3"}};
         int effect = c.effectIn;
-        h.m().List1.onDragOver(data, effect, toolkit::LeftButton, 0, 1, 2, c.state);
+        h.m().titleList.onDragOver(data, effect, toolkit::LeftButton, 0, 1, 2, c.state);
         EXPECT_EQ(effect, c.effectOut);
-        EXPECT_EQ(h.m().List1.listCount(), 0);
+        EXPECT_EQ(h.m().titleList.listCount(), 0);
     }
 }
 
@@ -107,7 +107,7 @@ TEST(FileDrop, AppendsMediaFilesAndListItemsInTheOrderOfTheDrop) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         support::Harness h;
-        h.player.setState(player::Playing);
+        h.player.setState(player::PlayState::Playing);
         h.rows({{"/old/keep.mp3", "keep.mp3"}});
         h.files.files["/l/x.m3u"] = "song.mp3\r\n\r\nnext.mp3\n/n/c.mp3\rlast.mp3";
         h.files.files["/l/X.M3U"] = "song.mp3\r\nC:\\n\\d.mp3\r\n";
@@ -116,15 +116,15 @@ TEST(FileDrop, AppendsMediaFilesAndListItemsInTheOrderOfTheDrop) {
         h.files.unreadable["/l/locked.m3u"] = true;
         h.files.files["/m/folder.mp3"] = "";
         h.files.folders["/m/folder.mp3"] = true;
-        h.m().st.lastTitle = "lastTitle";
+        h.m().state.carriedTitle = "carriedTitle";
         drop(h, c.files);
         Rows expected = {{"/old/keep.mp3", "keep.mp3"}};
         expected.insert(expected.end(), c.appended.begin(), c.appended.end());
         EXPECT_EQ(rowsOf(h), expected);
-        EXPECT_EQ(h.m().st.listDirty, c.appended.empty() ? 0 : 1);
-        EXPECT_EQ(h.m().st.lastTitle, "lastTitle");
-        EXPECT_EQ(h.m().List1.listIndex(), -1);
-        EXPECT_EQ(h.m().st.requestIndex, 0);
+        EXPECT_EQ(h.m().state.playlistModified, c.appended.empty() ? 0 : 1);
+        EXPECT_EQ(h.m().state.carriedTitle, "carriedTitle");
+        EXPECT_EQ(h.m().titleList.listIndex(), -1);
+        EXPECT_EQ(h.m().state.advanceRequests, 0);
         EXPECT_TRUE(h.desktop.boxes.empty());
         EXPECT_FALSE(h.desktop.ended);
     }
@@ -134,18 +134,18 @@ TEST(FileDrop, AListFileWithoutItemsOrADropWithoutFilesAppendsNothing) {
     for (bool hasFiles : {true, false}) {
         SCOPED_TRACE(hasFiles);
         support::Harness h;
-        h.player.setState(player::Playing);
+        h.player.setState(player::PlayState::Playing);
         h.files.files["/l/empty.m3u"] = "\r\n\r\n";
         drop(h, {"/l/empty.m3u", hasFiles ? "/l/empty.m3u" : "/m/a.mp3"}, hasFiles);
-        EXPECT_EQ(h.m().List1.listCount(), 0);
-        EXPECT_EQ(h.m().List2.listCount(), 0);
-        EXPECT_EQ(h.m().st.listDirty, 0);
+        EXPECT_EQ(h.m().titleList.listCount(), 0);
+        EXPECT_EQ(h.m().pathList.listCount(), 0);
+        EXPECT_FALSE(h.m().state.playlistModified);
     }
 }
 
 TEST(FileDrop, AListFileThatFailsWhileReadKeepsItsFirstItemsAndTheDropGoesOn) {
     support::Harness h;
-    h.player.setState(player::Playing);
+    h.player.setState(player::PlayState::Playing);
     h.files.files["/l/a.m3u"] = "/n/1.mp3\r\n\r\n/n/2.mp3\r\n/n/3.mp3\r\n";
     h.files.readFailsAfter["/l/a.m3u"] = 3;
     drop(h, {"/m/0.mp3", "/l/a.m3u", "/m/4.mp3"});
@@ -153,56 +153,56 @@ TEST(FileDrop, AListFileThatFailsWhileReadKeepsItsFirstItemsAndTheDropGoesOn) {
                                {"/n/1.mp3", "1.mp3"},
                                {"/n/2.mp3", "2.mp3"},
                                {"/m/4.mp3", "4.mp3"}}));
-    EXPECT_EQ(h.m().st.listDirty, 1);
+    EXPECT_TRUE(h.m().state.playlistModified);
 }
 
 TEST(FileDrop, StartsPlaybackThroughTheAdvanceStepOnlyWhenNothingIsOpen) {
     struct Case {
         const char* name;
-        int state;
+        player::PlayState state;
         bool starts;
     };
     const std::vector<Case> cases = {
-        {"nothing open", player::Closed, true},
-        {"playing", player::Playing, false},
-        {"paused", player::Paused, false},
-        {"stopped at an end", player::Stopped, false},
+        {"nothing open", player::PlayState::NothingOpen, true},
+        {"playing", player::PlayState::Playing, false},
+        {"paused", player::PlayState::Paused, false},
+        {"stopped at an end", player::PlayState::Stopped, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         support::Harness h;
-        h.m().rand.setChecked(false);
+        h.m().randomPlayItem.setChecked(false);
         h.files.files["/m/a.mp3"] = "";
         h.files.files["/m/b.mp3"] = "";
         h.player.setState(c.state);
-        h.m().st.requestIndex = h.m().st.playIndex = 3;
+        h.m().state.advanceRequests = h.m().state.lastAdvancedRow = 3;
         drop(h, {"/m/a.mp3", "/m/b.mp3"});
-        EXPECT_EQ(h.m().List1.listCount(), 2);
+        EXPECT_EQ(h.m().titleList.listCount(), 2);
         if (c.starts) {
             EXPECT_EQ(h.player.fileName(), "/m/a.mp3");
-            EXPECT_EQ(h.m().List1.listIndex(), 0);
-            EXPECT_EQ(h.m().List2.listIndex(), 0);
-            EXPECT_EQ(h.m().st.playIndex, 0);
-            EXPECT_EQ(h.m().st.requestIndex, 0);
+            EXPECT_EQ(h.m().titleList.listIndex(), 0);
+            EXPECT_EQ(h.m().pathList.listIndex(), 0);
+            EXPECT_EQ(h.m().state.lastAdvancedRow, 0);
+            EXPECT_EQ(h.m().state.advanceRequests, 0);
         } else {
             EXPECT_EQ(h.player.fileName(), "");
-            EXPECT_EQ(h.m().List1.listIndex(), -1);
-            EXPECT_EQ(h.m().st.requestIndex, 3);
+            EXPECT_EQ(h.m().titleList.listIndex(), -1);
+            EXPECT_EQ(h.m().state.advanceRequests, 3);
         }
     }
 }
 
 TEST(FileDrop, AnIgnoredDropOnAnEmptyIdlePlaylistLeavesTheRequestPending) {
     support::Harness h;
-    h.m().rand.setChecked(false);
+    h.m().randomPlayItem.setChecked(false);
     drop(h, {"/m/a.txt", "/m/b.wma"});
-    EXPECT_EQ(h.m().List1.listCount(), 0);
-    EXPECT_EQ(h.m().List1.listIndex(), -1);
-    EXPECT_EQ(h.m().st.listDirty, 0);
+    EXPECT_EQ(h.m().titleList.listCount(), 0);
+    EXPECT_EQ(h.m().titleList.listIndex(), -1);
+    EXPECT_FALSE(h.m().state.playlistModified);
     // The advance in list order fails on the empty list; the raised request waits for the poll
     // loop.
-    EXPECT_EQ(h.m().st.requestIndex, 1);
-    EXPECT_EQ(h.m().st.playIndex, 0);
+    EXPECT_EQ(h.m().state.advanceRequests, 1);
+    EXPECT_EQ(h.m().state.lastAdvancedRow, 0);
     EXPECT_FALSE(h.desktop.ended);
     EXPECT_TRUE(h.desktop.boxes.empty());
 }
@@ -212,7 +212,7 @@ TEST(FileDrop, APlayStateThatCannotBeReadEndsTheHandlerAfterTheAppends) {
     h.player.failPlayState = true;
     toolkit::DropData data{true, {"/m/a.mp3"}};
     int effect = toolkit::DropCopy;
-    EXPECT_THROW(playlist::List1_OLEDragDrop(h.m(), data, effect, 1, 0, 0, 0), toolkit::Failure);
+    EXPECT_THROW(playlist::dropFiles(h.m(), data, effect, 1, 0, 0, 0), toolkit::Failure);
     EXPECT_EQ(rowsOf(h), (Rows{{"/m/a.mp3", "a.mp3"}}));
-    EXPECT_EQ(h.m().st.requestIndex, 0);
+    EXPECT_EQ(h.m().state.advanceRequests, 0);
 }

@@ -24,9 +24,9 @@ std::ostream& operator<<(std::ostream& os, const Item& i) {
 
 std::vector<Item> items(support::Harness& h) {
     std::vector<Item> out;
-    EXPECT_EQ(h.m().List1.listCount(), h.m().List2.listCount());
-    for (int i = 0; i < h.m().List2.listCount(); ++i)
-        out.push_back({h.m().List2.item(i), h.m().List1.item(i)});
+    EXPECT_EQ(h.m().titleList.listCount(), h.m().pathList.listCount());
+    for (int i = 0; i < h.m().pathList.listCount(); ++i)
+        out.push_back({h.m().pathList.item(i), h.m().titleList.item(i)});
     return out;
 }
 
@@ -95,11 +95,11 @@ TEST(ListReader, LinesBecomeItemsTitledByTheLastSeparatorSeen) {
         h.rows({{"/old/keep.mp3", "keep.mp3"}});
         h.files.files["/l/x.m3u"] = c.content;
         choose(h, "/l/x.m3u");
-        h.m().hia.click();
+        h.m().addListItem.click();
         std::vector<Item> expected = {{"/old/keep.mp3", "keep.mp3"}};
         expected.insert(expected.end(), c.items.begin(), c.items.end());
         EXPECT_EQ(items(h), expected);
-        EXPECT_EQ(h.m().List1.listIndex(), -1);
+        EXPECT_EQ(h.m().titleList.listIndex(), -1);
     }
 }
 
@@ -109,17 +109,17 @@ TEST(ListReader, TheTitleHolderCarriesOverFromOneListFileToTheNext) {
     h.files.files["/l/second.m3u"] = "b.mp3\r\n";
     h.files.files["/l/third.m3u"] = "c.mp3\r\n";
     choose(h, "/l/second.m3u");
-    h.m().hia.click();
+    h.m().addListItem.click();
     choose(h, "/l/third.m3u");
-    h.m().open.click();
+    h.m().openListItem.click();
     EXPECT_EQ(items(h), (std::vector<Item>{{"c.mp3", "a.mp3"}}));
-    EXPECT_EQ(h.m().st.lastTitle, "a.mp3");
+    EXPECT_EQ(h.m().state.carriedTitle, "a.mp3");
 }
 
 TEST(ListReader, AFileThatFailsWhileReadKeepsTheItemsReadBefore) {
     support::Harness h;
     FailingReader file({"/m/a.mp3", "", "/m/b.mp3"});
-    EXPECT_THROW(playlist::readList(h.m(), file, playlist::ReadVariant::Add), toolkit::Failure);
+    EXPECT_THROW(playlist::readList(h.m(), file, playlist::ListReadMode::Add), toolkit::Failure);
     EXPECT_EQ(items(h), (std::vector<Item>{{"/m/a.mp3", "a.mp3"}, {"/m/b.mp3", "b.mp3"}}));
 }
 
@@ -131,12 +131,12 @@ TEST(ListReader, ACommandWhoseFileFailsWhileReadKeepsTheItemsAndEndsQuietly) {
         h.files.files["/l/x.m3u"] = "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n";
         h.files.readFailsAfter["/l/x.m3u"] = 2;
         choose(h, "/l/x.m3u");
-        (open ? h.m().open : h.m().hia).click();
+        (open ? h.m().openListItem : h.m().addListItem).click();
         std::vector<Item> expected = {{"/m/a.mp3", "a.mp3"}, {"/m/b.mp3", "b.mp3"}};
         if (!open)
             expected.insert(expected.begin(), {"/old/keep.mp3", "keep.mp3"});
         EXPECT_EQ(items(h), expected);
-        EXPECT_EQ(h.m().pv.dialogFileName, "");
+        EXPECT_EQ(h.m().shared.lastDialogFileName, "");
         EXPECT_TRUE(h.desktop.boxes.empty());
     }
 }
@@ -151,11 +151,11 @@ TEST(ListCommands, DirtyFlagFollowsTheVariantOnlyWhenAnItemIsAppended) {
     };
     auto add = [](support::Harness& h) {
         choose(h, "/l/x.m3u");
-        h.m().hia.click();
+        h.m().addListItem.click();
     };
     auto open = [](support::Harness& h) {
         choose(h, "/l/x.m3u");
-        h.m().open.click();
+        h.m().openListItem.click();
     };
     auto load = [](support::Harness& h) {
         h.files.files["/app/Plist.m3u"] = h.files.files["/l/x.m3u"];
@@ -175,30 +175,34 @@ TEST(ListCommands, DirtyFlagFollowsTheVariantOnlyWhenAnItemIsAppended) {
         support::Harness h;
         h.rows({{"/old/keep.mp3", "keep.mp3"}});
         h.files.files["/l/x.m3u"] = c.content;
-        h.m().st.listDirty = c.dirtyBefore;
+        h.m().state.playlistModified = c.dirtyBefore;
         c.run(h);
-        EXPECT_EQ(h.m().st.listDirty, c.dirtyAfter);
-        EXPECT_EQ(h.m().List1.listCount(), c.countAfter);
-        EXPECT_EQ(h.m().List2.listCount(), c.countAfter);
+        EXPECT_EQ(h.m().state.playlistModified, c.dirtyAfter);
+        EXPECT_EQ(h.m().titleList.listCount(), c.countAfter);
+        EXPECT_EQ(h.m().pathList.listCount(), c.countAfter);
     }
 }
 
 TEST(ListCommands, BothReadingCommandsAskForAnExistingListFile) {
     struct Case {
-        toolkit::MenuItem& (*item)(ui::MainWindow&);
+        toolkit::MenuItem& (*item)(window::MainWindow&);
         std::string title;
     };
     const std::vector<Case> cases = {
-        {[](ui::MainWindow& m) -> toolkit::MenuItem& { return m.hia; }, "ﾘｽﾄのオープン"},
-        {[](ui::MainWindow& m) -> toolkit::MenuItem& { return m.aaa0; }, "ﾘｽﾄのオープン"},
-        {[](ui::MainWindow& m) -> toolkit::MenuItem& { return m.open; }, "新規ﾘｽﾄのオープン"},
-        {[](ui::MainWindow& m) -> toolkit::MenuItem& { return m.aaa3; }, "新規ﾘｽﾄのオープン"},
+        {[](window::MainWindow& m) -> toolkit::MenuItem& { return m.addListItem; },
+         "ﾘｽﾄのオープン"},
+        {[](window::MainWindow& m) -> toolkit::MenuItem& { return m.trayAddListItem; },
+         "ﾘｽﾄのオープン"},
+        {[](window::MainWindow& m) -> toolkit::MenuItem& { return m.openListItem; },
+         "新規ﾘｽﾄのオープン"},
+        {[](window::MainWindow& m) -> toolkit::MenuItem& { return m.trayOpenListItem; },
+         "新規ﾘｽﾄのオープン"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         support::Harness h;
         // A name left by the save-as chooser does not keep the dialog from starting empty.
-        h.m().pv.dialogFileName = "/l/left.m3u";
+        h.m().shared.lastDialogFileName = "/l/left.m3u";
         h.files.files["/l/x.m3u"] = "/m/a\r\n";
         for (int round = 0; round < 2; ++round) {
             choose(h, "/l/x.m3u");
@@ -216,7 +220,7 @@ TEST(ListCommands, BothReadingCommandsAskForAnExistingListFile) {
             EXPECT_TRUE(d.changeCurrentFolder);
             EXPECT_EQ(d.initialName, "");
         }
-        EXPECT_EQ(h.m().pv.dialogFileName, "");
+        EXPECT_EQ(h.m().shared.lastDialogFileName, "");
         EXPECT_EQ(h.desktop.currentFolder, "/l");
         EXPECT_TRUE(h.desktop.boxes.empty());
     }
@@ -252,11 +256,11 @@ TEST(ListCommands, CancelAnEmptyNameOrAFileThatDoesNotOpenAppendNothing) {
         r.fileName = c.file;
         r.filterIndex = 1;
         h.desktop.openAnswers.push_back({r, {}});
-        (c.open ? h.m().open : h.m().hia).click();
-        EXPECT_EQ(h.m().List1.listCount(), c.cleared ? 0 : 1);
-        EXPECT_EQ(h.m().List2.listCount(), c.cleared ? 0 : 1);
-        EXPECT_EQ(h.m().st.listDirty, 0);
-        EXPECT_EQ(h.m().pv.dialogFileName, "");
+        (c.open ? h.m().openListItem : h.m().addListItem).click();
+        EXPECT_EQ(h.m().titleList.listCount(), c.cleared ? 0 : 1);
+        EXPECT_EQ(h.m().pathList.listCount(), c.cleared ? 0 : 1);
+        EXPECT_FALSE(h.m().state.playlistModified);
+        EXPECT_EQ(h.m().shared.lastDialogFileName, "");
         EXPECT_TRUE(h.desktop.boxes.empty());
     }
 }
@@ -265,14 +269,14 @@ TEST(ListCommands, OpenReplacesThePlaylistWithoutStoppingTheTrack) {
     support::Harness h;
     h.rows({{"/old/a.mp3", "a.mp3"}, {"/old/b.mp3", "b.mp3"}});
     selectQuietly(h, 1);
-    h.player.setFileName("/old/b.mp3");
+    h.player.open("/old/b.mp3");
     h.files.files["/l/x.m3u"] = "/new/c.mp3\r\n";
     choose(h, "/l/x.m3u");
-    h.m().open.click();
+    h.m().openListItem.click();
     EXPECT_EQ(items(h), (std::vector<Item>{{"/new/c.mp3", "c.mp3"}}));
-    EXPECT_EQ(h.m().List1.listIndex(), -1);
+    EXPECT_EQ(h.m().titleList.listIndex(), -1);
     EXPECT_EQ(h.player.fileName(), "/old/b.mp3");
-    EXPECT_EQ(h.player.playState(), player::Playing);
+    EXPECT_EQ(h.player.playState(), player::PlayState::Playing);
 }
 
 TEST(OverwriteSave, WritesEveryPathWithCrLfAndOneMoreAndReadsBackTheSame) {
@@ -287,21 +291,21 @@ TEST(OverwriteSave, WritesEveryPathWithCrLfAndOneMoreAndReadsBackTheSame) {
         support::Harness h;
         std::string expected;
         for (const auto& p : list) {
-            h.m().List2.addItem(p);
-            h.m().List1.addItem("t");
+            h.m().pathList.addItem(p);
+            h.m().titleList.addItem("t");
             expected += p + "\r\n";
         }
         expected += "\r\n";
-        h.m().st.listDirty = 1;
-        h.m().hozon.click();
+        h.m().state.playlistModified = true;
+        h.m().saveListItem.click();
         EXPECT_EQ(h.files.files["/app/Plist.m3u"], expected);
-        EXPECT_EQ(h.m().st.listDirty, 0);
-        EXPECT_EQ(h.m().List2.listIndex(), static_cast<int>(list.size()) - 1);
-        EXPECT_EQ(h.m().List1.listIndex(), -1);
+        EXPECT_FALSE(h.m().state.playlistModified);
+        EXPECT_EQ(h.m().pathList.listIndex(), static_cast<int>(list.size()) - 1);
+        EXPECT_EQ(h.m().titleList.listIndex(), -1);
         EXPECT_EQ(titles(h), Strings(list.size(), "t"));
 
         choose(h, "/app/Plist.m3u");
-        h.m().open.click();
+        h.m().openListItem.click();
         EXPECT_EQ(paths(h), list);
     }
 }
@@ -310,9 +314,9 @@ TEST(OverwriteSave, AnEmptyPlaylistIsTheTwoBytesCrLf) {
     support::Harness h;
     h.start(std::nullopt, "/m/only.mp3\r\n");
     selectQuietly(h, 0);
-    h.m().List1.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
-    EXPECT_EQ(h.m().st.listDirty, 1);
-    h.m().aaa4.click();
+    h.m().titleList.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+    EXPECT_TRUE(h.m().state.playlistModified);
+    h.m().traySaveListItem.click();
     EXPECT_EQ(h.files.files["/app/Plist.m3u"], "\r\n");
 }
 
@@ -321,10 +325,10 @@ TEST(OverwriteSave, AFailedWriteKeepsTheOldFileTellsTheUserAndStaysDirty) {
     h.files.files["/app/Plist.m3u"] = "/old/list.mp3\r\n\r\n";
     h.files.unwritable["/app/Plist.m3u"] = true;
     h.rows({{"/m/new.mp3", "new.mp3"}});
-    h.m().st.listDirty = 1;
-    h.m().hozon.click();
+    h.m().state.playlistModified = true;
+    h.m().saveListItem.click();
     EXPECT_EQ(h.files.files["/app/Plist.m3u"], "/old/list.mp3\r\n\r\n");
-    EXPECT_EQ(h.m().st.listDirty, 1);
+    EXPECT_TRUE(h.m().state.playlistModified);
     ASSERT_EQ(h.desktop.boxes.size(), 1u);
     EXPECT_EQ(h.desktop.boxes[0].text, "Plist.m3u を保存できませんでした");
     EXPECT_EQ(h.desktop.boxes[0].title, "エラー");
@@ -332,9 +336,9 @@ TEST(OverwriteSave, AFailedWriteKeepsTheOldFileTellsTheUserAndStaysDirty) {
     EXPECT_EQ(h.desktop.boxes[0].buttons, toolkit::MsgButtons::Ok);
     // Once the folder can be written again, the save goes through.
     h.files.unwritable.clear();
-    h.m().hozon.click();
+    h.m().saveListItem.click();
     EXPECT_EQ(h.files.files["/app/Plist.m3u"], "/m/new.mp3\r\n\r\n");
-    EXPECT_EQ(h.m().st.listDirty, 0);
+    EXPECT_FALSE(h.m().state.playlistModified);
 }
 
 TEST(DefaultList, IsCreatedWhenMissingAndLoadedWithoutMarkingChanges) {
@@ -372,43 +376,43 @@ TEST(DefaultList, IsCreatedWhenMissingAndLoadedWithoutMarkingChanges) {
             EXPECT_FALSE(h.files.exists("/app/Plist.m3u"));
         EXPECT_EQ(h.files.writes, c.writes);
         EXPECT_EQ(paths(h), c.paths);
-        EXPECT_EQ(h.m().st.listDirty, 0);
+        EXPECT_FALSE(h.m().state.playlistModified);
         EXPECT_TRUE(h.desktop.boxes.empty());
     }
 }
 
 TEST(ListDirty, FollowsEveryWriterThroughARunAndDecidesTheClosingPrompt) {
     support::Harness h;
-    h.m().rand.setChecked(false);
+    h.m().randomPlayItem.setChecked(false);
     h.start(std::nullopt, "/m/a.mp3\r\n/m/b.mp3\r\n");
-    h.player.setState(player::Playing);
-    auto& dirty = h.m().st.listDirty;
+    h.player.setState(player::PlayState::Playing);
+    auto& dirty = h.m().state.playlistModified;
     EXPECT_EQ(dirty, 0) << "load";
-    h.m().en.click();
+    h.m().clearButton.click();
     EXPECT_EQ(dirty, 0) << "clear after load";
     h.files.files["/l/x.m3u"] = "/m/c.mp3\r\n";
     choose(h, "/l/x.m3u");
-    h.m().hia.click();
+    h.m().addListItem.click();
     EXPECT_EQ(dirty, 1) << "add";
-    h.m().hozon.click();
+    h.m().saveListItem.click();
     EXPECT_EQ(dirty, 0) << "save";
-    h.m().st.listDirty = 1;
+    h.m().state.playlistModified = true;
     choose(h, "/l/x.m3u");
-    h.m().open.click();
+    h.m().openListItem.click();
     EXPECT_EQ(dirty, 0) << "open";
     toolkit::DropData data{true, {"/l/x.m3u"}};
     int effect = toolkit::DropCopy;
-    h.m().List1.onDragDrop(data, effect, toolkit::LeftButton, 0, 0, 0);
+    h.m().titleList.onDragDrop(data, effect, toolkit::LeftButton, 0, 0, 0);
     EXPECT_EQ(dirty, 1) << "drop of a list file";
-    h.m().hozon.click();
+    h.m().saveListItem.click();
     selectQuietly(h, 0);
-    h.m().List1.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+    h.m().titleList.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
     EXPECT_EQ(dirty, 1) << "removal";
     EXPECT_EQ(paths(h), (Strings{"/m/c.mp3"}));
 
     // Closing offers the save, and OK writes the playlist.
     h.desktop.boxAnswers = {{toolkit::MsgAnswer::Ok, {}}};
-    h.m().Form1.userClose();
+    h.m().mainForm.userClose();
     ASSERT_FALSE(h.desktop.boxes.empty());
     EXPECT_EQ(h.desktop.boxes.back().text, "リストに変更がありますPlist.m3uに上書き保存しますか？");
     EXPECT_EQ(h.files.files["/app/Plist.m3u"], "/m/c.mp3\r\n\r\n");

@@ -46,24 +46,24 @@ TEST(DisplayTitle, TakesTheTextAfterTheLastSeparatorOrKeepsTheHolder) {
 
 TEST(DisplayTitle, SeparatorSetIsBackslashColonAndTheNativeSlash) {
     for (char c : {'\\', ':', '/'})
-        EXPECT_TRUE(playlist::isSeparator(c)) << c;
+        EXPECT_TRUE(playlist::isTitleSeparator(c)) << c;
     for (char c : {'.', 'a', ' ', '\0', '|', '\xE3'})
-        EXPECT_FALSE(playlist::isSeparator(c)) << c;
+        EXPECT_FALSE(playlist::isTitleSeparator(c)) << c;
 }
 
 TEST(ListModel, AppendPutsThePathFirstSoTheListsNeverDisagreeOnATitle) {
     support::Harness h;
     auto& m = h.m();
     std::vector<int> pathCountsSeen;
-    m.List1.itemsObserver = [&](const toolkit::ItemsChange&) {
-        pathCountsSeen.push_back(m.List2.listCount());
+    m.titleList.itemsObserver = [&](const toolkit::ItemsChange&) {
+        pathCountsSeen.push_back(m.pathList.listCount());
     };
     playlist::appendItem(m, "/a/x.mp3", "x.mp3");
     playlist::appendItem(m, "/a/x.mp3", "x.mp3");
     EXPECT_EQ(pathCountsSeen, (std::vector<int>{1, 2}));
     EXPECT_EQ(paths(h), (Strings{"/a/x.mp3", "/a/x.mp3"}));
     EXPECT_EQ(titles(h), (Strings{"x.mp3", "x.mp3"}));
-    EXPECT_EQ(m.List1.listIndex(), -1);
+    EXPECT_EQ(m.titleList.listIndex(), -1);
 }
 
 TEST(ListModel, OnlyShiftAloneWithTheLeftButtonRemovesTheSelectedItem) {
@@ -85,23 +85,23 @@ TEST(ListModel, OnlyShiftAloneWithTheLeftButtonRemovesTheSelectedItem) {
         SCOPED_TRACE(testing::Message() << "button " << c.button << " shift " << c.shift);
         support::Harness h;
         h.rows({{"/m/a.mp3", "a.mp3"}, {"/m/b.mp3", "b.mp3"}, {"/m/c.mp3", "c.mp3"}});
-        h.m().st.requestIndex = h.m().st.playIndex = 4;
+        h.m().state.advanceRequests = h.m().state.lastAdvancedRow = 4;
         selectQuietly(h, 1);
-        h.m().List1.userMouseDown(c.button, c.shift, 10, 20);
+        h.m().titleList.userMouseDown(c.button, c.shift, 10, 20);
         if (c.removes) {
             EXPECT_EQ(paths(h), (Strings{"/m/a.mp3", "/m/c.mp3"}));
             EXPECT_EQ(titles(h), (Strings{"a.mp3", "c.mp3"}));
-            EXPECT_EQ(h.m().st.requestIndex, 5);
-            EXPECT_EQ(h.m().st.playIndex, 4);
-            EXPECT_EQ(h.m().st.listDirty, 1);
-            EXPECT_EQ(h.m().List1.listIndex(), -1);
-            EXPECT_EQ(h.m().List2.listIndex(), -1);
+            EXPECT_EQ(h.m().state.advanceRequests, 5);
+            EXPECT_EQ(h.m().state.lastAdvancedRow, 4);
+            EXPECT_TRUE(h.m().state.playlistModified);
+            EXPECT_EQ(h.m().titleList.listIndex(), -1);
+            EXPECT_EQ(h.m().pathList.listIndex(), -1);
         } else {
             EXPECT_EQ(paths(h).size(), 3u);
-            EXPECT_EQ(h.m().st.requestIndex, 4);
-            EXPECT_EQ(h.m().st.listDirty, 0);
-            EXPECT_EQ(h.m().List1.listIndex(), 1);
-            EXPECT_EQ(h.m().List1.listCount(), 3);
+            EXPECT_EQ(h.m().state.advanceRequests, 4);
+            EXPECT_FALSE(h.m().state.playlistModified);
+            EXPECT_EQ(h.m().titleList.listIndex(), 1);
+            EXPECT_EQ(h.m().titleList.listCount(), 3);
         }
     }
 }
@@ -109,12 +109,12 @@ TEST(ListModel, OnlyShiftAloneWithTheLeftButtonRemovesTheSelectedItem) {
 TEST(ListModel, RemovalNeedsASelectedNonEmptyTitle) {
     support::Harness h;
     h.rows({{"/m/", ""}, {"/m/b.mp3", "b.mp3"}});
-    h.m().List1.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+    h.m().titleList.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
     selectQuietly(h, 0);
-    h.m().List1.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+    h.m().titleList.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
     EXPECT_EQ(paths(h), (Strings{"/m/", "/m/b.mp3"}));
-    EXPECT_EQ(h.m().st.requestIndex, 0);
-    EXPECT_EQ(h.m().st.listDirty, 0);
+    EXPECT_EQ(h.m().state.advanceRequests, 0);
+    EXPECT_FALSE(h.m().state.playlistModified);
 }
 
 TEST(ListModel, DuplicatesAreRemovedOneAtATimeAndTheLastRemovalEmptiesBoth) {
@@ -122,12 +122,12 @@ TEST(ListModel, DuplicatesAreRemovedOneAtATimeAndTheLastRemovalEmptiesBoth) {
     h.rows({{"/m/x.mp3", "x.mp3"}, {"/m/x.mp3", "x.mp3"}});
     for (int left : {1, 0}) {
         selectQuietly(h, 0);
-        h.m().List1.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
-        EXPECT_EQ(h.m().List1.listCount(), left);
-        EXPECT_EQ(h.m().List2.listCount(), left);
+        h.m().titleList.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+        EXPECT_EQ(h.m().titleList.listCount(), left);
+        EXPECT_EQ(h.m().pathList.listCount(), left);
     }
-    EXPECT_EQ(h.m().st.requestIndex, 2);
-    EXPECT_EQ(h.m().st.listDirty, 1);
+    EXPECT_EQ(h.m().state.advanceRequests, 2);
+    EXPECT_TRUE(h.m().state.playlistModified);
 }
 
 TEST(ListModel, AllClearEmptiesBothListsAndChangesNothingElse) {
@@ -137,25 +137,25 @@ TEST(ListModel, AllClearEmptiesBothListsAndChangesNothingElse) {
         auto& m = h.m();
         h.rows({{"/m/a.mp3", "a.mp3"}, {"/m/b.mp3", "b.mp3"}});
         selectQuietly(h, 1);
-        m.List2.setListIndex(1);
-        h.player.setFileName("/m/b.mp3");
-        m.st.listDirty = dirty;
-        m.st.requestIndex = 7;
-        m.st.playIndex = 6;
-        m.st.lastTitle = "b.mp3";
-        m.en.click();
+        m.pathList.setListIndex(1);
+        h.player.open("/m/b.mp3");
+        m.state.playlistModified = dirty;
+        m.state.advanceRequests = 7;
+        m.state.lastAdvancedRow = 6;
+        m.state.carriedTitle = "b.mp3";
+        m.clearButton.click();
         EXPECT_TRUE(paths(h).empty());
         EXPECT_TRUE(titles(h).empty());
-        EXPECT_EQ(m.List2.listIndex(), -1);
-        EXPECT_EQ(m.List1.listIndex(), -1);
-        EXPECT_EQ(m.st.listDirty, dirty);
-        EXPECT_EQ(m.st.requestIndex, 7);
-        EXPECT_EQ(m.st.playIndex, 6);
+        EXPECT_EQ(m.pathList.listIndex(), -1);
+        EXPECT_EQ(m.titleList.listIndex(), -1);
+        EXPECT_EQ(m.state.playlistModified, dirty);
+        EXPECT_EQ(m.state.advanceRequests, 7);
+        EXPECT_EQ(m.state.lastAdvancedRow, 6);
         EXPECT_EQ(h.player.fileName(), "/m/b.mp3");
-        EXPECT_EQ(m.st.lastTitle, "b.mp3");
-        EXPECT_EQ(h.player.playState(), player::Playing);
+        EXPECT_EQ(m.state.carriedTitle, "b.mp3");
+        EXPECT_EQ(h.player.playState(), player::PlayState::Playing);
         // Clearing an empty playlist is allowed.
-        m.en.click();
-        EXPECT_EQ(m.List1.listCount(), 0);
+        m.clearButton.click();
+        EXPECT_EQ(m.titleList.listCount(), 0);
     }
 }

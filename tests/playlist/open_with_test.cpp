@@ -11,15 +11,15 @@ namespace {
 
 using Rows = std::vector<std::pair<std::string, std::string>>; // path, title
 
-Rows rowsOf(ui::MainWindow &m) {
+Rows rowsOf(window::MainWindow& m) {
     Rows rows;
-    for (int i = 0; i < m.List2.listCount(); ++i)
-        rows.emplace_back(m.List2.item(i), m.List1.item(i));
+    for (int i = 0; i < m.pathList.listCount(); ++i)
+        rows.emplace_back(m.pathList.item(i), m.titleList.item(i));
     return rows;
 }
 
 struct Case {
-    const char *name;
+    const char* name;
     std::vector<std::string> args;
     Rows appended;
 };
@@ -43,52 +43,52 @@ TEST(OpenWith, AppendsByTheDropRulesAfterTheRowsAlreadyThere) {
           {"/music/two.mpeg", "two.mpeg"},
           {"/music/b.mpg", "b.mpg"}}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         support::Harness h;
         h.files.files["/lists/x.m3u"] = "/music/one.mp3\r\n\r\n/music/two.mpeg\r\n";
         h.rows({{"/old/kept.mp3", "kept.mp3"}});
-        h.player.setState(player::Playing); // only the appending is under test here
+        h.player.setState(player::PlayState::Playing); // only the appending is under test here
 
         playlist::openWith(h.m(), c.args);
 
         Rows expected = {{"/old/kept.mp3", "kept.mp3"}};
         expected.insert(expected.end(), c.appended.begin(), c.appended.end());
         EXPECT_EQ(rowsOf(h.m()), expected);
-        EXPECT_EQ(h.m().st.listDirty, c.appended.empty() ? 0 : 1);
+        EXPECT_EQ(h.m().state.playlistModified, c.appended.empty() ? 0 : 1);
     }
 }
 
 TEST(OpenWith, StartsPlaybackOnAnIdlePlayerAndOnlyAppendsWhileOneIsOpen) {
     struct PlayCase {
-        const char *name;
-        int state;
+        const char* name;
+        player::PlayState state;
         bool starts;
     };
     const std::vector<PlayCase> cases = {
-        {"nothing open", player::Closed, true},
-        {"playing", player::Playing, false},
-        {"paused", player::Paused, false},
-        {"stopped at an end", player::Stopped, false},
+        {"nothing open", player::PlayState::NothingOpen, true},
+        {"playing", player::PlayState::Playing, false},
+        {"paused", player::PlayState::Paused, false},
+        {"stopped at an end", player::PlayState::Stopped, false},
     };
-    for (const PlayCase &c : cases) {
+    for (const PlayCase& c : cases) {
         SCOPED_TRACE(c.name);
         support::Harness h;
         h.files.files["/music/first.mp3"] = "";
         h.files.files["/music/second.mp3"] = "";
         h.player.setState(c.state);
-        const int requestBefore = h.m().st.requestIndex;
+        const int requestBefore = h.m().state.advanceRequests;
 
         playlist::openWith(h.m(), {"/music/first.mp3", "/music/second.mp3"});
 
-        EXPECT_EQ(h.m().List1.listCount(), 2);
+        EXPECT_EQ(h.m().titleList.listCount(), 2);
         if (c.starts) {
             EXPECT_EQ(h.player.fileName(), "/music/first.mp3");
-            EXPECT_EQ(h.m().List1.listIndex(), 0);
-            EXPECT_EQ(h.m().st.requestIndex, h.m().st.playIndex);
+            EXPECT_EQ(h.m().titleList.listIndex(), 0);
+            EXPECT_EQ(h.m().state.advanceRequests, h.m().state.lastAdvancedRow);
         } else {
             EXPECT_EQ(h.player.opens(), 0);
-            EXPECT_EQ(h.m().st.requestIndex, requestBefore);
+            EXPECT_EQ(h.m().state.advanceRequests, requestBefore);
         }
     }
 }
@@ -96,20 +96,20 @@ TEST(OpenWith, StartsPlaybackOnAnIdlePlayerAndOnlyAppendsWhileOneIsOpen) {
 TEST(OpenWith, NoPathsChangeNothingEvenOnAnIdlePlayer) {
     support::Harness h;
     h.rows({{"/old/kept.mp3", "kept.mp3"}});
-    const int requestBefore = h.m().st.requestIndex;
+    const int requestBefore = h.m().state.advanceRequests;
 
     playlist::openWith(h.m(), {});
 
-    EXPECT_EQ(h.m().st.requestIndex, requestBefore);
-    EXPECT_EQ(h.m().st.listDirty, 0);
+    EXPECT_EQ(h.m().state.advanceRequests, requestBefore);
+    EXPECT_FALSE(h.m().state.playlistModified);
     EXPECT_EQ(h.player.opens(), 0);
-    EXPECT_EQ(h.m().List1.listCount(), 1);
+    EXPECT_EQ(h.m().titleList.listCount(), 1);
 }
 
 TEST(OpenWith, OnlyIgnoredFilesOnAnEmptyIdleListDoNotEndTheProgram) {
     support::Harness h;
     playlist::openWith(h.m(), {"/music/song.wma"});
-    EXPECT_EQ(h.m().List1.listCount(), 0);
+    EXPECT_EQ(h.m().titleList.listCount(), 0);
     EXPECT_FALSE(h.desktop.ended);
     EXPECT_FALSE(h.m().ended);
 }
@@ -118,6 +118,6 @@ TEST(OpenWith, DoesNothingOnceTheProgramHasEnded) {
     support::Harness h;
     h.m().endProgram();
     playlist::openWith(h.m(), {"/music/first.mp3"});
-    EXPECT_EQ(h.m().List1.listCount(), 0);
+    EXPECT_EQ(h.m().titleList.listCount(), 0);
     EXPECT_EQ(h.player.opens(), 0);
 }

@@ -9,10 +9,10 @@ namespace playlist_test {
 
 // The two lists of a window, for comparing whole playlists at once.
 inline std::vector<std::string> paths(support::Harness& h) {
-    return h.m().List2.items();
+    return h.m().pathList.items();
 }
 inline std::vector<std::string> titles(support::Harness& h) {
-    return h.m().List1.items();
+    return h.m().titleList.items();
 }
 
 // Answers the next open dialog with this file.
@@ -26,10 +26,10 @@ inline void choose(support::Harness& h, const std::string& file) {
 
 // Selections made by a test stand for the user's earlier click; they must not start a track.
 inline void selectQuietly(support::Harness& h, int row) {
-    auto click = std::move(h.m().List1.onClick);
-    h.m().List1.onClick = nullptr;
-    h.m().List1.setListIndex(row);
-    h.m().List1.onClick = std::move(click);
+    auto click = std::move(h.m().titleList.onClick);
+    h.m().titleList.onClick = nullptr;
+    h.m().titleList.setListIndex(row);
+    h.m().titleList.onClick = std::move(click);
 }
 
 using Strings = std::vector<std::string>;

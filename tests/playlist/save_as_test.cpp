@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "playlist/module1.h"
 #include "playlist/save_as.h"
 #include "playlist_test_util.h"
 
@@ -24,7 +23,7 @@ const std::string saveReport = "ファイルの保存に失敗した可能性が
 
 } // namespace
 
-TEST(ExtensionCut, CutsBeforeTheFirstDot) {
+TEST(CutAtFirstDot, CutsBeforeTheFirstDot) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"party", "party"},
         {"party.txt", "party"},
@@ -36,7 +35,7 @@ TEST(ExtensionCut, CutsBeforeTheFirstDot) {
         {"曲.m3u", "曲"},
     };
     for (const auto& [text, cut] : cases)
-        EXPECT_EQ(playlist::cutExtension(text), cut) << text;
+        EXPECT_EQ(playlist::cutAtFirstDot(text), cut) << text;
 }
 
 TEST(SaveAsChooser, ForcesTheListExtensionOnTheNameCutAtItsFirstDot) {
@@ -52,9 +51,9 @@ TEST(SaveAsChooser, ForcesTheListExtensionOnTheNameCutAtItsFirstDot) {
         support::Harness h;
         h.files.files["/l/v1.2/party.m3u"] = "/m/x\r\n";
         answerSave(h, typed);
-        EXPECT_EQ(playlist::fGetSaveFileName(h.m()), chosen);
-        EXPECT_EQ(h.m().pv.dialogFileName, chosen);
-        EXPECT_EQ(h.m().pv.saveFilterIndex, 1);
+        EXPECT_EQ(playlist::chooseSaveAsName(h.m()), chosen);
+        EXPECT_EQ(h.m().shared.lastDialogFileName, chosen);
+        EXPECT_EQ(h.m().shared.lastSaveFilterIndex, 1);
         EXPECT_TRUE(h.desktop.boxes.empty());
         EXPECT_EQ(h.files.writes, 0);
         ASSERT_EQ(h.desktop.saveDialogs.size(), 1u);
@@ -77,7 +76,7 @@ TEST(SaveAsChooser, AnExistingFileIsOnlyTakenAfterYes) {
     answerSave(h, "/l/party.m3u");
     answerSave(h, "/l/other");
     h.desktop.boxAnswers = {{toolkit::MsgAnswer::No, {}}, {toolkit::MsgAnswer::Yes, {}}};
-    EXPECT_EQ(playlist::fGetSaveFileName(h.m()), "/l/party.m3u");
+    EXPECT_EQ(playlist::chooseSaveAsName(h.m()), "/l/party.m3u");
     EXPECT_EQ(h.desktop.saveDialogs.size(), 2u);
     ASSERT_EQ(h.desktop.boxes.size(), 2u);
     for (const auto& box : h.desktop.boxes) {
@@ -92,18 +91,18 @@ TEST(SaveAsChooser, AnExistingFileIsOnlyTakenAfterYes) {
 
 TEST(SaveAsChooser, CancelReturnsNothingAndKeepsTheLastName) {
     support::Harness h;
-    h.m().pv.dialogFileName = "";
-    EXPECT_EQ(playlist::fGetSaveFileName(h.m()), "");
-    EXPECT_EQ(h.m().pv.dialogFileName, "");
-    EXPECT_EQ(h.m().pv.saveFilterIndex, 0);
+    h.m().shared.lastDialogFileName = "";
+    EXPECT_EQ(playlist::chooseSaveAsName(h.m()), "");
+    EXPECT_EQ(h.m().shared.lastDialogFileName, "");
+    EXPECT_EQ(h.m().shared.lastSaveFilterIndex, 0);
 
     // No to the question shows the dialog again; cancelling it ends with the empty result and
     // the name of the dialog before.
     h.files.files["/l/party.m3u"] = "";
     answerSave(h, "/l/party");
     h.desktop.boxAnswers = {{toolkit::MsgAnswer::No, {}}};
-    EXPECT_EQ(playlist::fGetSaveFileName(h.m()), "");
-    EXPECT_EQ(h.m().pv.dialogFileName, "/l/party.m3u");
+    EXPECT_EQ(playlist::chooseSaveAsName(h.m()), "");
+    EXPECT_EQ(h.m().shared.lastDialogFileName, "/l/party.m3u");
     EXPECT_EQ(h.desktop.saveDialogs.size(), 3u);
 }
 
@@ -112,23 +111,21 @@ TEST(SaveAsChooser, AFilterIndexOutsideOneToThreeAddsNoExtensionAndIsReported) {
         SCOPED_TRACE(index);
         support::Harness h;
         answerSave(h, "/l/party.txt", index);
-        EXPECT_EQ(playlist::fGetSaveFileName(h.m()), "/l/party");
-        EXPECT_EQ(h.m().pv.saveFilterIndex, 0);
+        EXPECT_EQ(playlist::chooseSaveAsName(h.m()), "/l/party");
+        EXPECT_EQ(h.m().shared.lastSaveFilterIndex, 0);
         EXPECT_EQ(h.desktop.boxTexts(), (Strings{saveReport}));
         EXPECT_EQ(h.desktop.boxes[0].icon, toolkit::MsgIcon::Error);
         EXPECT_EQ(h.desktop.boxes[0].title, "");
     }
 }
 
-TEST(SaveToFile, WritesNothingAndReportsOnlyWithoutAFilterIndex) {
+TEST(UnknownSaveFilterWarning, WritesNothingAndReportsOnlyWithoutAFilterIndex) {
     for (int index : {0, 1, 2, 3, 4, -1}) {
         SCOPED_TRACE(index);
         support::Harness h;
         h.files.files["/l/a.m3u"] = "keep\r\n";
-        h.m().pv.saveFilterIndex = index;
-        std::string name = "/l/a.m3u";
-        EXPECT_EQ(playlist::SaveToFile(h.m(), name), 0);
-        EXPECT_EQ(name, "/l/a.m3u");
+        h.m().shared.lastSaveFilterIndex = index;
+        playlist::warnOnUnknownSaveFilter(h.m());
         EXPECT_EQ(h.files.files["/l/a.m3u"], "keep\r\n");
         EXPECT_EQ(h.files.writes, 0);
         const bool reported = index < 1 || index > 3;
@@ -139,9 +136,9 @@ TEST(SaveToFile, WritesNothingAndReportsOnlyWithoutAFilterIndex) {
 TEST(SaveAsChooser, NoCommandCallsIt) {
     support::Harness h;
     h.start(std::nullopt, "/m/a.mp3\r\n");
-    for (toolkit::MenuItem* top : h.m().Form1.menus) {
+    for (toolkit::MenuItem* top : h.m().mainForm.menus) {
         for (toolkit::MenuItem* item : top->items) {
-            if (item == &h.m().aaa6)
+            if (item == &h.m().trayExitItem)
                 continue; // ends the program
             item->click();
         }

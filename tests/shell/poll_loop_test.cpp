@@ -9,9 +9,9 @@
 
 namespace {
 
-using toolkit::Maximized;
-using toolkit::Minimized;
-using toolkit::Normal;
+using toolkit::WindowState::Maximized;
+using toolkit::WindowState::Minimized;
+using toolkit::WindowState::Normal;
 
 // A loaded-looking window without running start-up: margins and list panel as start-up leaves
 // them, the window at a normal size, and a selection in the title list that plays nothing by
@@ -19,23 +19,21 @@ using toolkit::Normal;
 class PollLoop : public ::testing::Test {
 protected:
     PollLoop() {
-        m().st.normalMargin = 130;
-        m().st.maximizedMargin = 190;
-        m().pv.listPanelWidth = 1800;
-        m().List1.onClick = {};
-        m().Form1.design(500, 400, 7000, 5000);
+        m().shared.listPanelWidth = 1800;
+        m().titleList.onClick = {};
+        m().mainForm.design(500, 400, 7000, 5000);
         h.rows({{"/m/a.mp3", "a.mp3"}, {"/m/b.mp3", "b.mp3"}});
         captionWrites = 0;
-        m().Form1.observer = [this](toolkit::Change c) {
+        m().mainForm.observer = [this](toolkit::Change c) {
             if (c == toolkit::Change::Caption)
                 ++captionWrites;
         };
     }
-    ui::MainWindow &m() { return h.m(); }
-    void tick() { shell::Timer1_Timer(m()); }
+    window::MainWindow& m() { return h.m(); }
+    void tick() { shell::pollTick(m()); }
     void play(int row) {
-        m().List1.setListIndex(row);
-        h.player.setFileName(m().List2.item(row));
+        m().titleList.setListIndex(row);
+        h.player.open(m().pathList.item(row));
     }
 
     support::Harness h;
@@ -45,52 +43,52 @@ protected:
 TEST_F(PollLoop, WithNoRowSelectedTheCaptionStaysPelumo) {
     tick();
     tick();
-    EXPECT_EQ(m().Form1.caption(), "Pelumo");
+    EXPECT_EQ(m().mainForm.caption(), "Pelumo");
 }
 
 TEST_F(PollLoop, TheCaptionFollowsTheTitleAndIsWrittenOnlyWhenItChanges) {
     play(0);
     for (int i = 0; i < 5; ++i)
         tick();
-    EXPECT_EQ(m().Form1.caption(), "a.mp3 : Pelumo");
+    EXPECT_EQ(m().mainForm.caption(), "a.mp3 : Pelumo");
     EXPECT_EQ(captionWrites, 1);
     play(1);
     tick();
     tick();
-    EXPECT_EQ(m().Form1.caption(), "b.mp3 : Pelumo");
+    EXPECT_EQ(m().mainForm.caption(), "b.mp3 : Pelumo");
     EXPECT_EQ(captionWrites, 2);
 }
 
 TEST_F(PollLoop, ClearingTheListsWhilePlayingLeavesAnEmptyTitle) {
     play(0);
     tick();
-    m().List1.clear();
-    m().List2.clear();
+    m().titleList.clear();
+    m().pathList.clear();
     tick();
-    EXPECT_EQ(m().Form1.caption(), " : Pelumo");
-    EXPECT_EQ(h.player.playState(), player::Playing);
+    EXPECT_EQ(m().mainForm.caption(), " : Pelumo");
+    EXPECT_EQ(h.player.playState(), player::PlayState::Playing);
 }
 
 TEST_F(PollLoop, NothingOpenRestoresPelumoInTheSameTickUntilTheSelectionChanges) {
-    h.player.setState(player::Closed);
-    m().List1.setListIndex(0);
+    h.player.setState(player::PlayState::NothingOpen);
+    m().titleList.setListIndex(0);
     tick();
-    EXPECT_EQ(m().Form1.caption(), "Pelumo");
-    EXPECT_EQ(m().st.captionCache[0], "a.mp3");
+    EXPECT_EQ(m().mainForm.caption(), "Pelumo");
+    EXPECT_EQ(m().state.titleInCaption, "a.mp3");
     // Playing again does not bring the title back: its text has not changed.
-    h.player.setState(player::Playing);
+    h.player.setState(player::PlayState::Playing);
     tick();
-    EXPECT_EQ(m().Form1.caption(), "Pelumo");
-    m().List1.setListIndex(1);
+    EXPECT_EQ(m().mainForm.caption(), "Pelumo");
+    m().titleList.setListIndex(1);
     tick();
-    EXPECT_EQ(m().Form1.caption(), "b.mp3 : Pelumo");
+    EXPECT_EQ(m().mainForm.caption(), "b.mp3 : Pelumo");
     // While nothing is open, the idle caption is not rewritten on every tick.
-    h.player.setState(player::Closed);
+    h.player.setState(player::PlayState::NothingOpen);
     tick();
     const int writes = captionWrites;
     tick();
     tick();
-    EXPECT_EQ(m().Form1.caption(), "Pelumo");
+    EXPECT_EQ(m().mainForm.caption(), "Pelumo");
     EXPECT_EQ(captionWrites, writes);
 }
 
@@ -98,56 +96,57 @@ TEST_F(PollLoop, NothingOpenRestoresPelumoInTheSameTickUntilTheSelectionChanges)
 // playing keeps the blink on.
 TEST_F(PollLoop, PlayStateDecidesRequestAndBlink) {
     struct Case {
-        int state;
+        player::PlayState state;
         int requestsPerTick;
         bool blink;
     };
     const Case cases[] = {
-        {player::Stopped, 1, false},
-        {player::Paused, 0, false},
-        {player::Playing, 0, true},
-        {player::Closed, 0, false},
+        {player::PlayState::Stopped, 1, false},
+        {player::PlayState::Paused, 0, false},
+        {player::PlayState::Playing, 0, true},
+        {player::PlayState::NothingOpen, 0, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         support::Harness fresh;
-        auto &w = fresh.m();
+        auto& w = fresh.m();
         fresh.player.setState(c.state);
-        w.Timer2.setEnabled(!c.blink);
-        shell::Timer1_Timer(w);
-        EXPECT_EQ(w.st.requestIndex, c.requestsPerTick) << c.state;
-        EXPECT_EQ(w.Timer2.enabled(), c.blink) << c.state;
+        w.blinkTimer.setEnabled(!c.blink);
+        shell::pollTick(w);
+        SCOPED_TRACE(static_cast<int>(c.state));
+        EXPECT_EQ(w.state.advanceRequests, c.requestsPerTick);
+        EXPECT_EQ(w.blinkTimer.enabled(), c.blink);
         // With no request pending the advance step does nothing, so every further tick that
         // reads stopped adds exactly one more.
-        w.st.playIndex = w.st.requestIndex;
-        shell::Timer1_Timer(w);
-        EXPECT_EQ(w.st.requestIndex, w.st.playIndex + c.requestsPerTick) << c.state;
+        w.state.lastAdvancedRow = w.state.advanceRequests;
+        shell::pollTick(w);
+        EXPECT_EQ(w.state.advanceRequests, w.state.lastAdvancedRow + c.requestsPerTick);
     }
 }
 
 TEST_F(PollLoop, APlayStateThatCannotBeReadCountsAsMet) {
     play(0);
     tick();
-    EXPECT_EQ(m().Form1.caption(), "a.mp3 : Pelumo");
-    m().Timer2.setEnabled(false);
+    EXPECT_EQ(m().mainForm.caption(), "a.mp3 : Pelumo");
+    m().blinkTimer.setEnabled(false);
     h.player.failPlayState = true;
     tick();
-    EXPECT_EQ(m().Form1.caption(), "Pelumo");
-    EXPECT_EQ(m().st.requestIndex, 1);
-    EXPECT_TRUE(m().Timer2.enabled());
+    EXPECT_EQ(m().mainForm.caption(), "Pelumo");
+    EXPECT_EQ(m().state.advanceRequests, 1);
+    EXPECT_TRUE(m().blinkTimer.enabled());
 }
 
 TEST_F(PollLoop, EnablingTheBlinkEveryTickKeepsItsPeriod) {
     play(0);
-    m().Timer2.setEnabled(false);
+    m().blinkTimer.setEnabled(false);
     tick();
-    ASSERT_TRUE(m().Timer2.enabled());
-    const double due = m().Timer2.due();
+    ASSERT_TRUE(m().blinkTimer.enabled());
+    const double due = m().blinkTimer.due();
     for (int i = 0; i < 59; ++i)
         h.clock.advance(5);
-    EXPECT_EQ(m().Timer2.due(), due);
+    EXPECT_EQ(m().blinkTimer.due(), due);
     EXPECT_LE(h.clock.nowMs(), due);
     h.clock.advance(10);
-    EXPECT_EQ(m().Timer2.due(), due + 300);
+    EXPECT_EQ(m().blinkTimer.due(), due + 300);
 }
 
 TEST_F(PollLoop, PausedNeitherAdvancesNorBlinks) {
@@ -157,35 +156,35 @@ TEST_F(PollLoop, PausedNeitherAdvancesNorBlinks) {
     const int opens = h.player.opens();
     for (int i = 0; i < 20; ++i)
         h.clock.advance(5);
-    EXPECT_EQ(m().st.requestIndex, 0);
-    EXPECT_FALSE(m().Timer2.enabled());
+    EXPECT_EQ(m().state.advanceRequests, 0);
+    EXPECT_FALSE(m().blinkTimer.enabled());
     EXPECT_EQ(h.player.opens(), opens);
 }
 
 TEST_F(PollLoop, AMinimizedWindowIsHiddenOnTheNextTickWhereATrayExists) {
     for (const bool tray : {true, false}) {
         support::Harness fresh;
-        auto &w = fresh.m();
+        auto& w = fresh.m();
         fresh.desktop.trayPresent = tray;
-        w.Form1.setWindowState(Maximized);
-        shell::Timer1_Timer(w);
-        EXPECT_EQ(w.st.lastWindowState, Maximized);
-        w.Form1.setWindowState(Minimized);
-        EXPECT_TRUE(w.Form1.visible());
-        shell::Timer1_Timer(w);
+        w.mainForm.setWindowState(Maximized);
+        shell::pollTick(w);
+        EXPECT_EQ(w.state.windowStateToRestore, Maximized);
+        w.mainForm.setWindowState(Minimized);
+        EXPECT_TRUE(w.mainForm.visible());
+        shell::pollTick(w);
         // Without a notification area nothing could show a hidden window again.
-        EXPECT_EQ(w.Form1.visible(), !tray) << tray;
-        EXPECT_EQ(w.Form1.windowState(), Minimized);
-        EXPECT_EQ(w.st.lastWindowState, Maximized);
+        EXPECT_EQ(w.mainForm.visible(), !tray) << tray;
+        EXPECT_EQ(w.mainForm.windowState(), Minimized);
+        EXPECT_EQ(w.state.windowStateToRestore, Maximized);
         // Later ticks leave the window where it is.
         int visibilityChanges = 0;
-        w.Form1.observer = [&](toolkit::Change c) {
+        w.mainForm.observer = [&](toolkit::Change c) {
             visibilityChanges += c == toolkit::Change::Visible;
         };
-        shell::Timer1_Timer(w);
-        shell::Timer1_Timer(w);
+        shell::pollTick(w);
+        shell::pollTick(w);
         EXPECT_EQ(visibilityChanges, 0) << tray;
-        EXPECT_EQ(w.Form1.visible(), !tray) << tray;
+        EXPECT_EQ(w.mainForm.visible(), !tray) << tray;
     }
 }
 
@@ -193,8 +192,8 @@ TEST_F(PollLoop, AMinimizedWindowIsHiddenOnTheNextTickWhereATrayExists) {
 // without raising the resize event, so only the loop's own assignments act.
 TEST_F(PollLoop, HoldsTheShapeOfTheWindowState) {
     struct Case {
-        const char *name;
-        int state;
+        const char* name;
+        toolkit::WindowState state;
         bool listShown;
         double width, height;
         double formWidth, formHeight, playerWidth, playerHeight;
@@ -207,123 +206,122 @@ TEST_F(PollLoop, HoldsTheShapeOfTheWindowState) {
         {"maximized, list hidden", Maximized, false, 1500, 900, 1500, 900, 1310, 200},
         {"maximized, wide", Maximized, true, 19200, 10800, 19200, 10800, 17460, 10100},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         support::Harness fresh;
-        auto &w = fresh.m();
-        w.st.normalMargin = 130;
-        w.st.maximizedMargin = 190;
-        w.Form1.onResize = {};
-        w.Form1.setWindowState(c.state);
-        w.lis.setChecked(c.listShown);
-        w.st.listHidden = c.listShown ? 0 : 1;
-        w.pv.listPanelWidth = c.listShown ? (c.state == Maximized ? 1550 : 1800) : 0;
-        w.Form1.design(300, 200, c.width, c.height);
+        auto& w = fresh.m();
+        w.mainForm.onResize = {};
+        w.mainForm.setWindowState(c.state);
+        w.listPanelItem.setChecked(c.listShown);
+        w.state.listPanelHidden = !c.listShown;
+        w.shared.listPanelWidth = c.listShown ? (c.state == Maximized ? 1550 : 1800) : 0;
+        w.mainForm.design(300, 200, c.width, c.height);
         fresh.player.move(10, 8, 4000, 3000);
-        shell::Timer1_Timer(w);
-        EXPECT_EQ(snap(fresh), (support::Snapshot{.formWidth = c.formWidth,
-                                                  .formHeight = c.formHeight,
-                                                  .playerWidth = c.playerWidth,
-                                                  .playerHeight = c.playerHeight,
-                                                  .playerLeft = 10}))
+        shell::pollTick(w);
+        EXPECT_TRUE(support::matches(snap(fresh), support::Snapshot{.formWidth = c.formWidth,
+                                                                    .formHeight = c.formHeight,
+                                                                    .playerWidth = c.playerWidth,
+                                                                    .playerHeight = c.playerHeight,
+                                                                    .playerLeft = 10}))
             << c.name;
         EXPECT_EQ(fresh.player.top(), 8) << c.name;
         // The button and the list follow the player's width; the list also takes its height.
-        EXPECT_EQ(w.en.left(), c.playerWidth + 38) << c.name;
-        EXPECT_EQ(w.en.top(), 0) << c.name;
-        EXPECT_EQ(w.List1.left(), c.playerWidth + 30) << c.name;
-        EXPECT_EQ(w.List1.top(), w.en.height()) << c.name;
-        EXPECT_EQ(w.List1.height(), c.playerHeight) << c.name;
-        EXPECT_EQ(w.st.lastPlayerHeight, c.playerHeight) << c.name;
+        EXPECT_EQ(w.clearButton.left(), c.playerWidth + 38) << c.name;
+        EXPECT_EQ(w.clearButton.top(), 0) << c.name;
+        EXPECT_EQ(w.titleList.left(), c.playerWidth + 30) << c.name;
+        EXPECT_EQ(w.titleList.top(), w.clearButton.height()) << c.name;
+        EXPECT_EQ(w.titleList.height(), c.playerHeight) << c.name;
+        EXPECT_EQ(w.state.listHeightSyncedTo, c.playerHeight) << c.name;
     }
 }
 
 TEST_F(PollLoop, AMinimizedWindowKeepsItsSizeAndThePlayerItsPlace) {
-    m().Form1.onResize = {};
-    m().Form1.setWindowState(Minimized);
-    m().Form1.design(300, 200, 1000, 500);
+    m().mainForm.onResize = {};
+    m().mainForm.setWindowState(Minimized);
+    m().mainForm.design(300, 200, 1000, 500);
     h.player.move(10, 8, 4000, 3000);
     tick();
-    EXPECT_EQ(
-        snap(h),
-        (support::Snapshot{
-            .formWidth = 1000, .formHeight = 500, .playerWidth = 4000, .playerHeight = 3000}));
+    EXPECT_TRUE(support::matches(snap(h), support::Snapshot{.formWidth = 1000,
+                                                            .formHeight = 500,
+                                                            .playerWidth = 4000,
+                                                            .playerHeight = 3000}));
 }
 
 TEST_F(PollLoop, APlayerHeightThatCannotBeReadSkipsTheListHeight) {
     tick();
-    const double listHeight = m().List1.height();
-    const std::int32_t last = m().st.lastPlayerHeight;
-    m().Form1.design(500, 400, 7000, 6000);
+    const double listHeight = m().titleList.height();
+    const std::int32_t last = m().state.listHeightSyncedTo;
+    m().mainForm.design(500, 400, 7000, 6000);
     h.player.failHeight = true;
     tick();
-    EXPECT_EQ(m().List1.height(), listHeight);
-    EXPECT_EQ(m().st.lastPlayerHeight, last);
+    EXPECT_EQ(m().titleList.height(), listHeight);
+    EXPECT_EQ(m().state.listHeightSyncedTo, last);
     h.player.failHeight = false;
     tick();
-    EXPECT_EQ(m().List1.height(), 5300);
-    EXPECT_EQ(m().st.lastPlayerHeight, 5300);
+    EXPECT_EQ(m().titleList.height(), 5300);
+    EXPECT_EQ(m().state.listHeightSyncedTo, 5300);
 }
 
 TEST_F(PollLoop, DisplaySizesOtherThanFullScreenAndFittedAreReset) {
-    struct Case {
-        int size;
-        int after;
-    };
-    const Case cases[] = {{0, 4}, {1, 4}, {2, 4}, {3, 3}, {4, 4}, {5, 4}, {-1, 4}};
-    for (const Case &c : cases) {
-        h.player.setDisplaySize(c.size);
+    // The player reports its sizes as numbers: 3 is full screen, 4 fitted, others come from
+    // its own menu.
+    for (const int size : {0, 1, 2, 3, 4, 5, -1}) {
+        SCOPED_TRACE(size);
+        h.player.setDisplaySize(static_cast<player::DisplaySize>(size));
         h.player.calls.clear();
         tick();
-        EXPECT_EQ(h.player.displaySize(), c.after) << c.size;
+        const bool kept = size == 3 || size == 4;
+        EXPECT_EQ(static_cast<int>(h.player.displaySize()), kept ? size : 4);
         const bool put = std::find(h.player.calls.begin(), h.player.calls.end(), "display:4") !=
                          h.player.calls.end();
-        EXPECT_EQ(put, c.size != 3 && c.size != 4) << c.size;
+        EXPECT_EQ(put, !kept);
     }
 }
 
 TEST_F(PollLoop, ADisplaySizeThatCannotBeReadIsLeftAlone) {
-    h.player.setDisplaySize(1);
+    h.player.setDisplaySize(static_cast<player::DisplaySize>(1));
     h.player.calls.clear();
     h.player.failDisplaySize = true;
     tick();
-    for (const auto &call : h.player.calls)
+    for (const auto& call : h.player.calls)
         EXPECT_NE(call.rfind("display:", 0), 0u) << call;
     // The rest of the tick still runs.
-    EXPECT_EQ(m().List1.height(), 4300);
+    EXPECT_EQ(m().titleList.height(), 4300);
 }
 
 TEST_F(PollLoop, ThePositionIsRememberedInTheNormalStateOnly) {
     struct Case {
-        int state;
+        toolkit::WindowState state;
         double top, left;
-        std::int32_t savedTop, savedLeft;
+        std::int32_t storedTop, storedLeft;
     };
     const Case cases[] = {
         {Normal, 1200, 3000, 1200, 3000},       {Normal, -450, 20000, -450, 20000},
         {Normal, 1199.75, 3000.25, 1200, 3000}, {Maximized, 0, 0, 77, 88},
         {Minimized, -32000, -32000, 77, 88},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         support::Harness fresh;
-        auto &w = fresh.m();
-        w.Form1.onResize = {};
-        w.st.savedTop = 77;
-        w.st.savedLeft = 88;
-        w.Form1.setWindowState(c.state);
-        w.Form1.design(c.left, c.top, 7000, 5000);
-        shell::Timer1_Timer(w);
-        EXPECT_EQ(w.st.savedTop, c.savedTop) << c.state << " " << c.top;
-        EXPECT_EQ(w.st.savedLeft, c.savedLeft) << c.state << " " << c.left;
+        auto& w = fresh.m();
+        w.mainForm.onResize = {};
+        w.state.positionToStore.top = 77;
+        w.state.positionToStore.left = 88;
+        w.mainForm.setWindowState(c.state);
+        w.mainForm.design(c.left, c.top, 7000, 5000);
+        shell::pollTick(w);
+        SCOPED_TRACE(::testing::Message()
+                     << static_cast<int>(c.state) << " " << c.top << " " << c.left);
+        EXPECT_EQ(w.state.positionToStore.top, c.storedTop);
+        EXPECT_EQ(w.state.positionToStore.left, c.storedLeft);
     }
 }
 
 TEST_F(PollLoop, APositionOutOfRangeIsNotStored) {
-    m().st.savedTop = 5;
-    m().Form1.design(1e12, 1e12, 7000, 5000);
+    m().state.positionToStore.top = 5;
+    m().mainForm.design(1e12, 1e12, 7000, 5000);
     tick();
-    EXPECT_EQ(m().st.savedTop, 5);
+    EXPECT_EQ(m().state.positionToStore.top, 5);
     // The tick goes on after the skipped statement.
-    EXPECT_EQ(m().List1.height(), 4300);
+    EXPECT_EQ(m().titleList.height(), 4300);
 }
 
 // ---- Through start-up and the clock ------------------------------------------------------
@@ -332,8 +330,8 @@ std::string sequentialSettings() {
     return "0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n";
 }
 
-support::Harness &startWithTracks(support::Harness &h) {
-    for (const char *path : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"})
+support::Harness& startWithTracks(support::Harness& h) {
+    for (const char* path : {"/m/a.mp3", "/m/b.mp3", "/m/c.mp3"})
         h.files.files[path] = "x";
     h.start(sequentialSettings(), "/m/a.mp3\r\n/m/b.mp3\r\n/m/c.mp3\r\n");
     return h;
@@ -346,11 +344,11 @@ TEST(PollLoopRun, TheFirstTickStartsTheDefaultList) {
     // The advance runs after the caption step, so the title shows from the second tick.
     h.clock.advance(10);
     EXPECT_EQ(h.player.opens(), 1);
-    EXPECT_EQ(snap(h), (support::Snapshot{.playIndex = 0,
-                                          .requestIndex = 0,
-                                          .listIndex = 0,
-                                          .caption = "a.mp3 : Pelumo",
-                                          .fileName = "/m/a.mp3"}));
+    EXPECT_TRUE(support::matches(snap(h), support::Snapshot{.lastAdvancedRow = 0,
+                                                            .advanceRequests = 0,
+                                                            .listIndex = 0,
+                                                            .caption = "a.mp3 : Pelumo",
+                                                            .fileName = "/m/a.mp3"}));
 }
 
 TEST(PollLoopRun, StopActsLikeTheNextCommand) {
@@ -359,13 +357,13 @@ TEST(PollLoopRun, StopActsLikeTheNextCommand) {
     h.clock.advance(5);
     h.player.stop();
     h.clock.advance(5);
-    EXPECT_EQ(h.m().st.requestIndex, 1);
+    EXPECT_EQ(h.m().state.advanceRequests, 1);
     h.clock.advance(10);
-    EXPECT_EQ(snap(h), (support::Snapshot{.playIndex = 1,
-                                          .requestIndex = 1,
-                                          .listIndex = 1,
-                                          .caption = "b.mp3 : Pelumo",
-                                          .fileName = "/m/b.mp3"}));
+    EXPECT_TRUE(support::matches(snap(h), support::Snapshot{.lastAdvancedRow = 1,
+                                                            .advanceRequests = 1,
+                                                            .listIndex = 1,
+                                                            .caption = "b.mp3 : Pelumo",
+                                                            .fileName = "/m/b.mp3"}));
 }
 
 TEST(PollLoopRun, ATrackThatEndsStartsTheNextOneAndTheLastWrapsToTheFirst) {
@@ -386,11 +384,11 @@ TEST(PollLoopRun, AMinimizedWindowGoesToTheTrayAndKeepsTheLastState) {
     support::Harness h;
     startWithTracks(h);
     h.clock.advance(5);
-    h.m().Form1.setWindowState(Minimized);
-    EXPECT_TRUE(h.m().Form1.visible());
+    h.m().mainForm.setWindowState(Minimized);
+    EXPECT_TRUE(h.m().mainForm.visible());
     h.clock.advance(5);
-    EXPECT_FALSE(h.m().Form1.visible());
-    EXPECT_EQ(h.m().st.lastWindowState, Normal);
+    EXPECT_FALSE(h.m().mainForm.visible());
+    EXPECT_EQ(h.m().state.windowStateToRestore, Normal);
 }
 
 } // namespace

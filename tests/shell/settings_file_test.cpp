@@ -18,7 +18,7 @@ struct ConvertCase {
 class ConvertLine : public ::testing::TestWithParam<ConvertCase> {};
 
 TEST_P(ConvertLine, GivesTheNumberOrNothing) {
-    EXPECT_EQ(shell::convertLine(GetParam().line), GetParam().value)
+    EXPECT_EQ(shell::parseSettingsLine(GetParam().line), GetParam().value)
         << "line \"" << GetParam().line << "\"";
 }
 
@@ -56,20 +56,20 @@ TEST(SettingsFile, DefaultsAreSixZeroLines) {
 struct WriteCase {
     bool clamp;
     std::string file;
-    std::array<std::int32_t, 4> flagsAfter;
+    window::StoredFlags flagsAfter;
 };
 
 class WriteSettings : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(WriteSettings, WritesPositionThenFlags) {
     support::Harness h;
-    h.m().st.savedTop = 1200;
-    h.m().st.savedLeft = -3000;
-    h.m().st.settingFlags = {2, -1, 1, 7};
+    h.m().state.positionToStore.top = 1200;
+    h.m().state.positionToStore.left = -3000;
+    h.m().state.storedFlags = {2, -1, 1, 7};
     shell::writeSettings(h.m(), GetParam().clamp);
     EXPECT_EQ(h.files.files["/app/set.ini"], GetParam().file);
     // Clamping changes the slots themselves, not only what is written.
-    EXPECT_EQ(h.m().st.settingFlags, GetParam().flagsAfter);
+    EXPECT_EQ(h.m().state.storedFlags, GetParam().flagsAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -85,12 +85,12 @@ TEST(SettingsFile, AFailedWriteLeavesTheOldFile) {
     EXPECT_EQ(h.files.files["/app/set.ini"], "old");
 }
 
-// The second read on its own: the counter starts at -2, so lines 3 to 6 fill the slots, and
-// every line read hands control to the event loop once.
+// The second read on its own: lines 3 to 6 fill the flags, and every line read hands control to
+// the event loop once.
 TEST(SecondRead, FillsSlotsFromLineThreeAndYieldsAfterEveryLine) {
     struct Case {
         std::string file;
-        std::array<std::int32_t, 4> flags;
+        window::StoredFlags flags;
         int yields;
     };
     const Case cases[] = {
@@ -101,18 +101,13 @@ TEST(SecondRead, FillsSlotsFromLineThreeAndYieldsAfterEveryLine) {
         {"10\r\n20\r\n1\r\n1\r\n1\r\n1\r\n5\r\n6\r\n7\r\n", {1, 1, 1, 1}, 9},
         {"", {10, 20, 0, 0}, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         support::Harness h;
         h.files.files["/app/set.ini"] = c.file;
-        h.m().st.settingFlags = {10, 20, 0, 0};
-        std::vector<std::int32_t> counters;
-        h.desktop.onYield = [&] { counters.push_back(h.m().st.scanPos); };
-        shell::secondRead(h.m());
-        EXPECT_EQ(h.m().st.settingFlags, c.flags) << c.file;
+        h.m().state.storedFlags = {10, 20, 0, 0};
+        shell::readStoredFlags(h.m());
+        EXPECT_EQ(h.m().state.storedFlags, c.flags) << c.file;
         EXPECT_EQ(h.desktop.yields, c.yields) << c.file;
-        if (!counters.empty()) {
-            EXPECT_EQ(counters.front(), -1) << c.file;
-        }
     }
 }
 
@@ -120,8 +115,8 @@ TEST(SecondRead, AFileThatCannotBeOpenedChangesNothing) {
     support::Harness h;
     h.files.files["/app/set.ini"] = "0\r\n0\r\n1\r\n1\r\n1\r\n1\r\n";
     h.files.unreadable["/app/set.ini"] = true;
-    shell::secondRead(h.m());
-    EXPECT_EQ(h.m().st.settingFlags, (std::array<std::int32_t, 4>{0, 0, 0, 0}));
+    shell::readStoredFlags(h.m());
+    EXPECT_EQ(h.m().state.storedFlags, (window::StoredFlags{0, 0, 0, 0}));
     EXPECT_EQ(h.desktop.yields, 0);
 }
 

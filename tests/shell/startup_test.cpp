@@ -10,7 +10,7 @@
 
 namespace {
 
-using Flags = std::array<std::int32_t, 4>;
+using Flags = window::StoredFlags;
 using toolkit::TrayMessage;
 
 const std::string settingsPath = "/app/set.ini";
@@ -19,14 +19,14 @@ const std::string listPath = "/app/Plist.m3u";
 // The lines of a settings file, each ended by CR LF.
 std::string lines(std::initializer_list<std::string> values) {
     std::string text;
-    for (const auto &v : values)
+    for (const auto& v : values)
         text += v + "\r\n";
     return text;
 }
 
-int trayCount(const support::Harness &h, TrayMessage message) {
+int trayCount(const support::Harness& h, TrayMessage message) {
     int n = 0;
-    for (const auto &call : h.desktop.trayCalls)
+    for (const auto& call : h.desktop.trayCalls)
         n += call.first == message;
     return n;
 }
@@ -36,20 +36,21 @@ TEST(Startup, FirstStartInAnEmptyFolderCreatesBothFilesAndStartsNothing) {
     h.start();
     EXPECT_EQ(h.files.files[settingsPath], "0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n");
     EXPECT_EQ(h.files.files[listPath], "\r\n");
-    EXPECT_EQ(h.m().Form1.top(), 0);
-    EXPECT_EQ(h.m().Form1.left(), 0);
-    EXPECT_EQ(h.m().st.settingFlags, (Flags{0, 0, 0, 0}));
-    EXPECT_TRUE(h.m().cot.checked());
-    EXPECT_TRUE(h.m().lis.checked());
-    EXPECT_FALSE(h.m().zenmen.checked());
-    EXPECT_TRUE(h.m().rand.checked());
-    EXPECT_EQ(h.m().st.controlsHidden, 0);
-    EXPECT_FALSE(h.m().aaa.visible());
+    EXPECT_EQ(h.m().mainForm.top(), 0);
+    EXPECT_EQ(h.m().mainForm.left(), 0);
+    EXPECT_EQ(h.m().state.storedFlags, (Flags{0, 0, 0, 0}));
+    EXPECT_TRUE(h.m().controlBarItem.checked());
+    EXPECT_TRUE(h.m().listPanelItem.checked());
+    EXPECT_FALSE(h.m().alwaysOnTopItem.checked());
+    EXPECT_TRUE(h.m().randomPlayItem.checked());
+    EXPECT_FALSE(h.m().state.controlBarHidden);
+    EXPECT_FALSE(h.m().trayMenu.visible());
     EXPECT_EQ(trayCount(h, TrayMessage::Add), 1);
     EXPECT_EQ(h.random.seeded, 1);
     h.clock.advance(50);
     EXPECT_EQ(h.player.opens(), 0);
-    EXPECT_EQ(snap(h), (support::Snapshot{.listCount = 0, .listDirty = 0, .caption = "Pelumo"}));
+    EXPECT_TRUE(support::matches(
+        snap(h), support::Snapshot{.listCount = 0, .playlistModified = 0, .caption = "Pelumo"}));
     EXPECT_FALSE(h.desktop.ended);
 }
 
@@ -70,23 +71,23 @@ TEST(Startup, ASecondInstanceEndsAtOnceTouchingNothing) {
     EXPECT_TRUE(h.desktop.trayCalls.empty());
     EXPECT_EQ(h.files.writes, 0);
     EXPECT_TRUE(h.files.files.empty());
-    EXPECT_FALSE(h.m().Timer1.enabled());
+    EXPECT_FALSE(h.m().pollTimer.enabled());
     h.clock.advance(100);
-    EXPECT_EQ(h.m().Form1.caption(), "Pelumo");
+    EXPECT_EQ(h.m().mainForm.caption(), "Pelumo");
 }
 
 TEST(Startup, SixLinesPlaceTheWindowAndApplyTheFlags) {
     support::Harness h;
     h.start(lines({"1200", "3000", "1", "0", "0", "1"}), "\r\n");
-    EXPECT_EQ(h.m().Form1.top(), 1200);
-    EXPECT_EQ(h.m().Form1.left(), 3000);
+    EXPECT_EQ(h.m().mainForm.top(), 1200);
+    EXPECT_EQ(h.m().mainForm.left(), 3000);
     // Lines 3 and 4 overwrite what lines 1 and 2 put into slots 0 and 1.
-    EXPECT_EQ(h.m().st.settingFlags, (Flags{1, 0, 0, 1}));
-    EXPECT_FALSE(h.m().cot.checked());
-    EXPECT_TRUE(h.m().lis.checked());
-    EXPECT_FALSE(h.m().zenmen.checked());
-    EXPECT_FALSE(h.m().rand.checked());
-    EXPECT_EQ(h.m().st.controlsHidden, 1);
+    EXPECT_EQ(h.m().state.storedFlags, (Flags{1, 0, 0, 1}));
+    EXPECT_FALSE(h.m().controlBarItem.checked());
+    EXPECT_TRUE(h.m().listPanelItem.checked());
+    EXPECT_FALSE(h.m().alwaysOnTopItem.checked());
+    EXPECT_FALSE(h.m().randomPlayItem.checked());
+    EXPECT_TRUE(h.m().state.controlBarHidden);
 }
 
 // What each toggle's check mark reads after start-up, for the stored slot values.
@@ -94,21 +95,21 @@ struct OptionsCase {
     std::string name;
     std::string file;
     Flags flags;
-    bool cot, lis, zenmen, rand;
+    bool cot, lis, alwaysOnTopItem, rand;
 };
 
 class StoredOptions : public ::testing::TestWithParam<OptionsCase> {};
 
 TEST_P(StoredOptions, OnlyASlotOfExactlyOneRunsItsToggle) {
-    const OptionsCase &c = GetParam();
+    const OptionsCase& c = GetParam();
     support::Harness h;
     h.start(c.file, "\r\n");
-    EXPECT_EQ(h.m().st.settingFlags, c.flags);
-    EXPECT_EQ(h.m().cot.checked(), c.cot);
-    EXPECT_EQ(h.m().lis.checked(), c.lis);
-    EXPECT_EQ(h.m().zenmen.checked(), c.zenmen);
-    EXPECT_EQ(h.m().rand.checked(), c.rand);
-    EXPECT_EQ(h.m().st.controlsHidden, c.cot ? 0 : 1);
+    EXPECT_EQ(h.m().state.storedFlags, c.flags);
+    EXPECT_EQ(h.m().controlBarItem.checked(), c.cot);
+    EXPECT_EQ(h.m().listPanelItem.checked(), c.lis);
+    EXPECT_EQ(h.m().alwaysOnTopItem.checked(), c.alwaysOnTopItem);
+    EXPECT_EQ(h.m().randomPlayItem.checked(), c.rand);
+    EXPECT_EQ(h.m().state.controlBarHidden, c.cot ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     false,
                     true}),
-    [](const auto &info) { return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 // The window handle is remembered before the options are applied, so the stored always-on-top
 // option reaches the z-order call with it; it also disables the full-screen item from the start.
@@ -189,8 +190,8 @@ TEST(Startup, AStoredAlwaysOnTopUsesTheWindowHandleAndDisablesFullScreen) {
     support::Harness h;
     h.start(lines({"0", "0", "0", "0", "1", "0"}), "\r\n");
     ASSERT_EQ(h.desktop.topmostCalls.size(), 1u);
-    EXPECT_EQ(h.desktop.topmostCalls[0], std::make_pair(h.m().Form1.handle(), true));
-    EXPECT_FALSE(h.m().full.enabled());
+    EXPECT_EQ(h.desktop.topmostCalls[0], std::make_pair(h.m().mainForm.handle(), true));
+    EXPECT_FALSE(h.m().fullScreenItem.enabled());
 }
 
 // The first read has no recovery in the behaviour it follows; here whatever is missing or
@@ -210,16 +211,15 @@ TEST(Startup, AShortOrBrokenSettingsFileStartsWithTheDefaultsForWhatIsMissing) {
         {lines({"2147483648", "-5"}), false, 0, -5},
         {lines({"1200", "3000", "0", "0", "0", "0"}), true, 0, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         support::Harness h;
         if (c.unreadable)
             h.files.unreadable[settingsPath] = true;
         h.start(c.file, "\r\n");
         const std::string what = c.file.value_or("(missing)");
-        EXPECT_EQ(h.m().Form1.top(), c.top) << what;
-        EXPECT_EQ(h.m().Form1.left(), c.left) << what;
+        EXPECT_EQ(h.m().mainForm.top(), c.top) << what;
+        EXPECT_EQ(h.m().mainForm.left(), c.left) << what;
         EXPECT_FALSE(h.desktop.ended) << what;
-        EXPECT_EQ(h.m().st.normalMargin, 130) << what;
         EXPECT_TRUE(h.desktop.boxes.empty()) << what;
     }
 }
@@ -229,8 +229,8 @@ TEST(Startup, AFolderThatCannotBeWrittenStartsWithTheDefaults) {
     h.files.unwritable[settingsPath] = true;
     h.start(std::nullopt, "\r\n");
     EXPECT_FALSE(h.files.exists(settingsPath));
-    EXPECT_EQ(h.m().Form1.top(), 0);
-    EXPECT_EQ(h.m().st.settingFlags, (Flags{0, 0, 0, 0}));
+    EXPECT_EQ(h.m().mainForm.top(), 0);
+    EXPECT_EQ(h.m().state.storedFlags, (Flags{0, 0, 0, 0}));
     EXPECT_TRUE(h.desktop.boxes.empty());
     EXPECT_FALSE(h.desktop.ended);
 }
@@ -238,19 +238,17 @@ TEST(Startup, AFolderThatCannotBeWrittenStartsWithTheDefaults) {
 TEST(Startup, PreparesTheControlsBeforeTheStoredOptions) {
     support::Harness h;
     h.start(lines({"0", "0", "0", "0", "0", "0"}), "\r\n");
-    EXPECT_EQ(h.m().st.mainHwnd, h.m().Form1.handle());
-    EXPECT_EQ(h.m().st.normalMargin, 130);
-    EXPECT_EQ(h.m().st.maximizedMargin, 190);
-    EXPECT_EQ(h.m().List1.oleDropMode, toolkit::OleDropManual);
+    EXPECT_EQ(h.m().state.mainWindowHandle, h.m().mainForm.handle());
+    EXPECT_EQ(h.m().titleList.dropMode, toolkit::DropMode::Files);
 }
 
-// Ticks run while the second read yields: by then the margins, the list panel width, the
+// Ticks run while the second read yields: by then the list panel width, the
 // window handle and the first request are set, while the options are not applied and the
 // lists are still empty.
 TEST(Startup, TicksRunWhileTheSecondReadYields) {
     support::Harness h;
     struct Seen {
-        std::int32_t requestIndex, normalMargin, maximizedMargin, listPanelWidth, mainHwnd;
+        std::int32_t advanceRequests, listPanelWidth, mainWindowHandle;
         int listCount;
         bool cotChecked;
         double playerLeft, playerTop;
@@ -259,10 +257,10 @@ TEST(Startup, TicksRunWhileTheSecondReadYields) {
     std::vector<Seen> seen;
     const double before = h.clock.nowMs();
     h.desktop.onYield = [&] {
-        const auto &m = h.m();
-        seen.push_back({m.st.requestIndex, m.st.normalMargin, m.st.maximizedMargin,
-                        m.pv.listPanelWidth, m.st.mainHwnd, m.List1.listCount(), m.cot.checked(),
-                        h.player.left(), h.player.top()});
+        const auto& m = h.m();
+        seen.push_back({m.state.advanceRequests, m.shared.listPanelWidth, m.state.mainWindowHandle,
+                        m.titleList.listCount(), m.controlBarItem.checked(), h.player.left(),
+                        h.player.top()});
         h.clock.advance(5);
     };
     h.start(lines({"100", "200", "1", "0", "0", "0"}), "/m/a.mp3\r\n");
@@ -270,19 +268,17 @@ TEST(Startup, TicksRunWhileTheSecondReadYields) {
     EXPECT_EQ(h.clock.nowMs() - before, 30);
     // The first tick may serve the request already (random play consumes it on an empty
     // list), so only the first yield sees it as start-up set it.
-    EXPECT_EQ(seen[0].requestIndex, 1);
-    for (const Seen &s : seen) {
-        EXPECT_EQ(s.normalMargin, 130);
-        EXPECT_EQ(s.maximizedMargin, 190);
+    EXPECT_EQ(seen[0].advanceRequests, 1);
+    for (const Seen& s : seen) {
         EXPECT_NE(s.listPanelWidth, 0);
-        EXPECT_EQ(s.mainHwnd, h.m().Form1.handle());
+        EXPECT_EQ(s.mainWindowHandle, h.m().mainForm.handle());
         EXPECT_EQ(s.listCount, 0);
         EXPECT_TRUE(s.cotChecked);
         EXPECT_EQ(s.playerLeft, 10);
         EXPECT_EQ(s.playerTop, 8);
     }
-    EXPECT_EQ(h.m().List1.listCount(), 1);
-    EXPECT_FALSE(h.m().cot.checked());
+    EXPECT_EQ(h.m().titleList.listCount(), 1);
+    EXPECT_FALSE(h.m().controlBarItem.checked());
 }
 
 TEST(Startup, AnExitTakenWhileStartUpYieldsEndsIt) {
@@ -291,14 +287,14 @@ TEST(Startup, AnExitTakenWhileStartUpYieldsEndsIt) {
     h.desktop.onYield = [&] {
         if (!exited) {
             exited = true;
-            h.m().aaa6.click();
+            h.m().trayExitItem.click();
         }
     };
     h.start(lines({"100", "200", "1", "1", "0", "0"}), "/m/a.mp3\r\n");
     EXPECT_TRUE(h.desktop.ended);
     EXPECT_EQ(h.desktop.yields, 1);
-    EXPECT_TRUE(h.m().cot.checked());
-    EXPECT_EQ(h.m().List1.listCount(), 0);
+    EXPECT_TRUE(h.m().controlBarItem.checked());
+    EXPECT_EQ(h.m().titleList.listCount(), 0);
     EXPECT_EQ(trayCount(h, TrayMessage::Delete), 1);
 }
 
@@ -312,11 +308,11 @@ struct ExitCase {
 
 class Exit : public ::testing::TestWithParam<ExitCase> {
 protected:
-    void exit(support::Harness &h) {
+    void exit(support::Harness& h) {
         if (GetParam().close)
-            h.m().Form1.userClose();
+            h.m().mainForm.userClose();
         else
-            h.m().aaa6.click();
+            h.m().trayExitItem.click();
     }
 };
 
@@ -339,17 +335,17 @@ TEST_P(Exit, AFileThatCannotBeWrittenIsKeptAndTheUserTold) {
     const std::string old = lines({"1200", "3000", "0", "0", "0", "0"});
     h.start(old, "\r\n");
     h.clock.advance(5);
-    h.m().Form1.move(4000, 5000);
+    h.m().mainForm.move(4000, 5000);
     h.clock.advance(5);
     h.files.unwritable[settingsPath] = true;
     int deletesWhileBoxOpen = -1;
-    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec &) {
+    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec&) {
         deletesWhileBoxOpen = trayCount(h, TrayMessage::Delete);
     };
     exit(h);
     EXPECT_EQ(h.files.files[settingsPath], old);
     ASSERT_EQ(h.desktop.boxes.size(), 1u);
-    const auto &box = h.desktop.boxes[0];
+    const auto& box = h.desktop.boxes[0];
     EXPECT_EQ(box.text, "set.ini を保存できませんでした");
     EXPECT_EQ(box.title, "エラー");
     EXPECT_EQ(box.icon, toolkit::MsgIcon::Error);
@@ -364,17 +360,17 @@ INSTANTIATE_TEST_SUITE_P(
     Roads, Exit,
     ::testing::Values(ExitCase{"Close", true, lines({"1200", "3000", "0", "-1", "0", "0"})},
                       ExitCase{"TrayExit", false, lines({"1200", "3000", "2", "-1", "0", "0"})}),
-    [](const auto &info) { return info.param.name; });
+    [](const auto& info) { return info.param.name; });
 
 TEST(Close, WritesThePositionLastSeenInTheNormalState) {
     support::Harness h;
     h.start(lines({"1200", "3000", "0", "0", "0", "0"}), "\r\n");
-    h.m().Form1.move(2400, 1800);
+    h.m().mainForm.move(2400, 1800);
     h.clock.advance(5);
-    h.m().Form1.setWindowState(toolkit::Maximized);
-    h.m().Form1.move(0, 0);
+    h.m().mainForm.setWindowState(toolkit::WindowState::Maximized);
+    h.m().mainForm.move(0, 0);
     h.clock.advance(5);
-    h.m().Form1.userClose();
+    h.m().mainForm.userClose();
     EXPECT_EQ(h.files.files[settingsPath], lines({"1800", "2400", "0", "0", "0", "0"}));
 }
 
@@ -382,7 +378,7 @@ TEST(Close, AnUnchangedListShowsNoPrompt) {
     support::Harness h;
     h.start(lines({"0", "0", "0", "0", "0", "0"}), "/m/a.mp3\r\n/m/b.mp3\r\n");
     const std::string list = h.files.files[listPath];
-    h.m().Form1.userClose();
+    h.m().mainForm.userClose();
     EXPECT_TRUE(h.desktop.boxes.empty());
     EXPECT_EQ(h.files.files[listPath], list);
     EXPECT_TRUE(h.desktop.ended);
@@ -397,16 +393,16 @@ TEST(Close, AChangedListIsOfferedForSaving) {
         {toolkit::MsgAnswer::Ok, "/m/a.mp3\r\n/m/b.mp3\r\n\r\n"},
         {toolkit::MsgAnswer::Cancel, "/m/a.mp3\r\n"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         support::Harness h;
         h.start(lines({"0", "0", "0", "0", "0", "0"}), "/m/a.mp3\r\n");
-        h.m().List2.addItem("/m/b.mp3");
-        h.m().List1.addItem("b.mp3");
-        h.m().st.listDirty = 1;
+        h.m().pathList.addItem("/m/b.mp3");
+        h.m().titleList.addItem("b.mp3");
+        h.m().state.playlistModified = true;
         h.desktop.boxAnswers.push_back({c.answer, {}});
-        h.m().Form1.userClose();
+        h.m().mainForm.userClose();
         ASSERT_EQ(h.desktop.boxes.size(), 1u);
-        const auto &box = h.desktop.boxes[0];
+        const auto& box = h.desktop.boxes[0];
         EXPECT_EQ(box.text, "リストに変更がありますPlist.m3uに上書き保存しますか？");
         EXPECT_EQ(box.title, "確認");
         EXPECT_EQ(box.icon, toolkit::MsgIcon::None);
@@ -423,13 +419,13 @@ TEST(Close, AChangedListIsOfferedForSaving) {
 TEST(Close, ASaveThatFailsStillLetsTheProgramClose) {
     support::Harness h;
     h.start(lines({"0", "0", "0", "0", "0", "0"}), "\r\n");
-    h.m().Form1.move(300, 100);
+    h.m().mainForm.move(300, 100);
     h.clock.advance(5);
-    h.m().List2.addItem("/m/b.mp3");
-    h.m().List1.addItem("b.mp3");
-    h.m().st.listDirty = 1;
+    h.m().pathList.addItem("/m/b.mp3");
+    h.m().titleList.addItem("b.mp3");
+    h.m().state.playlistModified = true;
     h.files.unwritable[listPath] = true;
-    h.m().Form1.userClose();
+    h.m().mainForm.userClose();
     EXPECT_EQ(h.desktop.boxes.size(), 2u);
     EXPECT_EQ(h.files.files[listPath], "\r\n");
     EXPECT_EQ(h.files.files[settingsPath], lines({"100", "300", "0", "0", "0", "0"}));
@@ -440,14 +436,14 @@ TEST(Close, ASaveThatFailsStillLetsTheProgramClose) {
 TEST(Close, TicksGoOnWhileThePromptIsOpen) {
     support::Harness h;
     h.start(lines({"0", "0", "0", "0", "0", "0"}), "\r\n");
-    h.m().st.listDirty = 1;
+    h.m().state.playlistModified = true;
     bool tickedWhileOpen = false;
     h.desktop.boxAnswers.push_back({toolkit::MsgAnswer::Cancel, [&] {
-                                        h.m().Form1.move(600, 900);
+                                        h.m().mainForm.move(600, 900);
                                         h.clock.advance(5);
-                                        tickedWhileOpen = h.m().st.savedTop == 900;
+                                        tickedWhileOpen = h.m().state.positionToStore.top == 900;
                                     }});
-    h.m().Form1.userClose();
+    h.m().mainForm.userClose();
     EXPECT_TRUE(tickedWhileOpen);
     EXPECT_EQ(h.files.files[settingsPath], lines({"900", "600", "0", "0", "0", "0"}));
 }
@@ -455,10 +451,10 @@ TEST(Close, TicksGoOnWhileThePromptIsOpen) {
 TEST(TrayExit, LosesListChangesWithoutAPrompt) {
     support::Harness h;
     h.start(lines({"0", "0", "0", "0", "0", "0"}), "/m/a.mp3\r\n");
-    h.m().List2.addItem("/m/b.mp3");
-    h.m().List1.addItem("b.mp3");
-    h.m().st.listDirty = 1;
-    h.m().aaa6.click();
+    h.m().pathList.addItem("/m/b.mp3");
+    h.m().titleList.addItem("b.mp3");
+    h.m().state.playlistModified = true;
+    h.m().trayExitItem.click();
     EXPECT_TRUE(h.desktop.boxes.empty());
     EXPECT_EQ(h.files.files[listPath], "/m/a.mp3\r\n");
     EXPECT_TRUE(h.desktop.ended);
@@ -468,7 +464,7 @@ TEST(Close, MoreThanSixLinesAreWrittenBackAsSix) {
     support::Harness h;
     h.start(lines({"10", "20", "0", "0", "0", "0", "9", "9", "9"}), "\r\n");
     h.clock.advance(5);
-    h.m().Form1.userClose();
+    h.m().mainForm.userClose();
     EXPECT_EQ(h.files.files[settingsPath], lines({"10", "20", "0", "0", "0", "0"}));
 }
 
@@ -476,7 +472,7 @@ TEST(Close, ATwoLineFileBecomesSixWellFormedLines) {
     support::Harness h;
     h.start(lines({"1500", "2500"}), "\r\n");
     h.clock.advance(5);
-    h.m().Form1.userClose();
+    h.m().mainForm.userClose();
     EXPECT_EQ(h.files.files[settingsPath], lines({"1500", "2500", "0", "0", "0", "0"}));
 }
 

@@ -16,43 +16,52 @@ toolkit::MsgAnswer ScriptedDesktop::messageBox(const toolkit::MessageBoxSpec& re
     if (!boxAnswers.empty()) {
         BoxAnswer a = std::move(boxAnswers.front());
         boxAnswers.pop_front();
-        if (a.whileOpen) a.whileOpen();
+        if (a.whileOpen)
+            a.whileOpen();
         return a.answer;
     }
-    if (whileAnyBoxOpen) whileAnyBoxOpen(request);
+    if (whileAnyBoxOpen)
+        whileAnyBoxOpen(request);
     return defaultBoxAnswer;
 }
 
 toolkit::FileDialogResult ScriptedDesktop::openFileDialog(const toolkit::FileDialogSpec& request) {
     openDialogs.push_back(request);
-    if (openAnswers.empty()) return {};
+    if (openAnswers.empty())
+        return {};
     DialogAnswer a = std::move(openAnswers.front());
     openAnswers.pop_front();
-    if (a.whileOpen) a.whileOpen();
+    if (a.whileOpen)
+        a.whileOpen();
     if (a.result.accepted && request.changeCurrentFolder) {
         const auto slash = a.result.fileName.find_last_of('/');
-        if (slash != std::string::npos) currentFolder = a.result.fileName.substr(0, slash);
+        if (slash != std::string::npos)
+            currentFolder = a.result.fileName.substr(0, slash);
     }
     return a.result;
 }
 
 toolkit::FileDialogResult ScriptedDesktop::saveFileDialog(const toolkit::FileDialogSpec& request) {
     saveDialogs.push_back(request);
-    if (saveAnswers.empty()) return {};
+    if (saveAnswers.empty())
+        return {};
     DialogAnswer a = std::move(saveAnswers.front());
     saveAnswers.pop_front();
-    if (a.whileOpen) a.whileOpen();
+    if (a.whileOpen)
+        a.whileOpen();
     return a.result;
 }
 
 void ScriptedDesktop::popupMenu(toolkit::MenuItem& menu) {
     popups.push_back(menu.name());
-    if (onPopup) onPopup(menu);
+    if (onPopup)
+        onPopup(menu);
 }
 
 std::vector<std::string> ScriptedDesktop::boxTexts() const {
     std::vector<std::string> out;
-    for (const auto& b : boxes) out.push_back(b.text);
+    for (const auto& b : boxes)
+        out.push_back(b.text);
     return out;
 }
 
@@ -64,8 +73,10 @@ public:
         : text_(std::move(text)), split_(text_), left_(failAfter) {}
     bool atEnd() override { return split_.atEnd(); }
     std::string readLine() override {
-        if (left_ == 0) throw toolkit::Failure("read error");
-        if (left_ > 0) --left_;
+        if (left_ == 0)
+            throw toolkit::Failure("read error");
+        if (left_ > 0)
+            --left_;
         return std::string(split_.next());
     }
 
@@ -78,8 +89,10 @@ private:
 } // namespace
 
 std::string FakeFiles::findFile(const std::string& path) {
-    if (badPath.count(path)) throw toolkit::Failure("probe: bad path " + path);
-    if (!files.count(path) || folders.count(path) || hidden.count(path)) return {};
+    if (badPath.count(path))
+        throw toolkit::Failure("probe: bad path " + path);
+    if (!files.count(path) || folders.count(path) || hidden.count(path))
+        return {};
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -94,7 +107,8 @@ std::unique_ptr<toolkit::LineReader> FakeFiles::openForRead(const std::string& p
 }
 
 void FakeFiles::writeWhole(const std::string& path, const std::string& text) {
-    if (unwritable.count(path)) throw toolkit::Failure("cannot write " + path);
+    if (unwritable.count(path))
+        throw toolkit::Failure("cannot write " + path);
     ++writes;
     files[path] = text;
 }

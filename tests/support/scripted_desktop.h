@@ -34,16 +34,16 @@ public:
     std::deque<DialogAnswer> openAnswers;
     std::deque<DialogAnswer> saveAnswers;
 
-    std::vector<toolkit::MessageBoxSpec> boxes;          // every box shown, in order
-    std::vector<toolkit::FileDialogSpec> openDialogs;    // every open dialog shown
+    std::vector<toolkit::MessageBoxSpec> boxes;       // every box shown, in order
+    std::vector<toolkit::FileDialogSpec> openDialogs; // every open dialog shown
     std::vector<toolkit::FileDialogSpec> saveDialogs;
-    int openBoxes = 0;      // boxes open right now (nested)
-    int maxOpenBoxes = 0;   // the most that were open at once
+    int openBoxes = 0;    // boxes open right now (nested)
+    int maxOpenBoxes = 0; // the most that were open at once
     std::vector<std::pair<std::int32_t, bool>> topmostCalls;
-    std::vector<std::string> popups;                      // names of menus opened as popups
-    std::function<void(toolkit::MenuItem&)> onPopup;      // lets a test choose an item
-    std::vector<std::pair<toolkit::TrayMessage, toolkit::TrayRecord>> trayCalls;
-    std::function<void()> onYield;                        // what runs when the program yields
+    std::vector<std::string> popups;                 // names of menus opened as popups
+    std::function<void(toolkit::MenuItem&)> onPopup; // lets a test choose an item
+    std::vector<std::pair<toolkit::TrayMessage, toolkit::TrayIconState>> trayCalls;
+    std::function<void()> onYield; // what runs when the program yields
     int yields = 0;
     bool ended = false;
     bool otherInstance = false;
@@ -57,16 +57,16 @@ public:
         topmostCalls.emplace_back(windowHandle, topmost);
     }
     void popupMenu(toolkit::MenuItem& menu) override;
-    bool trayNotify(toolkit::TrayMessage message, const toolkit::TrayRecord& record) override {
-        trayCalls.emplace_back(message, record);
+    bool trayNotify(toolkit::TrayMessage message, const toolkit::TrayIconState& icon) override {
+        trayCalls.emplace_back(message, icon);
         return true;
     }
     bool trayPresent = true; // false: a desktop without a notification area
     bool trayAvailable() override { return trayPresent; }
-    std::int32_t pictureHandle(int pictureId) override { return 100 + pictureId; }
     void yieldEvents() override {
         ++yields;
-        if (onYield) onYield();
+        if (onYield)
+            onYield();
     }
     void endProgram() override { ended = true; }
     bool previousInstance() override { return otherInstance; }
@@ -82,10 +82,10 @@ public:
     std::map<std::string, std::string> files;
     std::map<std::string, bool> folders;
     std::map<std::string, bool> hidden;
-    std::map<std::string, bool> unreadable;   // exists but cannot be opened
+    std::map<std::string, bool> unreadable;    // exists but cannot be opened
     std::map<std::string, int> readFailsAfter; // opens, but reading fails after this many lines
-    std::map<std::string, bool> unwritable;   // cannot be written
-    std::map<std::string, bool> badPath;      // the probe itself fails
+    std::map<std::string, bool> unwritable;    // cannot be written
+    std::map<std::string, bool> badPath;       // the probe itself fails
     int writes = 0;
 
     std::string findFile(const std::string& path) override;
@@ -102,7 +102,8 @@ public:
     int seeded = 0;
     void seedFromClock() override { ++seeded; }
     float next() override {
-        if (values.empty()) return fallback;
+        if (values.empty())
+            return fallback;
         const float v = values.front();
         values.pop_front();
         return v;

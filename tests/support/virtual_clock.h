@@ -11,7 +11,7 @@ class VirtualClock : public toolkit::Clock {
 public:
     double nowMs() const override { return now_; }
     void advance(double ms);
-    // Runs the ticks of exactly one Timer1-sized step: convenience for "the next tick".
+    // Runs the ticks of exactly one pollTimer-sized step: convenience for "the next tick".
     void tick(double ms = 5) { advance(ms); }
     int nesting() const { return nesting_; }
 

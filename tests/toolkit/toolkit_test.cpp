@@ -14,13 +14,15 @@
 using toolkit::Failure;
 
 TEST(ListBox, SelectionByCodeRunsClickBeforeReturningAndNests) {
-    toolkit::ListBox list("List1");
-    for (const char* s : {"a", "b", "c"}) list.addItem(s);
+    toolkit::ListBox list("titleList");
+    for (const char* s : {"a", "b", "c"})
+        list.addItem(s);
     std::vector<std::string> log;
     list.onClick = [&] {
         log.push_back("click " + list.text());
         // A click handler that selects again runs the nested click inside this one.
-        if (list.listIndex() == 0) list.setListIndex(2);
+        if (list.listIndex() == 0)
+            list.setListIndex(2);
         log.push_back("end " + list.text());
     };
     list.setListIndex(0);
@@ -29,7 +31,7 @@ TEST(ListBox, SelectionByCodeRunsClickBeforeReturningAndNests) {
 }
 
 TEST(ListBox, SelectingTheSelectedRowRunsClickAgain) {
-    toolkit::ListBox list("List1");
+    toolkit::ListBox list("titleList");
     list.addItem("a");
     int clicks = 0;
     list.onClick = [&] { ++clicks; };
@@ -39,7 +41,7 @@ TEST(ListBox, SelectingTheSelectedRowRunsClickAgain) {
 }
 
 TEST(ListBox, RowsThatDoNotExistFailAndChangeNothing) {
-    toolkit::ListBox list("List1");
+    toolkit::ListBox list("titleList");
     int clicks = 0;
     list.onClick = [&] { ++clicks; };
     EXPECT_THROW(list.setListIndex(0), Failure); // empty list
@@ -54,8 +56,9 @@ TEST(ListBox, RowsThatDoNotExistFailAndChangeNothing) {
 }
 
 TEST(ListBox, RemovalKeepsTheSelectedItemOrLeavesNoneSelected) {
-    toolkit::ListBox list("List1");
-    for (const char* s : {"a", "b", "c"}) list.addItem(s);
+    toolkit::ListBox list("titleList");
+    for (const char* s : {"a", "b", "c"})
+        list.addItem(s);
     list.setListIndex(2);
     list.removeItem(0);
     EXPECT_EQ(list.text(), "c");
@@ -69,28 +72,29 @@ TEST(ListBox, RemovalKeepsTheSelectedItemOrLeavesNoneSelected) {
 }
 
 TEST(Form, EverySizeOrStateAssignmentRunsResizeBeforeReturning) {
-    toolkit::Form form("Form1", 1);
+    toolkit::Form form("mainForm", 1);
     std::vector<std::string> log;
     form.onResize = [&] {
         log.push_back("resize " + std::to_string(static_cast<int>(form.width())) + "x" +
                       std::to_string(static_cast<int>(form.height())) + " s" +
-                      std::to_string(form.windowState()));
+                      std::to_string(static_cast<int>(form.windowState())));
         // A resize handler that corrects the size runs nested for the corrected size.
-        if (form.height() < 1200) form.setHeight(1200);
+        if (form.height() < 1200)
+            form.setHeight(1200);
     };
     form.setWidth(3000);
     form.setWidth(3000); // the same value still raises it
     form.setHeight(500);
-    form.setWindowState(toolkit::Maximized);
+    form.setWindowState(toolkit::WindowState::Maximized);
     log.push_back("done");
-    EXPECT_EQ(log, (std::vector<std::string>{"resize 3000x0 s0", "resize 3000x1200 s0",
-                                             "resize 3000x1200 s0", "resize 3000x500 s0",
-                                             "resize 3000x1200 s0", "resize 3000x1200 s2",
-                                             "done"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"resize 3000x0 s0", "resize 3000x1200 s0",
+                                        "resize 3000x1200 s0", "resize 3000x500 s0",
+                                        "resize 3000x1200 s0", "resize 3000x1200 s2", "done"}));
 }
 
 TEST(Form, MovingDoesNotResize) {
-    toolkit::Form form("Form1", 1);
+    toolkit::Form form("mainForm", 1);
     int resizes = 0;
     form.onResize = [&] { ++resizes; };
     form.move(100, 200);
@@ -100,29 +104,33 @@ TEST(Form, MovingDoesNotResize) {
     EXPECT_EQ(resizes, 0);
 }
 
-TEST(ResumeNext, SkipsFailingStatementsAndCountsFailingTestsAsMet) {
-    toolkit::ResumeNext rn;
+TEST(SkipFailures, SkipsFailingStatementsAndCountsFailingTestsAsMet) {
+    toolkit::SkipFailures guard;
     std::vector<std::string> log;
     auto fails = []() -> int { throw Failure("x"); };
-    rn.step([&] { log.push_back("1"); });
-    rn.step([&] {
+    guard.run([&] { log.push_back("1"); });
+    guard.run([&] {
         fails();
         log.push_back("never");
     });
-    rn.step([&] { log.push_back("3"); });
-    if (rn.test([&] { return fails() == 2; })) log.push_back("then");
-    else log.push_back("else");
-    if (rn.test([] { return false; })) log.push_back("then2");
-    else log.push_back("else2");
+    guard.run([&] { log.push_back("3"); });
+    if (guard.holds([&] { return fails() == 2; }))
+        log.push_back("then");
+    else
+        log.push_back("else");
+    if (guard.holds([] { return false; }))
+        log.push_back("then2");
+    else
+        log.push_back("else2");
     EXPECT_EQ(log, (std::vector<std::string>{"1", "3", "then", "else2"}));
-    EXPECT_EQ(rn.failures(), 2);
+    EXPECT_EQ(guard.failures(), 2);
     // Only Failure is caught.
-    EXPECT_THROW(rn.step([] { throw std::logic_error("bug"); }), std::logic_error);
+    EXPECT_THROW(guard.run([] { throw std::logic_error("bug"); }), std::logic_error);
 }
 
 TEST(Timer, TicksInOrderAndKeepsPhaseWhenReEnabled) {
     support::VirtualClock clock;
-    toolkit::Timer fast("Timer1", 5, true), slow("Timer2", 300, true);
+    toolkit::Timer fast("pollTimer", 5, true), slow("blinkTimer", 300, true);
     fast.attach(clock);
     slow.attach(clock);
     std::vector<double> slowTicks;
@@ -147,7 +155,7 @@ TEST(Timer, TicksInOrderAndKeepsPhaseWhenReEnabled) {
 TEST(Timer, KeepsTickingWhileAModalBoxIsOpen) {
     support::VirtualClock clock;
     support::ScriptedDesktop desktop;
-    toolkit::Timer poll("Timer1", 5, true);
+    toolkit::Timer poll("pollTimer", 5, true);
     poll.attach(clock);
     int ticks = 0, ticksInsideBox = 0;
     bool boxShown = false;
@@ -190,7 +198,8 @@ TEST(LineSplitter, EndsLinesAtCrLfLoneCrAndLoneLf) {
     for (const auto& c : cases) {
         toolkit::LineSplitter split(c.text);
         std::vector<std::string> got;
-        while (!split.atEnd()) got.emplace_back(split.next());
+        while (!split.atEnd())
+            got.emplace_back(split.next());
         EXPECT_EQ(got, c.lines) << "text: " << c.text;
     }
 }

@@ -12,9 +12,9 @@ struct ItemRow {
     bool checked;
 };
 
-std::vector<ItemRow> menuTree(ui::MainWindow& m) {
+std::vector<ItemRow> menuTree(window::MainWindow& m) {
     std::vector<ItemRow> rows;
-    for (toolkit::MenuItem* top : m.Form1.menus) {
+    for (toolkit::MenuItem* top : m.mainForm.menus) {
         rows.push_back({top->name(), "", top->caption(), top->shortcut(), top->checked()});
         for (toolkit::MenuItem* it : top->items)
             rows.push_back({it->name(), top->name(), it->caption(), it->shortcut(), it->checked()});
@@ -27,29 +27,29 @@ std::vector<ItemRow> menuTree(ui::MainWindow& m) {
 TEST(MainWindow, MenuTreeHasTheDesignTimeCaptionsShortcutsAndCheckMarks) {
     support::Harness h;
     const std::vector<ItemRow> expected = {
-        {"file", "", "ﾌｧｲﾙ(&O)", "", false},
-        {"hia", "file", "リストの追加\u3000\u3000\u3000\u3000\u3000", "Ctrl+H", false},
-        {"open", "file", "新しくリストを開く\u3000\u3000\u3000\u3000", "Ctrl+O", false},
-        {"hozon", "file", "リストの上書き保存", "Ctrl+S", false},
-        {"hyou", "", "設定(&H)", "", false},
-        {"cot", "hyou", "ｺﾝﾄﾛｰﾙﾊﾞｰ       ", "Ctrl+C", true},
-        {"lis", "hyou", "ﾘｽﾄﾎﾞｯｸｽ         ", "Ctrl+L", true},
-        {"zenmen", "hyou", "最前面表示", "Ctrl+T", false},
-        {"rand", "hyou", "ランダム再生", "Ctrl+N", true},
-        {"resi", "hyou", "再生時自動ﾘｻｲｽﾞ", "Ctrl+R", true},
-        {"full", "", "ﾌﾙｽｸﾘｰﾝ切替(Esc)", "", false},
-        {"nextf", "", "次へ(&Z)", "", false},
-        {"about", "", "About(&A)", "", false},
-        {"aaa", "", "aaa", "", false},
-        {"aaa0", "aaa", "リストの追加", "", false},
-        {"aaa3", "aaa", "新しくリストを開く", "", false},
-        {"aaa4", "aaa", "リストの上書き保存", "", false},
-        {"sena", "aaa", "-", "", false},
-        {"aaa1", "aaa", "次へ", "", false},
-        {"aaa5", "aaa", "表示&&非表示", "", false},
-        {"sen", "aaa", "-", "", false},
-        {"aaa2", "aaa", "About", "", false},
-        {"aaa6", "aaa", "終了", "", false},
+        {"fileMenu", "", "ﾌｧｲﾙ(&O)", "", false},
+        {"addListItem", "fileMenu", "リストの追加\u3000\u3000\u3000\u3000\u3000", "Ctrl+H", false},
+        {"openListItem", "fileMenu", "新しくリストを開く\u3000\u3000\u3000\u3000", "Ctrl+O", false},
+        {"saveListItem", "fileMenu", "リストの上書き保存", "Ctrl+S", false},
+        {"settingsMenu", "", "設定(&H)", "", false},
+        {"controlBarItem", "settingsMenu", "ｺﾝﾄﾛｰﾙﾊﾞｰ       ", "Ctrl+C", true},
+        {"listPanelItem", "settingsMenu", "ﾘｽﾄﾎﾞｯｸｽ         ", "Ctrl+L", true},
+        {"alwaysOnTopItem", "settingsMenu", "最前面表示", "Ctrl+T", false},
+        {"randomPlayItem", "settingsMenu", "ランダム再生", "Ctrl+N", true},
+        {"autoResizeItem", "settingsMenu", "再生時自動ﾘｻｲｽﾞ", "Ctrl+R", true},
+        {"fullScreenItem", "", "ﾌﾙｽｸﾘｰﾝ切替(Esc)", "", false},
+        {"nextItem", "", "次へ(&Z)", "", false},
+        {"aboutItem", "", "About(&A)", "", false},
+        {"trayMenu", "", "trayMenu", "", false},
+        {"trayAddListItem", "trayMenu", "リストの追加", "", false},
+        {"trayOpenListItem", "trayMenu", "新しくリストを開く", "", false},
+        {"traySaveListItem", "trayMenu", "リストの上書き保存", "", false},
+        {"traySeparator1", "trayMenu", "-", "", false},
+        {"trayNextItem", "trayMenu", "次へ", "", false},
+        {"trayShowHideItem", "trayMenu", "表示&&非表示", "", false},
+        {"traySeparator2", "trayMenu", "-", "", false},
+        {"trayAboutItem", "trayMenu", "About", "", false},
+        {"trayExitItem", "trayMenu", "終了", "", false},
     };
     const auto got = menuTree(h.m());
     ASSERT_EQ(got.size(), expected.size());
@@ -63,10 +63,10 @@ TEST(MainWindow, MenuTreeHasTheDesignTimeCaptionsShortcutsAndCheckMarks) {
     }
     // The trailing blanks are part of the captions: seven ASCII spaces after the control-bar
     // caption, nine after the list caption.
-    const std::string& cot = h.m().cot.caption();
+    const std::string& cot = h.m().controlBarItem.caption();
     EXPECT_EQ(cot.substr(cot.size() - 7), std::string(7, ' '));
     EXPECT_NE(cot[cot.size() - 8], ' ');
-    const std::string& lis = h.m().lis.caption();
+    const std::string& lis = h.m().listPanelItem.caption();
     EXPECT_EQ(lis.substr(lis.size() - 9), std::string(9, ' '));
     EXPECT_NE(lis[lis.size() - 10], ' ');
 }
@@ -74,35 +74,39 @@ TEST(MainWindow, MenuTreeHasTheDesignTimeCaptionsShortcutsAndCheckMarks) {
 TEST(MainWindow, ControlsHaveTheirDesignTimePlacesAndStates) {
     support::Harness h;
     auto& m = h.m();
-    EXPECT_EQ(m.Form1.caption(), "Pelumo");
-    EXPECT_TRUE(m.Form1.keyPreview);
+    EXPECT_EQ(m.mainForm.caption(), "Pelumo");
+    EXPECT_TRUE(m.mainForm.keyPreview);
     EXPECT_EQ(h.player.width(), 5430);
     EXPECT_EQ(h.player.height(), 4095);
-    EXPECT_EQ(m.en.caption(), "all clear");
-    EXPECT_EQ(m.en.left(), 5460);
-    EXPECT_EQ(m.List1.left(), 5490);
-    EXPECT_TRUE(m.List1.visible());
-    EXPECT_FALSE(m.List2.visible());
-    EXPECT_FALSE(m.picResult.visible());
-    EXPECT_EQ(m.Timer1.interval(), 5);
-    EXPECT_TRUE(m.Timer1.enabled());
-    EXPECT_EQ(m.Timer2.interval(), 300);
-    EXPECT_TRUE(m.Timer2.enabled());
-    for (toolkit::MenuItem* top : m.Form1.menus) {
+    EXPECT_EQ(m.clearButton.caption(), "all clear");
+    EXPECT_EQ(m.clearButton.left(), 5460);
+    EXPECT_EQ(m.titleList.left(), 5490);
+    EXPECT_TRUE(m.titleList.visible());
+    EXPECT_FALSE(m.pathList.visible());
+    EXPECT_FALSE(m.trayHost.visible());
+    EXPECT_EQ(m.pollTimer.interval(), 5);
+    EXPECT_TRUE(m.pollTimer.enabled());
+    EXPECT_EQ(m.blinkTimer.interval(), 300);
+    EXPECT_TRUE(m.blinkTimer.enabled());
+    for (toolkit::MenuItem* top : m.mainForm.menus) {
         EXPECT_TRUE(top->enabled()) << top->name();
-        for (toolkit::MenuItem* it : top->items) EXPECT_TRUE(it->enabled()) << it->name();
+        for (toolkit::MenuItem* it : top->items)
+            EXPECT_TRUE(it->enabled()) << it->name();
     }
 }
 
 TEST(MainWindow, NoHandlerRunsAfterTheProgramEnded) {
     support::Harness h;
-    int clicks = 0;
-    h.m().List1.addItem("a");
-    h.m().List2.addItem("a");
+    h.files.files["/m/a.mp3"] = "";
+    h.m().titleList.addItem("a.mp3");
+    h.m().pathList.addItem("/m/a.mp3");
     h.m().endProgram();
     EXPECT_TRUE(h.desktop.ended);
-    EXPECT_FALSE(h.m().Timer1.enabled());
-    h.m().List1.onClick = [&] { ++clicks; };
-    h.m().nextf.click();
-    EXPECT_EQ(h.m().st.requestIndex, 0);
+    EXPECT_FALSE(h.m().pollTimer.enabled());
+    h.m().nextItem.click();
+    h.m().titleList.setListIndex(0);
+    h.m().clearButton.click();
+    EXPECT_EQ(h.m().state.advanceRequests, 0);
+    EXPECT_EQ(h.player.opens(), 0);
+    EXPECT_EQ(h.m().titleList.listCount(), 1);
 }

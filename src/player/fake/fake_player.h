@@ -18,7 +18,7 @@ class FakePlayer : public PlacedPlayer {
 public:
     struct Script {
         bool opens = true;
-        double width = 4800;  // natural size with the bar shown
+        double width = 4800; // natural size with the bar shown
         double height = 3600;
         double barHeight = 690;
         std::optional<double> durationMs; // ends by itself this long after the open
@@ -31,8 +31,8 @@ public:
 
     // What tests do to the player from outside: the track runs to its end, the user presses
     // stop or pause on the player's own bar, the player's own menu picks a display size.
-    void finish() { state_ = Stopped; }
-    void setState(int s) { state_ = s; }
+    void finish() { state_ = PlayState::Stopped; }
+    void setState(PlayState s) { state_ = s; }
     // Makes the next reads of one property fail, as a control that cannot answer does.
     bool failPlayState = false;
     bool failDisplaySize = false;
@@ -40,11 +40,11 @@ public:
     bool failFileName = false;
 
     // MediaPlayer
-    void setFileName(const std::string& path) override;
+    void open(const std::string& path) override;
     std::string fileName() const override { return fileName_; }
-    int playState() override;
-    int displaySize() override;
-    void setDisplaySize(int size) override;
+    PlayState playState() override;
+    DisplaySize displaySize() override;
+    void setDisplaySize(DisplaySize size) override;
     void setShowControls(bool show) override;
     void setShowPositionControls(bool show) override;
     double height() const override;
@@ -66,8 +66,8 @@ private:
     std::function<double()> now_;
     std::map<std::string, Script> scripts_;
     std::string fileName_;
-    int state_ = Closed;
-    int display_ = FitToControl;
+    PlayState state_ = PlayState::NothingOpen;
+    DisplaySize display_ = DisplaySize::Fitted;
     bool showControls_ = true;
     bool showPosition_ = true;
     double barHeight_ = 690;

@@ -85,7 +85,6 @@ struct EngineLibraries {
 // Opens both libraries and resolves every entry point; nullptr, with the reason in 'error', when
 // libmpv or one of its entry points cannot be had. Safe on any thread. The libraries stay loaded
 // until the process ends (mpv's threads may outlive any object that could close them).
-std::unique_ptr<EngineLibraries> openEngineLibraries(const LibraryNames& names,
-                                                     std::string& error);
+std::unique_ptr<EngineLibraries> openEngineLibraries(const LibraryNames& names, std::string& error);
 
 } // namespace player::mpv

@@ -299,7 +299,8 @@ bool MidiWavStream::restart() {
     player_ = player;
     synthFrame_ = 0;
     block_.clear();
-    return player && pool_.api().fluid_player_add_mem(player, midi_.data(), midi_.size()) == FLUID_OK &&
+    return player &&
+           pool_.api().fluid_player_add_mem(player, midi_.data(), midi_.size()) == FLUID_OK &&
            pool_.api().fluid_player_play(player) == FLUID_OK;
 }
 
@@ -307,7 +308,8 @@ void MidiWavStream::renderFrames(int64_t frames, int16_t* out) {
     // Rendered as floats and converted here: FluidSynth's own 16-bit output adds dither whose
     // state runs on, so a range rendered again after a seek would not come out the same.
     mix_.resize(static_cast<size_t>(frames * 2));
-    pool_.api().fluid_synth_write_float(synth_, static_cast<int>(frames), mix_.data(), 0, 2, mix_.data(), 1, 2);
+    pool_.api().fluid_synth_write_float(synth_, static_cast<int>(frames), mix_.data(), 0, 2,
+                                        mix_.data(), 1, 2);
     for (size_t i = 0; i < mix_.size(); ++i)
         out[i] = static_cast<int16_t>(std::lround(std::clamp(mix_[i], -1.0f, 1.0f) * 32767.0f));
     synthFrame_ += frames;

@@ -101,7 +101,7 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     hooks.play = [this] { play(); };
     hooks.pause = [this] { pause(); };
     hooks.stop = [this] { stop(); };
-    hooks.pickDisplaySize = [this](int v) { setDisplaySize(v); };
+    hooks.pickDisplaySize = [this](DisplaySize v) { setDisplaySize(v); };
     hooks.displaySize = [this] { return display_; };
     hooks.position = [this] { return position(); };
     hooks.duration = [this] { return duration(); };
@@ -125,7 +125,6 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     };
     widget_ = new PlayerWidget(parent, std::move(hooks));
     widget_->show();
-
 }
 
 void MpvPlayer::startEngine() {
@@ -136,9 +135,7 @@ void MpvPlayer::startEngine() {
         // The creating thread finishes the start as soon as it gets here, so that no call
         // made later waits.
         QMetaObject::invokeMethod(
-            notifier_.get(),
-            [this] { engineReady(); },
-            Qt::QueuedConnection);
+            notifier_.get(), [this] { engineReady(); }, Qt::QueuedConnection);
     });
 }
 
@@ -304,7 +301,7 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
     case MPV_EVENT_FILE_LOADED:
         if (entry_ != 0 && started_ == entry_ && !ended_) {
             loaded_ = true;
-            setState(paused_ ? Paused : Playing);
+            setState(paused_ ? PlayState::Paused : PlayState::Playing);
         }
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
@@ -317,7 +314,7 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
             break;
         ended_ = true;
         heldAtEnd_ = true;
-        setState(Stopped);
+        setState(PlayState::Stopped);
         entry_ = 0;
         if (widget_)
             widget_->video()->setPictureShown(false);
@@ -330,12 +327,12 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         ended_ = true;
         // A file that never loaded did not open; one that loaded has stopped, whether it ran to
         // its end, was stopped or broke off on a decoding error, so the next track can follow.
-        setState(loaded_ ? Stopped : Closed);
+        setState(loaded_ ? PlayState::Stopped : PlayState::NothingOpen);
         entry_ = 0;
         break;
     }
     case MPV_EVENT_SHUTDOWN:
-        setState(Closed);
+        setState(PlayState::NothingOpen);
         entry_ = 0;
         break;
     default:
@@ -343,20 +340,20 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
     }
 }
 
-void MpvPlayer::setState(int state) {
+void MpvPlayer::setState(PlayState state) {
     const bool changed = state != state_;
     state_ = state;
     if (changed && widget_)
         widget_->playStateChanged(state);
 }
 
-int MpvPlayer::playState() {
+PlayState MpvPlayer::playState() {
     if (news_.load(std::memory_order_relaxed))
         drainEvents();
     return state_;
 }
 
-void MpvPlayer::setFileName(const std::string& path) {
+void MpvPlayer::open(const std::string& path) {
     fileName_ = path;
     open(path, true);
 }
@@ -369,7 +366,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
     entry_ = 0;
     loaded_ = false;
     ended_ = false;
-    setState(Closed);
+    setState(PlayState::NothingOpen);
     openedPath_.clear();
     if (!engine)
         return;
@@ -421,7 +418,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
             std::chrono::duration<double>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             entry_ = 0;
-            setState(Closed);
+            setState(PlayState::NothingOpen);
             const char* stop[] = {"stop", nullptr};
             lib_->mpv.mpv_command(mpv_, stop);
             return;
@@ -436,8 +433,8 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
         return;
     openedPath_ = *local;
     int64_t videoTrack = 0;
-    const bool picture =
-        lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/id", MPV_FORMAT_INT64, &videoTrack) >= 0;
+    const bool picture = lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/id",
+                                                    MPV_FORMAT_INT64, &videoTrack) >= 0;
     if (widget_)
         widget_->video()->setPictureShown(picture);
     if (takeSize)
@@ -449,7 +446,8 @@ void MpvPlayer::takeMediaSize() {
     double par = 1;
     lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-w", MPV_FORMAT_INT64, &w);
     lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-h", MPV_FORMAT_INT64, &h);
-    if (lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-par", MPV_FORMAT_DOUBLE, &par) < 0 ||
+    if (lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-par", MPV_FORMAT_DOUBLE,
+                                   &par) < 0 ||
         !(par > 0))
         par = 1;
     const double bar = showControls_ || showPosition_ ? barHeight() : 0;
@@ -463,10 +461,10 @@ void MpvPlayer::takeMediaSize() {
     takeSize(toolkit::qt::toTwips(px, ref), toolkit::qt::toTwips(int(h), ref) + bar);
 }
 
-void MpvPlayer::setDisplaySize(int size) {
+void MpvPlayer::setDisplaySize(DisplaySize size) {
     display_ = size;
     if (widget_)
-        widget_->setFullScreen(size == FullScreen);
+        widget_->setFullScreen(size == DisplaySize::FullScreen);
 }
 
 void MpvPlayer::applyBar(bool wasShown) {
@@ -493,34 +491,34 @@ void MpvPlayer::setShowPositionControls(bool show) {
 }
 
 void MpvPlayer::play() {
-    const int state = playState();
-    if (state == Paused) {
+    const PlayState state = playState();
+    if (state == PlayState::Paused) {
         int no = 0;
         lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no);
         paused_ = false;
-        setState(Playing);
-    } else if (state == Stopped && !openedPath_.empty()) {
+        setState(PlayState::Playing);
+    } else if (state == PlayState::Stopped && !openedPath_.empty()) {
         open(std::string(openedPath_), false);
     }
 }
 
 void MpvPlayer::pause() {
-    if (playState() != Playing)
+    if (playState() != PlayState::Playing)
         return;
     int yes = 1;
     lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &yes);
     paused_ = true;
-    setState(Paused);
+    setState(PlayState::Paused);
 }
 
 void MpvPlayer::stop() {
-    const int state = playState();
-    if (state != Playing && state != Paused)
+    const PlayState state = playState();
+    if (state != PlayState::Playing && state != PlayState::Paused)
         return;
     // The entry is given up first, so its END_FILE (reason stop) cannot change the state later.
     entry_ = 0;
     heldAtEnd_ = false;
-    setState(Stopped);
+    setState(PlayState::Stopped);
     const char* cmd[] = {"stop", nullptr};
     lib_->mpv.mpv_command(mpv_, cmd);
     if (widget_)

@@ -47,11 +47,11 @@ public:
     MpvPlayer(const MpvPlayer&) = delete;
     MpvPlayer& operator=(const MpvPlayer&) = delete;
 
-    void setFileName(const std::string& path) override;
+    void open(const std::string& path) override;
     std::string fileName() const override { return fileName_; }
-    int playState() override;
-    int displaySize() override { return display_; }
-    void setDisplaySize(int size) override;
+    PlayState playState() override;
+    DisplaySize displaySize() override { return display_; }
+    void setDisplaySize(DisplaySize size) override;
     void setShowControls(bool show) override;
     void setShowPositionControls(bool show) override;
     void play() override;
@@ -83,7 +83,7 @@ private:
     void open(const std::string& path, bool takeMediaSize);
     void drainEvents();
     // The one place the play state changes, so that the control bar follows it.
-    void setState(int state);
+    void setState(PlayState state);
     void handleEvent(const mpv_event& event);
     void applyBar(bool wasShown);
     void takeMediaSize();
@@ -107,8 +107,8 @@ private:
 
     std::string fileName_;
     std::string openedPath_; // absolute path of the last open that succeeded, for play after stop
-    int state_ = Closed;
-    int display_ = FitToControl;
+    PlayState state_ = PlayState::NothingOpen;
+    DisplaySize display_ = DisplaySize::Fitted;
     bool showControls_ = true;
     bool showPosition_ = true;
     bool paused_ = false;

@@ -188,7 +188,7 @@ ControlBar::ControlBar(QWidget* parent, const PlayerHooks& hooks)
     row->addWidget(volume_);
 
     connect(playPause_, &QToolButton::clicked, this, [this] {
-        if (hooks_.playState() == 2)
+        if (hooks_.playState() == PlayState::Playing)
             hooks_.pause();
         else
             hooks_.play();
@@ -218,11 +218,12 @@ QSize ControlBar::sizeHint() const {
 }
 
 void ControlBar::refresh() {
-    const int state = hooks_.playState();
-    if ((state == 2) != (shownState_ == 2) || shownState_ < 0) {
+    const PlayState state = hooks_.playState();
+    const bool playing = state == PlayState::Playing;
+    if (!shownState_ || playing != (*shownState_ == PlayState::Playing)) {
         playPause_->setIcon(
-            style()->standardIcon(state == 2 ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
-        playPause_->setToolTip(state == 2 ? QStringLiteral("一時停止") : QStringLiteral("再生"));
+            style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+        playPause_->setToolTip(playing ? QStringLiteral("一時停止") : QStringLiteral("再生"));
     }
     shownState_ = state;
     if (int(muted_) != shownMuted_) {
@@ -230,7 +231,7 @@ void ControlBar::refresh() {
             style()->standardIcon(muted_ ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
         shownMuted_ = muted_;
     }
-    const bool open = state == 1 || state == 2;
+    const bool open = state == PlayState::Paused || playing;
     const double pos = open ? hooks_.position() : -1;
     const double dur = open ? hooks_.duration() : -1;
     if (!seek_->isSliderDown())
@@ -244,8 +245,8 @@ void ControlBar::refresh() {
 PlayerWidget::PlayerWidget(QWidget* parent, PlayerHooks hooks)
     : QWidget(parent), hooks_(std::move(hooks)) {
     video_ = new VideoArea(this, [this] {
-        if (hooks_.displaySize() == 3)
-            hooks_.pickDisplaySize(4);
+        if (hooks_.displaySize() == DisplaySize::FullScreen)
+            hooks_.pickDisplaySize(DisplaySize::Fitted);
     });
     bar_ = new ControlBar(this, hooks_);
     refresh_.setInterval(250);
@@ -253,11 +254,11 @@ PlayerWidget::PlayerWidget(QWidget* parent, PlayerHooks hooks)
     layoutChildren();
 }
 
-void PlayerWidget::playStateChanged(int state) {
+void PlayerWidget::playStateChanged(PlayState state) {
     bar_->refresh();
-    if (state == 2 && !refresh_.isActive())
+    if (state == PlayState::Playing && !refresh_.isActive())
         refresh_.start();
-    else if (state != 2)
+    else if (state != PlayState::Playing)
         refresh_.stop();
 }
 
@@ -333,13 +334,13 @@ bool PlayerWidget::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                hooks_.pickDisplaySize(4);
+                hooks_.pickDisplaySize(DisplaySize::Fitted);
                 return true;
             }
             break;
         case QEvent::Close:
             // The window manager's close leaves full screen; the window itself stays for later.
-            hooks_.pickDisplaySize(4);
+            hooks_.pickDisplaySize(DisplaySize::Fitted);
             event->ignore();
             return true;
         default:
@@ -360,21 +361,24 @@ void PlayerWidget::contextMenuEvent(QContextMenuEvent* event) {
 
 void PlayerWidget::openMenu(const QPoint& globalPos) {
     QMenu menu(this);
-    const int state = hooks_.playState();
-    const int display = hooks_.displaySize();
-    menu.addAction(state == 2 ? QStringLiteral("一時停止") : QStringLiteral("再生"), this, [this] {
-        if (hooks_.playState() == 2)
-            hooks_.pause();
-        else
-            hooks_.play();
-    });
+    const PlayState state = hooks_.playState();
+    const DisplaySize display = hooks_.displaySize();
+    menu.addAction(state == PlayState::Playing ? QStringLiteral("一時停止")
+                                               : QStringLiteral("再生"),
+                   this, [this] {
+                       if (hooks_.playState() == PlayState::Playing)
+                           hooks_.pause();
+                       else
+                           hooks_.play();
+                   });
     menu.addAction(QStringLiteral("停止"), this, [this] { hooks_.stop(); });
     menu.addSeparator();
     struct Size {
-        int value;
+        DisplaySize value;
         const char* caption;
     };
-    for (const Size s : {Size{4, "ウィンドウに合わせる"}, Size{3, "全画面表示"}}) {
+    for (const Size s : {Size{DisplaySize::Fitted, "ウィンドウに合わせる"},
+                         Size{DisplaySize::FullScreen, "全画面表示"}}) {
         QAction* a = menu.addAction(QString::fromUtf8(s.caption), this,
                                     [this, v = s.value] { hooks_.pickDisplaySize(v); });
         a->setCheckable(true);

@@ -7,7 +7,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include "player/media_player.h"
 
 class QLabel;
 class QMenu;
@@ -22,12 +25,12 @@ struct MpvApi;
 
 // What the widget asks of the engine: its own buttons, menu and seek bar act through these.
 struct PlayerHooks {
-    std::function<int()> playState;
+    std::function<PlayState()> playState;
     std::function<void()> play;
     std::function<void()> pause;
     std::function<void()> stop;
-    std::function<void(int)> pickDisplaySize; // from the menu, Esc or a double-click
-    std::function<int()> displaySize;
+    std::function<void(DisplaySize)> pickDisplaySize; // from the menu, Esc or a double-click
+    std::function<DisplaySize()> displaySize;
     std::function<double()> position;   // seconds, or a negative value
     std::function<double()> duration;   // seconds, or a negative value
     std::function<void(double)> seek;   // seconds
@@ -97,7 +100,7 @@ private:
     QSlider* volume_;
     bool muted_ = false;
     // What the buttons show now; icons are looked up only when these change.
-    int shownState_ = -1;
+    std::optional<PlayState> shownState_;
     int shownMuted_ = -1;
 };
 
@@ -115,7 +118,7 @@ public:
     void setFullScreen(bool on);
     bool isFullScreenShown() const;
     // The bar shows the new state at once; its time runs on only while something plays.
-    void playStateChanged(int state);
+    void playStateChanged(PlayState state);
     // The full-screen window (nullptr until first used); for tests and screenshots.
     QWidget* fullScreenWindow() const { return fullWindow_.get(); }
 

@@ -49,17 +49,17 @@ bool isActivity(QEvent::Type type) {
 
 class ActivityFilter : public QObject {
 public:
-    explicit ActivityFilter(QtClock &clock) : clock_(clock) {}
+    explicit ActivityFilter(QtClock& clock) : clock_(clock) {}
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (isActivity(event->type()))
             clock_.wake();
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QtClock &clock_;
+    QtClock& clock_;
 };
 
 } // namespace
@@ -78,7 +78,7 @@ QtClock::~QtClock() {
         QCoreApplication::instance()->removeEventFilter(activityFilter_.get());
 }
 
-void QtClock::setPollPace(const Timer &poll, double quietMs, double busyMs) {
+void QtClock::setPollPace(const Timer& poll, double quietMs, double busyMs) {
     poll_ = &poll;
     quietMs_ = quietMs;
     busyMs_ = busyMs;
@@ -125,20 +125,20 @@ double QtClock::nowMs() const {
 void QtClock::stop() {
     stopped_ = true;
     main_.stop();
-    for (auto &t : modal_)
+    for (auto& t : modal_)
         t->stop();
 }
 
-void QtClock::arm(QTimer &timer) const {
+void QtClock::arm(QTimer& timer) const {
     double due = nextDue();
     if (quiet()) {
         // The poll's next tick is a quiet period after its last one.
         due = std::numeric_limits<double>::infinity();
-        for (const Timer *t : timers()) {
+        for (const Timer* t : timers()) {
             if (!t->enabled() || !(t->interval() > 0))
                 continue;
-            const double d = t == poll_ ? std::max(t->due(), t->due() - t->interval() + quietMs_)
-                                        : t->due();
+            const double d =
+                t == poll_ ? std::max(t->due(), t->due() - t->interval() + quietMs_) : t->due();
             due = std::min(due, d);
         }
     }
@@ -156,7 +156,7 @@ void QtClock::scheduleChanged() {
     // A timer whose slot is under way (sitting in a modal box) does not fire until it returns;
     // arming it anyway is harmless, and the innermost helper takes the ticks meanwhile.
     arm(main_);
-    for (auto &t : modal_)
+    for (auto& t : modal_)
         arm(*t);
 }
 
@@ -173,17 +173,17 @@ void QtClock::tick() {
     scheduleChanged();
 }
 
-void QtClock::runModal(const std::function<void()> &exec) {
+void QtClock::runModal(const std::function<void()>& exec) {
     auto helper = std::make_unique<QTimer>();
     helper->setSingleShot(true);
     helper->setTimerType(Qt::PreciseTimer);
     QObject::connect(helper.get(), &QTimer::timeout, [this] { tick(); });
-    QTimer *mine = helper.get();
+    QTimer* mine = helper.get();
     modal_.push_back(std::move(helper));
     arm(*mine);
     struct Pop {
-        std::vector<std::unique_ptr<QTimer>> &levels;
-        QTimer *mine;
+        std::vector<std::unique_ptr<QTimer>>& levels;
+        QTimer* mine;
         ~Pop() {
             for (auto it = levels.begin(); it != levels.end(); ++it)
                 if (it->get() == mine) {

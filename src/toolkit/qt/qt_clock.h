@@ -28,7 +28,7 @@ public:
     double nowMs() const override;
 
     // Paces 'poll' as above: its own interval for 'busyMs' after each wake, 'quietMs' otherwise.
-    void setPollPace(const Timer &poll, double quietMs, double busyMs);
+    void setPollPace(const Timer& poll, double quietMs, double busyMs);
     // Something happened that a poll may react to: the poll ticks at once and then at its
     // interval for a while.
     void wake();
@@ -39,7 +39,7 @@ public:
     void releaseTicks();
 
     // Runs exec (a modal box's or a menu's exec()) while the toolkit timers keep ticking.
-    void runModal(const std::function<void()> &exec);
+    void runModal(const std::function<void()>& exec);
 
     // Stops every tick for good (the program is ending).
     void stop();
@@ -49,11 +49,11 @@ protected:
     void scheduleChanged() override;
 
 private:
-    void arm(QTimer &timer) const;
+    void arm(QTimer& timer) const;
     void tick();
     bool quiet() const;
 
-    const Timer *poll_ = nullptr;
+    const Timer* poll_ = nullptr;
     double quietMs_ = 0;
     double busyMs_ = 0;
     double busyUntil_ = 0;

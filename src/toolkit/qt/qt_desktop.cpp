@@ -19,7 +19,7 @@ namespace toolkit::qt {
 
 namespace {
 
-QString fromUtf8(const std::string &s) {
+QString fromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
@@ -41,33 +41,33 @@ QMessageBox::Icon boxIcon(MsgIcon i) {
 
 } // namespace
 
-QString nameFilter(const FileFilter &f) {
+QString nameFilter(const FileFilter& f) {
     // The platform dialog takes patterns separated by ";"; Qt takes them separated by spaces, and
     // "*.*" there would miss names without a dot.
     QString pattern = fromUtf8(f.pattern);
     pattern.replace(QLatin1Char(';'), QLatin1Char(' '));
     QStringList parts = pattern.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (QString &p : parts)
+    for (QString& p : parts)
         if (p == QLatin1String("*.*"))
             p = QStringLiteral("*");
     const QString description = fromUtf8(f.description);
     return description + QStringLiteral(" (") + parts.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-QtDesktop::QtDesktop(QtClock &clock) : clock_(clock) {}
+QtDesktop::QtDesktop(QtClock& clock) : clock_(clock) {}
 
 QtDesktop::~QtDesktop() = default;
 
-QWidget *QtDesktop::dialogParent() const {
-    if (QWidget *w = QApplication::activeWindow())
+QWidget* QtDesktop::dialogParent() const {
+    if (QWidget* w = QApplication::activeWindow())
         return w;
-    for (const auto &[handle, window] : windows_)
+    for (const auto& [handle, window] : windows_)
         if (window.widget && window.widget->isVisible())
             return window.widget;
     return nullptr;
 }
 
-MsgAnswer QtDesktop::messageBox(const MessageBoxSpec &request) {
+MsgAnswer QtDesktop::messageBox(const MessageBoxSpec& request) {
     QMessageBox box(boxIcon(request.icon),
                     request.title.empty() ? QStringLiteral("Pelumo") : fromUtf8(request.title),
                     fromUtf8(request.text), QMessageBox::NoButton, dialogParent());
@@ -87,7 +87,7 @@ MsgAnswer QtDesktop::messageBox(const MessageBoxSpec &request) {
         choices = {{QMessageBox::Yes, MsgAnswer::Yes}, {QMessageBox::No, MsgAnswer::No}};
         break;
     }
-    for (const Choice &c : choices)
+    for (const Choice& c : choices)
         box.addButton(c.button);
     const std::size_t def = std::clamp<std::size_t>(
         static_cast<std::size_t>(std::max(request.defaultButton, 0)), 0, choices.size() - 1);
@@ -96,22 +96,22 @@ MsgAnswer QtDesktop::messageBox(const MessageBoxSpec &request) {
     // button's answer: Ok, Cancel or No.
     box.setEscapeButton(choices.back().button);
     clock_.runModal([&box] { box.exec(); });
-    QAbstractButton *clicked = box.clickedButton();
-    for (const Choice &c : choices)
+    QAbstractButton* clicked = box.clickedButton();
+    for (const Choice& c : choices)
         if (clicked && clicked == box.button(c.button))
             return c.answer;
     return choices.back().answer;
 }
 
-FileDialogResult QtDesktop::fileDialog(const FileDialogSpec &request, bool save) {
+FileDialogResult QtDesktop::fileDialog(const FileDialogSpec& request, bool save) {
     QFileDialog dialog(dialogParent(), fromUtf8(request.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(!save && request.fileMustExist ? QFileDialog::ExistingFile
-                                                   : QFileDialog::AnyFile);
+                                                      : QFileDialog::AnyFile);
     if (save && !request.overwritePrompt)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters;
-    for (const FileFilter &f : request.filters)
+    for (const FileFilter& f : request.filters)
         filters << nameFilter(f);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -139,15 +139,15 @@ FileDialogResult QtDesktop::fileDialog(const FileDialogSpec &request, bool save)
     return result;
 }
 
-FileDialogResult QtDesktop::openFileDialog(const FileDialogSpec &request) {
+FileDialogResult QtDesktop::openFileDialog(const FileDialogSpec& request) {
     return fileDialog(request, false);
 }
 
-FileDialogResult QtDesktop::saveFileDialog(const FileDialogSpec &request) {
+FileDialogResult QtDesktop::saveFileDialog(const FileDialogSpec& request) {
     return fileDialog(request, true);
 }
 
-void QtDesktop::registerWindow(std::int32_t handle, QWidget *window,
+void QtDesktop::registerWindow(std::int32_t handle, QWidget* window,
                                std::function<void(bool)> topmost) {
     windows_[handle] = Window{window, std::move(topmost)};
 }
@@ -163,11 +163,11 @@ void QtDesktop::setTopmost(std::int32_t windowHandle, bool topmost) {
     it->second.topmost(topmost);
 }
 
-void QtDesktop::popupMenu(MenuItem &menu) {
+void QtDesktop::popupMenu(MenuItem& menu) {
     QMenu popup;
-    std::map<QAction *, MenuItem *> items;
+    std::map<QAction*, MenuItem*> items;
     fillMenu(popup, menu, items);
-    QAction *chosen = nullptr;
+    QAction* chosen = nullptr;
     clock_.runModal([&] { chosen = popup.exec(QCursor::pos()); });
     // The item runs after the popup has closed, as a command from a menu does.
     auto it = items.find(chosen);
@@ -175,29 +175,21 @@ void QtDesktop::popupMenu(MenuItem &menu) {
         guarded([item = it->second] { item->click(); });
 }
 
-QIcon QtDesktop::pictureIcon(std::int32_t handle) const {
-    if (handle == DiscHandle)
-        return QIcon(QPixmap::fromImage(discImage()));
-    if (handle == MirroredDiscHandle)
-        return QIcon(QPixmap::fromImage(mirroredDiscImage()));
-    return QIcon();
-}
-
-std::int32_t QtDesktop::pictureHandle(int pictureId) {
-    switch (static_cast<Picture>(pictureId)) {
+QIcon QtDesktop::pictureIcon(Picture picture) const {
+    switch (picture) {
     case Picture::Disc:
-        return DiscHandle;
+        return QIcon(QPixmap::fromImage(discImage()));
     case Picture::DiscMirrored:
-        return MirroredDiscHandle;
+        return QIcon(QPixmap::fromImage(mirroredDiscImage()));
     case Picture::None:
         break;
     }
-    return 0;
+    return QIcon();
 }
 
-bool QtDesktop::trayNotify(TrayMessage message, const TrayRecord &record) {
+bool QtDesktop::trayNotify(TrayMessage message, const TrayIconState& icon) {
     // The tip is the text up to its first NUL.
-    const std::u16string &tip = record.szTip;
+    const std::u16string& tip = icon.tip;
     const std::size_t end = std::min(tip.find(u'\0'), tip.size());
     const QString tipText = QString::fromUtf16(tip.data(), qsizetype(end));
     switch (message) {
@@ -207,22 +199,21 @@ bool QtDesktop::trayNotify(TrayMessage message, const TrayRecord &record) {
         tray_ = std::make_unique<QSystemTrayIcon>();
         QObject::connect(tray_.get(), &QSystemTrayIcon::activated,
                          [this](QSystemTrayIcon::ActivationReason reason) {
-                             int x = 0;
+                             if (!onTrayClick || ended_)
+                                 return;
                              if (reason == QSystemTrayIcon::Trigger)
-                                 x = 513;
-                             if (reason == QSystemTrayIcon::Context)
-                                 x = 516;
-                             if (x && onTrayMouse && !ended_)
-                                 onTrayMouse(x);
+                                 onTrayClick(TrayClick::Left);
+                             else if (reason == QSystemTrayIcon::Context)
+                                 onTrayClick(TrayClick::Right);
                          });
-        tray_->setIcon(pictureIcon(record.hIcon));
+        tray_->setIcon(pictureIcon(icon.picture));
         tray_->setToolTip(tipText);
         tray_->show();
         return QSystemTrayIcon::isSystemTrayAvailable();
     case TrayMessage::Modify:
         if (!tray_)
             return false;
-        tray_->setIcon(pictureIcon(record.hIcon));
+        tray_->setIcon(pictureIcon(icon.picture));
         tray_->setToolTip(tipText);
         return true;
     case TrayMessage::Delete:
@@ -252,7 +243,7 @@ void QtDesktop::endProgram() {
     clock_.stop();
     if (tray_)
         tray_->hide();
-    for (auto &[handle, window] : windows_)
+    for (auto& [handle, window] : windows_)
         if (window.widget)
             window.widget->hide();
     // Leaves every event loop, the nested ones of open boxes included.

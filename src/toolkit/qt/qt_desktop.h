@@ -18,59 +18,56 @@ namespace toolkit::qt {
 // toolkit timers tick while it is open.
 class QtDesktop : public Desktop {
 public:
-    explicit QtDesktop(QtClock &clock);
+    explicit QtDesktop(QtClock& clock);
     ~QtDesktop() override;
-    QtDesktop(const QtDesktop &) = delete;
-    QtDesktop &operator=(const QtDesktop &) = delete;
+    QtDesktop(const QtDesktop&) = delete;
+    QtDesktop& operator=(const QtDesktop&) = delete;
 
-    MsgAnswer messageBox(const MessageBoxSpec &request) override;
-    FileDialogResult openFileDialog(const FileDialogSpec &request) override;
-    FileDialogResult saveFileDialog(const FileDialogSpec &request) override;
+    MsgAnswer messageBox(const MessageBoxSpec& request) override;
+    FileDialogResult openFileDialog(const FileDialogSpec& request) override;
+    FileDialogResult saveFileDialog(const FileDialogSpec& request) override;
     void setTopmost(std::int32_t windowHandle, bool topmost) override;
-    void popupMenu(MenuItem &menu) override;
-    bool trayNotify(TrayMessage message, const TrayRecord &record) override;
+    void popupMenu(MenuItem& menu) override;
+    bool trayNotify(TrayMessage message, const TrayIconState& icon) override;
     bool trayAvailable() override;
-    std::int32_t pictureHandle(int pictureId) override;
     void yieldEvents() override;
     void endProgram() override;
     bool previousInstance() override;
 
     // The windows the z-order call can reach, by handle: what puts that window on top or
     // releases it (the form binding registers itself).
-    void registerWindow(std::int32_t handle, QWidget *window, std::function<void(bool)> topmost);
+    void registerWindow(std::int32_t handle, QWidget* window, std::function<void(bool)> topmost);
     void unregisterWindow(std::int32_t handle);
 
     // The picture behind a picture handle (a null icon for an unknown handle).
-    QIcon pictureIcon(std::int32_t handle) const;
-    static constexpr std::int32_t DiscHandle = 101;
-    static constexpr std::int32_t MirroredDiscHandle = 102;
+    QIcon pictureIcon(Picture picture) const;
 
     // A press on the tray icon, as the mouse message number the tray handler expects: 513 for the
     // left button, 516 for the right one.
-    std::function<void(int x)> onTrayMouse;
+    std::function<void(TrayClick)> onTrayClick;
     // The single-instance test; without it no other instance is seen.
     std::function<bool()> previousInstanceCheck;
 
     bool ended() const { return ended_; }
-    QSystemTrayIcon *trayIcon() const { return tray_.get(); }
+    QSystemTrayIcon* trayIcon() const { return tray_.get(); }
 
     // The modal dialogs' window: the main window when it shows.
-    QWidget *dialogParent() const;
+    QWidget* dialogParent() const;
 
 private:
     struct Window {
         QPointer<QWidget> widget;
         std::function<void(bool)> topmost;
     };
-    FileDialogResult fileDialog(const FileDialogSpec &request, bool save);
+    FileDialogResult fileDialog(const FileDialogSpec& request, bool save);
 
-    QtClock &clock_;
+    QtClock& clock_;
     std::map<std::int32_t, Window> windows_;
     std::unique_ptr<QSystemTrayIcon> tray_;
     bool ended_ = false;
 };
 
 // The name filter Qt shows for a description/pattern pair ("ﾌﾟﾚｲﾘｽﾄ(*.m3u)", "*.m3u").
-QString nameFilter(const FileFilter &f);
+QString nameFilter(const FileFilter& f);
 
 } // namespace toolkit::qt

@@ -1,5 +1,7 @@
 #include "toolkit/qt/qt_files.h"
 
+#include "toolkit/utf8.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -19,63 +21,21 @@ namespace toolkit::qt {
 
 namespace {
 
-bool isUtf8Name(const std::string &codeSet) {
+bool isUtf8Name(const std::string& codeSet) {
     return codeSet == "UTF-8" || codeSet == "utf-8" || codeSet == "UTF8" || codeSet == "utf8";
-}
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool validUtf8(std::string_view s) {
-    std::size_t i = 0;
-    const std::size_t n = s.size();
-    while (i < n) {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            if (b == 0xE0)
-                lo = 0xA0;
-            if (b == 0xED)
-                hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            if (b == 0xF0)
-                lo = 0x90;
-            if (b == 0xF4)
-                hi = 0x8F;
-        } else {
-            return false;
-        }
-        if (i + len > n)
-            return false;
-        const unsigned char second = static_cast<unsigned char>(s[i + 1]);
-        if (second < lo || second > hi)
-            return false;
-        for (std::size_t k = 2; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += len;
-    }
-    return true;
 }
 
 // One iconv conversion, owned.
 class Converter {
 public:
-    Converter(const std::string &to, const std::string &from)
+    Converter(const std::string& to, const std::string& from)
         : cd_(iconv_open(to.c_str(), from.c_str())) {}
     ~Converter() {
         if (ok())
             iconv_close(cd_);
     }
-    Converter(const Converter &) = delete;
-    Converter &operator=(const Converter &) = delete;
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
 
     // Converts all of 'in'. When a sequence cannot be converted, 'skip' tells how many input
@@ -85,11 +45,11 @@ public:
         std::string out;
         out.reserve(in.size() * 3 / 2 + 8);
         char buffer[1024];
-        char *src = const_cast<char *>(in.data());
+        char* src = const_cast<char*>(in.data());
         std::size_t left = in.size();
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         while (left > 0) {
-            char *dst = buffer;
+            char* dst = buffer;
             std::size_t room = sizeof buffer;
             const std::size_t r = iconv(cd_, &src, &left, &dst, &room);
             out.append(buffer, static_cast<std::size_t>(dst - buffer));
@@ -104,7 +64,7 @@ public:
             out.append(replacement);
             iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         }
-        char *dst = buffer;
+        char* dst = buffer;
         std::size_t room = sizeof buffer;
         iconv(cd_, nullptr, nullptr, &dst, &room);
         out.append(buffer, static_cast<std::size_t>(dst - buffer));
@@ -133,7 +93,7 @@ public:
 
     std::string decode(std::string_view bytes) {
         if (utf8_) {
-            if (validUtf8(bytes))
+            if (toolkit::isValidUtf8(bytes))
                 return std::string(bytes);
             return asCp932(bytes);
         }
@@ -165,7 +125,7 @@ private:
     std::unique_ptr<Converter> strict_, cp932_;
 };
 
-std::string utf8Path(const std::string &path) {
+std::string utf8Path(const std::string& path) {
     if (path.find('\0') != std::string::npos)
         throw Failure("path holds a NUL character");
     // The longest path and name the system can search for.
@@ -203,7 +163,7 @@ private:
 std::string systemCodeSet() {
     std::string name;
     if (locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(nullptr))) {
-        if (const char *cs = nl_langinfo_l(CODESET, loc))
+        if (const char* cs = nl_langinfo_l(CODESET, loc))
             name = cs;
         freelocale(loc);
     }
@@ -213,11 +173,11 @@ std::string systemCodeSet() {
     return name;
 }
 
-std::string decodeLine(std::string_view bytes, const std::string &codeSet) {
+std::string decodeLine(std::string_view bytes, const std::string& codeSet) {
     return LineDecoder(codeSet).decode(bytes);
 }
 
-std::string encodeText(std::string_view utf8, const std::string &codeSet) {
+std::string encodeText(std::string_view utf8, const std::string& codeSet) {
     if (isUtf8Name(codeSet))
         return std::string(utf8);
     Converter c(codeSet, "UTF-8");
@@ -230,7 +190,7 @@ QtFileSystem::QtFileSystem() : codeSet_(systemCodeSet()) {}
 
 QtFileSystem::QtFileSystem(std::string codeSet) : codeSet_(std::move(codeSet)) {}
 
-std::string QtFileSystem::findFile(const std::string &path) {
+std::string QtFileSystem::findFile(const std::string& path) {
     const QFileInfo info(QString::fromStdString(utf8Path(path)));
     if (!info.exists() || !info.isFile())
         return {};
@@ -240,7 +200,7 @@ std::string QtFileSystem::findFile(const std::string &path) {
     return name.toStdString();
 }
 
-std::unique_ptr<LineReader> QtFileSystem::openForRead(const std::string &path) {
+std::unique_ptr<LineReader> QtFileSystem::openForRead(const std::string& path) {
     QFile file(QString::fromStdString(utf8Path(path)));
     if (QFileInfo(file).isDir() || !file.open(QIODevice::ReadOnly))
         throw Failure("cannot open " + path);
@@ -253,7 +213,7 @@ std::unique_ptr<LineReader> QtFileSystem::openForRead(const std::string &path) {
 // QSaveFile::commit() can report success after a write that failed on a full disk, leaving an
 // empty file in place of the old one; every step is therefore checked, and any failure cancels
 // the save so that the old file stays as it was.
-void QtFileSystem::writeWhole(const std::string &path, const std::string &text) {
+void QtFileSystem::writeWhole(const std::string& path, const std::string& text) {
     const std::string bytes = encodeText(text, codeSet_);
     QSaveFile file(QString::fromStdString(utf8Path(path)));
     if (!file.open(QIODevice::WriteOnly))

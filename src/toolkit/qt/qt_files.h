@@ -18,11 +18,11 @@ public:
     // For tests: a fixed code set name as iconv knows it ("UTF-8", "CP932", ...).
     explicit QtFileSystem(std::string codeSet);
 
-    std::string findFile(const std::string &path) override;
-    std::unique_ptr<LineReader> openForRead(const std::string &path) override;
-    void writeWhole(const std::string &path, const std::string &text) override;
+    std::string findFile(const std::string& path) override;
+    std::unique_ptr<LineReader> openForRead(const std::string& path) override;
+    void writeWhole(const std::string& path, const std::string& text) override;
 
-    const std::string &codeSet() const { return codeSet_; }
+    const std::string& codeSet() const { return codeSet_; }
 
 private:
     std::string codeSet_;
@@ -34,7 +34,7 @@ std::string systemCodeSet();
 
 // Text conversions between UTF-8 and a code set, best effort: a byte that cannot be decoded
 // becomes U+FFFD, a character that cannot be encoded becomes "?".
-std::string decodeLine(std::string_view bytes, const std::string &codeSet);
-std::string encodeText(std::string_view utf8, const std::string &codeSet);
+std::string decodeLine(std::string_view bytes, const std::string& codeSet);
+std::string encodeText(std::string_view utf8, const std::string& codeSet);
 
 } // namespace toolkit::qt

@@ -25,18 +25,18 @@ QString fromUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-int toolkitState(Qt::WindowStates s) {
+WindowState toolkitState(Qt::WindowStates s) {
     if (s & Qt::WindowMinimized)
-        return Minimized;
+        return WindowState::Minimized;
     if (s & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return Maximized;
-    return Normal;
+        return WindowState::Maximized;
+    return WindowState::Normal;
 }
 
-Qt::WindowState qtState(int s) {
-    if (s == Minimized)
+Qt::WindowState qtState(WindowState s) {
+    if (s == WindowState::Minimized)
         return Qt::WindowMinimized;
-    if (s == Maximized)
+    if (s == WindowState::Maximized)
         return Qt::WindowMaximized;
     return Qt::WindowNoState;
 }
@@ -106,7 +106,7 @@ QtForm::QtForm(Form& form, QtDesktop& desktop, Options options, QWidget* client)
     client_->setPalette(pal);
     client_->setMinimumSize(0, 0);
     window_->setCentralWidget(client_);
-    window_->setWindowIcon(desktop.pictureIcon(QtDesktop::DiscHandle));
+    window_->setWindowIcon(desktop.pictureIcon(Picture::Disc));
 
     bindMenus();
     window_->setWindowTitle(fromUtf8(form.caption()));
@@ -303,8 +303,8 @@ void QtForm::bindChild(Control& control, QWidget* w) {
         }
         case Change::Picture:
             if (auto* pic = dynamic_cast<PictureBox*>(&control)) {
-                const std::int32_t h = desktop_.pictureHandle(static_cast<int>(pic->picture()));
-                static_cast<QLabel*>(w)->setPixmap(desktop_.pictureIcon(h).pixmap(32, 32));
+                static_cast<QLabel*>(w)->setPixmap(
+                    desktop_.pictureIcon(pic->picture()).pixmap(32, 32));
             }
             break;
         default:
@@ -345,8 +345,7 @@ QWidget* QtForm::addLabel(Label& label) {
 
 QWidget* QtForm::addPicture(PictureBox& picture) {
     auto* l = new QLabel(client_);
-    const std::int32_t h = desktop_.pictureHandle(static_cast<int>(picture.picture()));
-    l->setPixmap(desktop_.pictureIcon(h).pixmap(32, 32));
+    l->setPixmap(desktop_.pictureIcon(picture.picture()).pixmap(32, 32));
     bindChild(picture, l);
     return l;
 }
@@ -380,8 +379,9 @@ QMargins QtForm::frame() const {
 }
 
 bool QtForm::mapping() const {
-    return mapping_.isValid() && !mapping_.hasExpired(mappingMs) && form_.windowState() == Normal &&
-           toolkitState(window_->windowState()) == Normal;
+    return mapping_.isValid() && !mapping_.hasExpired(mappingMs) &&
+           form_.windowState() == WindowState::Normal &&
+           toolkitState(window_->windowState()) == WindowState::Normal;
 }
 
 QSize QtForm::modelOuterSize() const {
@@ -398,8 +398,8 @@ void QtForm::watchFrame() {
         return;
     }
     const QMargins fm = frame();
-    if (!fm.isNull() && fm != lastFrame_ && form_.windowState() == Normal &&
-        toolkitState(window_->windowState()) == Normal)
+    if (!fm.isNull() && fm != lastFrame_ && form_.windowState() == WindowState::Normal &&
+        toolkitState(window_->windowState()) == WindowState::Normal)
         applyGeometry();
     const bool settled = !fm.isNull() && window_->size().grownBy(fm) == modelOuterSize();
     if (settled || frameWatchAge_.hasExpired(frameWatchMs)) {
@@ -414,7 +414,8 @@ void QtForm::watchFrame() {
 
 void QtForm::reassertPlace() {
     if (!alive_ || tearingDown_ || !window_->isVisible() || !window_->windowHandle() ||
-        form_.windowState() != Normal || toolkitState(window_->windowState()) != Normal)
+        form_.windowState() != WindowState::Normal ||
+        toolkitState(window_->windowState()) != WindowState::Normal)
         return;
     // A step aside and back: both are real moves, so the window manager places the window
     // again whatever it believes.
@@ -429,7 +430,7 @@ void QtForm::reassertPlace() {
 }
 
 void QtForm::applyGeometry() {
-    if (form_.windowState() != Normal)
+    if (form_.windowState() != WindowState::Normal)
         return;
     const QMargins fm = frame();
     lastFrame_ = fm;
@@ -466,9 +467,9 @@ void QtForm::applyVisible(bool now) {
         // show/hide does), and a window mapped iconic and restored at once can stay iconic
         // under a window manager that has not taken it in yet. Shown minimized, it would not
         // be seen meanwhile either.
-        if (!window_->isVisible() && form_.windowState() == Minimized)
+        if (!window_->isVisible() && form_.windowState() == WindowState::Minimized)
             iconicBefore_ = true;
-        if (!now && !window_->isVisible() && form_.windowState() == Minimized) {
+        if (!now && !window_->isVisible() && form_.windowState() == WindowState::Minimized) {
             if (!showPosted_) {
                 showPosted_ = true;
                 QMetaObject::invokeMethod(
@@ -500,13 +501,14 @@ void QtForm::applyVisible(bool now) {
         askingState_ = false;
         window_->show();
         // Where the frame is known at once, the outer size is put right now.
-        if (form_.windowState() == Normal && !frame().isNull() && frame() != lastFrame_)
+        if (form_.windowState() == WindowState::Normal && !frame().isNull() &&
+            frame() != lastFrame_)
             applyGeometry();
         if (!frame().isNull() && window_->size().grownBy(frame()) == modelOuterSize())
             mapping_.invalidate();
         // A window that comes up becomes the active one, as it does on the platform the program
         // was made for; the about box takes Enter and Esc at once.
-        if (appearing && form_.windowState() != Minimized) {
+        if (appearing && form_.windowState() != WindowState::Minimized) {
             window_->raise();
             window_->activateWindow();
         }
@@ -532,19 +534,19 @@ void QtForm::applyVisible(bool now) {
 void QtForm::applyState() {
     if (reportingState_)
         return;
-    const int state = form_.windowState();
+    const WindowState state = form_.windowState();
     if (toolkitState(window_->windowState()) != state)
         requestState(state);
     // The Resize that follows the assignment reads the size the state gives the window; the
     // window system may report it later, and then the real one is written back.
-    if (state == Maximized) {
+    if (state == WindowState::Maximized) {
         QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
         if (screen) {
             const QSize s = screen->availableGeometry().size();
             form_.platformSize(toTwips(s.width(), window_.get()),
                                toTwips(s.height(), window_.get()));
         }
-    } else if (state == Normal) {
+    } else if (state == WindowState::Normal) {
         const QRect normal = window_->normalGeometry();
         if (normal.isValid()) {
             const QMargins fm = frame();
@@ -584,12 +586,13 @@ void QtForm::windowResized() {
         if (it != pendingSizes_.end())
             pendingSizes_.erase(pendingSizes_.begin(), it + 1);
         if ((frame() != lastFrame_ || inner != requestedSize_) &&
-            toolkitState(window_->windowState()) == Normal && form_.windowState() == Normal)
+            toolkitState(window_->windowState()) == WindowState::Normal &&
+            form_.windowState() == WindowState::Normal)
             applyGeometry();
         return;
     }
-    if (askedLately(inner) && toolkitState(window_->windowState()) == Normal &&
-        form_.windowState() == Normal) {
+    if (askedLately(inner) && toolkitState(window_->windowState()) == WindowState::Normal &&
+        form_.windowState() == WindowState::Normal) {
         applyGeometry();
         return;
     }
@@ -612,7 +615,8 @@ bool QtForm::askedLately(QSize inner) {
 void QtForm::windowMoved() {
     if (!alive_ || tearingDown_)
         return;
-    if (window_->isMinimized() || !window_->isVisible() || form_.windowState() != Normal)
+    if (window_->isMinimized() || !window_->isVisible() ||
+        form_.windowState() != WindowState::Normal)
         return;
     const QMargins fm = frame();
     const QPoint pos = window_->geometry().topLeft() - QPoint(fm.left(), fm.top());
@@ -641,21 +645,21 @@ void QtForm::windowMoved() {
         [&] { form_.userMoved(toTwips(pos.x(), window_.get()), toTwips(pos.y(), window_.get())); });
 }
 
-void QtForm::requestState(int state) {
+void QtForm::requestState(WindowState state) {
     // Qt reports the state it has just been given at once; that report is our own.
     const bool leavingMinimized = window_->windowState() & Qt::WindowMinimized;
     askingState_ = true;
     if (!window_->isVisible())
         window_->setWindowState(qtState(state));
-    else if (state == Minimized)
+    else if (state == WindowState::Minimized)
         window_->showMinimized();
-    else if (state == Maximized)
+    else if (state == WindowState::Maximized)
         window_->showMaximized();
     else
         window_->showNormal();
     // A window manager may keep a window iconic that was mapped so and asked otherwise before
     // it had taken it in; being made the active window brings it back.
-    if (leavingMinimized && state != Minimized && window_->isVisible()) {
+    if (leavingMinimized && state != WindowState::Minimized && window_->isVisible()) {
         window_->raise();
         window_->activateWindow();
     }
@@ -670,26 +674,28 @@ void QtForm::windowStateChanged() {
     // change the model may take, or the next show would start from the wrong state.
     if (!window_->isVisible() || !form_.visible())
         return;
-    const int state = toolkitState(window_->windowState());
+    const WindowState state = toolkitState(window_->windowState());
     if (state == form_.windowState())
         return;
     // A window manager reports a window minimized that was mapped minimized, or that it had
     // minimized before the window was withdrawn, once it has taken the window in again: by then
     // the model may have it restored. Such a report right after the map is an echo; Qt has
     // taken it for the window's state all the same, so the model's state is asked for again.
-    if (state == Minimized && mappedAt_.isValid() && !mappedAt_.hasExpired(mappedEchoMs)) {
+    if (state == WindowState::Minimized && mappedAt_.isValid() &&
+        !mappedAt_.hasExpired(mappedEchoMs)) {
         mappedAt_.invalidate();
         requestState(form_.windowState());
         return;
     }
     double w = form_.width(), h = form_.height();
-    if (state != Minimized && window_->isVisible()) {
+    if (state != WindowState::Minimized && window_->isVisible()) {
         // A window back to normal takes its normal geometry, which the window system may not
         // have reported yet.
         const QMargins fm = frame();
         const QRect normal = window_->normalGeometry();
-        const QSize outer = state == Normal && normal.isValid() ? normal.size().grownBy(fm)
-                                                                : window_->size().grownBy(fm);
+        const QSize outer = state == WindowState::Normal && normal.isValid()
+                                ? normal.size().grownBy(fm)
+                                : window_->size().grownBy(fm);
         w = toTwips(outer.width(), window_.get());
         h = toTwips(outer.height(), window_.get());
     }

@@ -149,7 +149,7 @@ private:
     QElapsedTimer mappedAt_;
     bool iconicBefore_ = false;
     static constexpr int mappedEchoMs = 400;
-    void requestState(int state);
+    void requestState(WindowState state);
     bool askingState_ = false;
     // The model's visibility as last applied, and a hide waiting for the event loop.
     bool shownByModel_ = false;

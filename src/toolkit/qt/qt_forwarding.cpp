@@ -32,7 +32,7 @@ constexpr int kReadTimeoutMs = 5000;
 #ifdef Q_OS_UNIX
 // The user id of the process at the other end of a connected local socket, or false when the
 // system cannot tell.
-bool peerUser(qintptr descriptor, UserId &user) {
+bool peerUser(qintptr descriptor, UserId& user) {
 #if defined(SO_PEERCRED)
     struct ucred cred {};
     socklen_t len = sizeof cred;
@@ -51,7 +51,7 @@ bool peerUser(qintptr descriptor, UserId &user) {
 }
 
 // The folder is the user's own and nobody else can write into it.
-bool folderIsPrivate(const QString &folder, UserId user) {
+bool folderIsPrivate(const QString& folder, UserId user) {
     struct stat st {};
     if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
         return false;
@@ -59,7 +59,7 @@ bool folderIsPrivate(const QString &folder, UserId user) {
 }
 
 // Creates the folder with mode 0700, or tightens an existing one of the user's to 0700.
-bool makeFolderPrivate(const QString &folder, UserId user) {
+bool makeFolderPrivate(const QString& folder, UserId user) {
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
@@ -71,7 +71,7 @@ bool makeFolderPrivate(const QString &folder, UserId user) {
     return true;
 }
 
-bool socketFileIsUsers(const QString &path, UserId user) {
+bool socketFileIsUsers(const QString& path, UserId user) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
@@ -79,7 +79,7 @@ bool socketFileIsUsers(const QString &path, UserId user) {
 }
 #endif
 
-bool peerAllowed(QLocalSocket *socket, UserId allowed) {
+bool peerAllowed(QLocalSocket* socket, UserId allowed) {
 #ifdef Q_OS_UNIX
     UserId user = 0;
     return peerUser(socket->socketDescriptor(), user) && user == allowed;
@@ -91,7 +91,7 @@ bool peerAllowed(QLocalSocket *socket, UserId allowed) {
 #endif
 }
 
-QByteArray frame(const QByteArray &payload) {
+QByteArray frame(const QByteArray& payload) {
     QByteArray out(kHeaderBytes, '\0');
     qToBigEndian(static_cast<quint32>(payload.size()), out.data());
     return out + payload;
@@ -99,10 +99,10 @@ QByteArray frame(const QByteArray &payload) {
 
 // Splits the paths into payloads of at most maxMessageBytes; a path too long for any message is
 // left out (no file system allows one).
-QList<QByteArray> payloads(const QStringList &paths) {
+QList<QByteArray> payloads(const QStringList& paths) {
     QList<QByteArray> out;
     QByteArray current;
-    for (const QString &p : paths) {
+    for (const QString& p : paths) {
         const QByteArray one = encodePaths({p});
         if (one.isEmpty() || one.size() > maxMessageBytes)
             continue;
@@ -117,7 +117,7 @@ QList<QByteArray> payloads(const QStringList &paths) {
     return out;
 }
 
-ForwardResult sendOne(QLocalSocket &socket, const QByteArray &payload, QDeadlineTimer deadline) {
+ForwardResult sendOne(QLocalSocket& socket, const QByteArray& payload, QDeadlineTimer deadline) {
     socket.write(frame(payload));
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
@@ -147,9 +147,9 @@ QString defaultForwardingSocketPath() {
         .filePath(QStringLiteral("pelumo/forward.sock"));
 }
 
-QByteArray encodePaths(const QStringList &paths) {
+QByteArray encodePaths(const QStringList& paths) {
     QByteArray out;
-    for (const QString &p : paths) {
+    for (const QString& p : paths) {
         const QByteArray utf8 = p.toUtf8();
         if (utf8.isEmpty() || utf8.contains('\0'))
             continue;
@@ -159,7 +159,7 @@ QByteArray encodePaths(const QStringList &paths) {
     return out;
 }
 
-QStringList decodePaths(const QByteArray &payload) {
+QStringList decodePaths(const QByteArray& payload) {
     QStringList out;
     qsizetype start = 0;
     while (start < payload.size()) {
@@ -176,7 +176,7 @@ QStringList decodePaths(const QByteArray &payload) {
     return out;
 }
 
-ForwardingServer::ForwardingServer(UserId allowedUser, QObject *parent)
+ForwardingServer::ForwardingServer(UserId allowedUser, QObject* parent)
     : QObject(parent), allowedUser_(allowedUser) {}
 
 ForwardingServer::~ForwardingServer() {
@@ -185,7 +185,7 @@ ForwardingServer::~ForwardingServer() {
         server_->close();
 }
 
-bool ForwardingServer::listen(const QString &socketPath) {
+bool ForwardingServer::listen(const QString& socketPath) {
     const QString folder = QFileInfo(socketPath).absolutePath();
 #ifdef Q_OS_UNIX
     if (!makeFolderPrivate(folder, currentUser()))
@@ -206,7 +206,7 @@ bool ForwardingServer::listen(const QString &socketPath) {
     if (!QDir().mkpath(folder))
         return false;
 #endif
-    auto *server = new QLocalServer(this);
+    auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(socketPath)) {
         delete server;
@@ -219,14 +219,14 @@ bool ForwardingServer::listen(const QString &socketPath) {
 }
 
 void ForwardingServer::accept() {
-    while (QLocalSocket *socket = server_->nextPendingConnection()) {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (!peerAllowed(socket, allowedUser_)) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        auto *timeout = new QTimer(socket);
+        auto* timeout = new QTimer(socket);
         timeout->setSingleShot(true);
         connect(timeout, &QTimer::timeout, socket, [socket] {
             socket->abort();
@@ -240,7 +240,7 @@ void ForwardingServer::accept() {
     }
 }
 
-void ForwardingServer::read(QLocalSocket *socket) {
+void ForwardingServer::read(QLocalSocket* socket) {
     if (socket->property("pelumoDone").toBool())
         return;
     if (socket->bytesAvailable() < kHeaderBytes)
@@ -270,13 +270,13 @@ void ForwardingServer::read(QLocalSocket *socket) {
             this, [this, paths] { emit filesReceived(paths); }, Qt::QueuedConnection);
 }
 
-ForwardResult forwardFiles(const QString &socketPath, const QStringList &paths, int timeoutMs,
+ForwardResult forwardFiles(const QString& socketPath, const QStringList& paths, int timeoutMs,
                            UserId expectedUser) {
     const QList<QByteArray> messages = payloads(paths);
     if (messages.isEmpty())
         return ForwardResult::Delivered;
     const QDeadlineTimer deadline(timeoutMs);
-    for (const QByteArray &payload : messages) {
+    for (const QByteArray& payload : messages) {
         QLocalSocket socket;
         // The running instance may not listen yet while it starts: try again until the deadline.
         for (;;) {

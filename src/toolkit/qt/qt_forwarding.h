@@ -33,33 +33,33 @@ inline constexpr qsizetype maxMessageBytes = 1 << 20;
 inline constexpr char ackByte = 0x06;
 
 // The NUL-ended UTF-8 payload of one message, and back. Decoding keeps only absolute paths.
-QByteArray encodePaths(const QStringList &paths);
-QStringList decodePaths(const QByteArray &payload);
+QByteArray encodePaths(const QStringList& paths);
+QStringList decodePaths(const QByteArray& payload);
 
 class ForwardingServer : public QObject {
     Q_OBJECT
 public:
     // allowedUser: the only user whose connections are read. The folder is always the current
     // user's own.
-    explicit ForwardingServer(UserId allowedUser = currentUser(), QObject *parent = nullptr);
+    explicit ForwardingServer(UserId allowedUser = currentUser(), QObject* parent = nullptr);
     ~ForwardingServer() override;
 
     // Listens at socketPath. A socket file left there by a process that is gone (nothing answers
     // a connection) is removed first; a live server there is left alone and listen fails, as it
     // does when the folder cannot be made private. Returns whether it listens.
-    bool listen(const QString &socketPath);
+    bool listen(const QString& socketPath);
     QString socketPath() const { return path_; }
 
 signals:
     // The paths of one message, in the order sent.
-    void filesReceived(const QStringList &paths);
+    void filesReceived(const QStringList& paths);
 
 private:
     void accept();
-    void read(QLocalSocket *socket);
+    void read(QLocalSocket* socket);
 
     UserId allowedUser_;
-    QLocalServer *server_ = nullptr;
+    QLocalServer* server_ = nullptr;
     QString path_;
 };
 
@@ -73,7 +73,7 @@ enum class ForwardResult {
 // Sends the paths to the server at socketPath, as several messages when they exceed one. Waits
 // up to timeoutMs for the server to answer, so that an instance that is still starting is
 // reached. Blocking: for the second start, before any event loop runs.
-ForwardResult forwardFiles(const QString &socketPath, const QStringList &paths, int timeoutMs,
+ForwardResult forwardFiles(const QString& socketPath, const QStringList& paths, int timeoutMs,
                            UserId expectedUser = currentUser());
 
 } // namespace toolkit::qt

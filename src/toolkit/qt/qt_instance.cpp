@@ -26,9 +26,9 @@ std::string lockFolder() {
     return own.toStdString();
 }
 
-InstanceLock::InstanceLock(const std::string &name) : InstanceLock(name, lockFolder()) {}
+InstanceLock::InstanceLock(const std::string& name) : InstanceLock(name, lockFolder()) {}
 
-InstanceLock::InstanceLock(const std::string &name, const std::string &folder)
+InstanceLock::InstanceLock(const std::string& name, const std::string& folder)
     : path_(folder + "/" + name + ".lock"),
       lock_(std::make_unique<QLockFile>(QString::fromStdString(path_))) {
     // Staleness is judged by the holder's process id only, never by the file's age: a program

@@ -13,17 +13,17 @@ namespace toolkit::qt {
 // a lock held by a live process does. The lock is released when the object goes.
 class InstanceLock {
 public:
-    explicit InstanceLock(const std::string &name);
+    explicit InstanceLock(const std::string& name);
     // For tests: the lock file "<name>.lock" in this folder.
-    InstanceLock(const std::string &name, const std::string &folder);
+    InstanceLock(const std::string& name, const std::string& folder);
     ~InstanceLock();
-    InstanceLock(const InstanceLock &) = delete;
-    InstanceLock &operator=(const InstanceLock &) = delete;
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
 
     // False when another live process holds the lock; true when this object now holds it, and
     // also when no lock file can be made there at all.
     bool tryLock();
-    const std::string &path() const { return path_; }
+    const std::string& path() const { return path_; }
 
 private:
     std::string path_;

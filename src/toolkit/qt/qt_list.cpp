@@ -16,14 +16,14 @@
 
 namespace toolkit::qt {
 
-ListAdapter::ListAdapter(const ListBox &list, QObject *parent)
+ListAdapter::ListAdapter(const ListBox& list, QObject* parent)
     : QAbstractListModel(parent), list_(list), shown_(list.listCount()) {}
 
-int ListAdapter::rowCount(const QModelIndex &parent) const {
+int ListAdapter::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : shown_;
 }
 
-QVariant ListAdapter::data(const QModelIndex &index, int role) const {
+QVariant ListAdapter::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= list_.listCount())
         return {};
     return QString::fromStdString(list_.items()[static_cast<std::size_t>(index.row())]);
@@ -38,7 +38,7 @@ void ListAdapter::flush() {
     }
 }
 
-void ListAdapter::itemsChanged(const ItemsChange &change) {
+void ListAdapter::itemsChanged(const ItemsChange& change) {
     switch (change.kind) {
     case ItemsChange::Appended:
         if (!flushQueued_) {
@@ -73,17 +73,17 @@ void ListAdapter::itemsChanged(const ItemsChange &change) {
     }
 }
 
-std::vector<std::string> localPaths(const QMimeData &mime) {
+std::vector<std::string> localPaths(const QMimeData& mime) {
     std::vector<std::string> paths;
     if (!mime.hasFormat(QStringLiteral("text/uri-list")))
         return paths;
-    for (const QUrl &url : mime.urls())
+    for (const QUrl& url : mime.urls())
         if (url.isLocalFile())
             paths.push_back(QDir::toNativeSeparators(url.toLocalFile()).toStdString());
     return paths;
 }
 
-ListBinding::ListBinding(ListBox &list, QWidget *parent, const bool &alive)
+ListBinding::ListBinding(ListBox& list, QWidget* parent, const bool& alive)
     : QObject(parent), list_(list), alive_(alive), view_(new QListView(parent)),
       adapter_(new ListAdapter(list, this)) {
     view_->setObjectName(QString::fromStdString(list.name()));
@@ -99,7 +99,7 @@ ListBinding::ListBinding(ListBox &list, QWidget *parent, const bool &alive)
     // Keyboard moves of the current row are user selections; the view's own echo of a selection
     // the model made is not.
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current) {
+            [this](const QModelIndex& current) {
                 if (mirroring_ || !userKey_ || !alive_ || !current.isValid())
                     return;
                 if (current.row() == list_.listIndex())
@@ -108,7 +108,7 @@ ListBinding::ListBinding(ListBox &list, QWidget *parent, const bool &alive)
                 mirrorSelection();
             });
 
-    list.itemsObserver = [this](const ItemsChange &c) {
+    list.itemsObserver = [this](const ItemsChange& c) {
         // Qt moves the current row off a removed one by itself; that is no user selection.
         mirroring_ = true;
         adapter_->itemsChanged(c);
@@ -129,7 +129,7 @@ void ListBinding::mirrorSelection() {
     if (row >= adapter_->rowCount())
         adapter_->flush();
     mirroring_ = true;
-    QItemSelectionModel *sel = view_->selectionModel();
+    QItemSelectionModel* sel = view_->selectionModel();
     if (row >= 0 && row < adapter_->rowCount()) {
         const QModelIndex index = adapter_->index(row);
         sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
@@ -141,7 +141,7 @@ void ListBinding::mirrorSelection() {
     mirroring_ = false;
 }
 
-void ListBinding::press(QMouseEvent *e) {
+void ListBinding::press(QMouseEvent* e) {
     view_->setFocus(Qt::MouseFocusReason);
     const int button = mouseButton(e->button());
     const int shift = shiftMask(e->modifiers());
@@ -163,12 +163,12 @@ void ListBinding::press(QMouseEvent *e) {
         });
 }
 
-void ListBinding::drag(QEvent *e) {
-    auto *dd = static_cast<QDropEvent *>(e);
+void ListBinding::drag(QEvent* e) {
+    auto* dd = static_cast<QDropEvent*>(e);
     const bool leave = e->type() == QEvent::DragLeave;
     if (!leave) {
         const std::vector<std::string> paths = localPaths(*dd->mimeData());
-        if (list_.oleDropMode != OleDropManual || paths.empty() ||
+        if (list_.dropMode != DropMode::Files || paths.empty() ||
             !(dd->possibleActions() & Qt::CopyAction)) {
             dd->ignore();
             return;
@@ -217,11 +217,11 @@ void ListBinding::drag(QEvent *e) {
     }
 }
 
-bool ListBinding::eventFilter(QObject *watched, QEvent *event) {
+bool ListBinding::eventFilter(QObject* watched, QEvent* event) {
     if (watched == view_ && event->type() == QEvent::KeyPress && alive_ && !userKey_) {
         // The view handles the key here, inside the flag, and the event goes no further.
         userKey_ = true;
-        static_cast<QObject *>(view_)->event(event);
+        static_cast<QObject*>(view_)->event(event);
         userKey_ = false;
         return true;
     }
@@ -229,7 +229,7 @@ bool ListBinding::eventFilter(QObject *watched, QEvent *event) {
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        press(static_cast<QMouseEvent *>(event));
+        press(static_cast<QMouseEvent*>(event));
         return true;
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:

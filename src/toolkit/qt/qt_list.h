@@ -15,18 +15,18 @@ namespace toolkit::qt {
 // million rows costs one insertion. Rows already announced always exist in the ListBox.
 class ListAdapter : public QAbstractListModel {
 public:
-    explicit ListAdapter(const ListBox &list, QObject *parent = nullptr);
+    explicit ListAdapter(const ListBox& list, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
 
     // Told by the ListBox's items observer.
-    void itemsChanged(const ItemsChange &change);
+    void itemsChanged(const ItemsChange& change);
     // Announces the appends gathered so far.
     void flush();
 
 private:
-    const ListBox &list_;
+    const ListBox& list_;
     int shown_ = 0;
     bool flushQueued_ = false;
 };
@@ -35,25 +35,25 @@ private:
 // own selection handling; the view's selection only mirrors the model.
 class ListBinding : public QObject {
 public:
-    ListBinding(ListBox &list, QWidget *parent, const bool &alive);
+    ListBinding(ListBox& list, QWidget* parent, const bool& alive);
     ~ListBinding() override;
 
-    QListView *view() const { return view_; }
-    ListAdapter *adapter() const { return adapter_; }
+    QListView* view() const { return view_; }
+    ListAdapter* adapter() const { return adapter_; }
     // Puts the model's selection into the view.
     void mirrorSelection();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void press(QMouseEvent *e);
-    void drag(QEvent *e);
+    void press(QMouseEvent* e);
+    void drag(QEvent* e);
 
-    ListBox &list_;
-    const bool &alive_;
-    QListView *view_;
-    ListAdapter *adapter_;
+    ListBox& list_;
+    const bool& alive_;
+    QListView* view_;
+    ListAdapter* adapter_;
     bool mirroring_ = false;
     // Set while the view handles a key: only then is a move of its current row the user's.
     bool userKey_ = false;
@@ -61,6 +61,6 @@ private:
 };
 
 // The local file paths of a uri-list drop, in order; remote URLs are left out.
-std::vector<std::string> localPaths(const QMimeData &mime);
+std::vector<std::string> localPaths(const QMimeData& mime);
 
 } // namespace toolkit::qt

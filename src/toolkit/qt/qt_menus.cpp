@@ -4,11 +4,11 @@
 
 namespace toolkit::qt {
 
-QString menuText(const MenuItem &item) {
+QString menuText(const MenuItem& item) {
     return QString::fromUtf8(item.caption());
 }
 
-void applyItem(QAction &action, const MenuItem &item) {
+void applyItem(QAction& action, const MenuItem& item) {
     if (item.isSeparator()) {
         action.setSeparator(true);
     } else {
@@ -24,13 +24,13 @@ void applyItem(QAction &action, const MenuItem &item) {
     action.setVisible(item.visible());
 }
 
-void fillMenu(QMenu &menu, const MenuItem &parent, std::map<QAction *, MenuItem *> &items) {
-    for (MenuItem *child : parent.items) {
-        QAction *action = nullptr;
+void fillMenu(QMenu& menu, const MenuItem& parent, std::map<QAction*, MenuItem*>& items) {
+    for (MenuItem* child : parent.items) {
+        QAction* action = nullptr;
         if (child->items.empty()) {
             action = menu.addAction(QString());
         } else {
-            QMenu *sub = menu.addMenu(menuText(*child));
+            QMenu* sub = menu.addMenu(menuText(*child));
             fillMenu(*sub, *child, items);
             action = sub->menuAction();
         }

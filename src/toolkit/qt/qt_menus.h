@@ -10,13 +10,13 @@
 namespace toolkit::qt {
 
 // A menu item's caption as Qt takes it: "&" marks the access key and "&&" shows one "&" in both.
-QString menuText(const MenuItem &item);
+QString menuText(const MenuItem& item);
 
 // Gives an action the model item's caption, shortcut, check mark, enabled and visible states.
-void applyItem(QAction &action, const MenuItem &item);
+void applyItem(QAction& action, const MenuItem& item);
 
 // Fills a menu with actions for the item's children as they are now (for a popup that lives only
 // while it is open); 'items' tells which model item each action stands for.
-void fillMenu(QMenu &menu, const MenuItem &parent, std::map<QAction *, MenuItem *> &items);
+void fillMenu(QMenu& menu, const MenuItem& parent, std::map<QAction*, MenuItem*>& items);
 
 } // namespace toolkit::qt

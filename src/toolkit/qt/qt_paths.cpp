@@ -7,7 +7,7 @@
 
 namespace toolkit::qt {
 
-bool folderWritable(const std::string &folder) {
+bool folderWritable(const std::string& folder) {
     if (folder.empty())
         return false;
     const QString probe =
@@ -21,7 +21,7 @@ bool folderWritable(const std::string &folder) {
     return QFile::remove(probe) && written;
 }
 
-std::string programFolderFor(const std::string &executableFolder) {
+std::string programFolderFor(const std::string& executableFolder) {
     if (folderWritable(executableFolder))
         return executableFolder;
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

@@ -10,9 +10,9 @@ namespace toolkit::qt {
 std::string programFolder();
 
 // The same choice for a given executable folder; "" when neither folder can be used.
-std::string programFolderFor(const std::string &executableFolder);
+std::string programFolderFor(const std::string& executableFolder);
 
 // True when a file can be created and removed in the folder.
-bool folderWritable(const std::string &folder);
+bool folderWritable(const std::string& folder);
 
 } // namespace toolkit::qt

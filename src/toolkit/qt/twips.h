@@ -14,6 +14,8 @@ inline double twipsPerPixel(const QWidget* w) {
 inline int toPixels(double twips, const QWidget* w) {
     return static_cast<int>(std::lround(twips / twipsPerPixel(w)));
 }
-inline double toTwips(int pixels, const QWidget* w) { return pixels * twipsPerPixel(w); }
+inline double toTwips(int pixels, const QWidget* w) {
+    return pixels * twipsPerPixel(w);
+}
 
 } // namespace toolkit::qt

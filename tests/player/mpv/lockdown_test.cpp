@@ -90,10 +90,10 @@ protected:
         for (const auto& p : writeLures(dir_, listener_.port()))
             puts.push_back(p.string());
         for (const auto& p : puts) {
-            engine.player.setFileName(p);
-            EXPECT_EQ(engine.player.playState(), Closed) << p;
+            engine.player.open(p);
+            EXPECT_EQ(engine.player.playState(), PlayState::NothingOpen) << p;
             testing::waitFor([] { return false; }, 100ms);
-            EXPECT_EQ(engine.player.playState(), Closed) << p;
+            EXPECT_EQ(engine.player.playState(), PlayState::NothingOpen) << p;
             EXPECT_FALSE(listener_.connectionWaiting()) << p;
         }
     }

@@ -32,7 +32,12 @@ Bytes header(int format, int tracks, int division) {
 }
 
 Bytes track(const Bytes& events) {
-    const unsigned char head[] = {'M', 'T', 'r', 'k', 0, 0,
+    const unsigned char head[] = {'M',
+                                  'T',
+                                  'r',
+                                  'k',
+                                  0,
+                                  0,
                                   static_cast<unsigned char>(events.size() >> 8),
                                   static_cast<unsigned char>(events.size() & 0xff)};
     Bytes t(sizeof head + events.size());

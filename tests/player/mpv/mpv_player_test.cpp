@@ -30,13 +30,13 @@ class PlayableFormat : public MpvPlayerTest, public ::testing::WithParamInterfac
 
 TEST_P(PlayableFormat, PlaysRightAfterThePutAndStopsAtItsEnd) {
     const Playable p = GetParam();
-    player.setFileName(media(p.file));
-    EXPECT_EQ(player.playState(), Playing);
+    player.open(media(p.file));
+    EXPECT_EQ(player.playState(), PlayState::Playing);
     EXPECT_EQ(player.fileName(), media(p.file));
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitFor([&] { return player.playState() != Playing; }, 6s));
+    ASSERT_TRUE(waitFor([&] { return player.playState() != PlayState::Playing; }, 6s));
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(player.playState(), Stopped);
+    EXPECT_EQ(player.playState(), PlayState::Stopped);
     // Played through, not cut off early as when audio has nowhere to go.
     EXPECT_GT(took.count(), p.seconds * 0.6) << p.file;
 }
@@ -58,37 +58,39 @@ INSTANTIATE_TEST_SUITE_P(Media, PlayableFormat,
 TEST_F(MpvPlayerTest, ThePutAfterAnEndOpensTheNewFile) {
     const struct {
         const char* next;
-        int state;
-    } cases[] = {{"tone.mp3", Playing},
-                 {"tone.wav", Playing},
-                 {"bars.avi", Playing},
-                 {"tune.mid", Playing},
-                 {"corrupt.mp3", Closed}};
+        PlayState state;
+    } cases[] = {{"tone.mp3", PlayState::Playing},
+                 {"tone.wav", PlayState::Playing},
+                 {"bars.avi", PlayState::Playing},
+                 {"tune.mid", PlayState::Playing},
+                 {"corrupt.mp3", PlayState::NothingOpen}};
     for (const auto& c : cases) {
-        player.setFileName(media("tone.wav"));
-        ASSERT_TRUE(waitFor([&] { return player.playState() == Stopped; }, 6s)) << c.next;
-        player.setFileName(media(c.next));
+        player.open(media("tone.wav"));
+        ASSERT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s))
+            << c.next;
+        player.open(media(c.next));
         EXPECT_EQ(player.playState(), c.state) << c.next;
-        if (c.state != Playing)
+        if (c.state != PlayState::Playing)
             continue;
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(waitFor([&] { return player.playState() != Playing; }, 6s)) << c.next;
-        EXPECT_EQ(player.playState(), Stopped) << c.next;
+        ASSERT_TRUE(waitFor([&] { return player.playState() != PlayState::Playing; }, 6s))
+            << c.next;
+        EXPECT_EQ(player.playState(), PlayState::Stopped) << c.next;
         EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                   0.5)
             << c.next;
     }
     // The same file again after its end, by play().
-    player.setFileName(media("tone.mp3"));
-    ASSERT_TRUE(waitFor([&] { return player.playState() == Stopped; }, 6s));
+    player.open(media("tone.mp3"));
+    ASSERT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s));
     player.play();
-    EXPECT_EQ(player.playState(), Playing);
-    EXPECT_TRUE(waitFor([&] { return player.playState() == Stopped; }, 6s));
+    EXPECT_EQ(player.playState(), PlayState::Playing);
+    EXPECT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s));
 }
 
 TEST_F(MpvPlayerTest, ReadsClosedBeforeAnyPut) {
-    EXPECT_EQ(player.playState(), Closed);
-    EXPECT_EQ(player.displaySize(), FitToControl);
+    EXPECT_EQ(player.playState(), PlayState::NothingOpen);
+    EXPECT_EQ(player.displaySize(), DisplaySize::Fitted);
 }
 
 TEST_F(MpvPlayerTest, FilesThatCannotOpenReadClosedRightAfterThePut) {
@@ -101,52 +103,52 @@ TEST_F(MpvPlayerTest, FilesThatCannotOpenReadClosedRightAfterThePut) {
          {media("corrupt.mp3"), media("empty.mp3"), media("missing.mp3"), media("notmidi.mid"),
           broken.string(), std::string(PELUMO_TEST_DATA), std::string("/dev/zero"),
           std::string()}) {
-        player.setFileName(media("tone.wav"));
-        ASSERT_EQ(player.playState(), Playing);
-        player.setFileName(path);
-        EXPECT_EQ(player.playState(), Closed) << path;
+        player.open(media("tone.wav"));
+        ASSERT_EQ(player.playState(), PlayState::Playing);
+        player.open(path);
+        EXPECT_EQ(player.playState(), PlayState::NothingOpen) << path;
         EXPECT_EQ(player.fileName(), path);
         // The failed open also stopped the track before it: nothing ends later.
         waitFor([] { return false; }, 50ms);
-        EXPECT_EQ(player.playState(), Closed) << path;
+        EXPECT_EQ(player.playState(), PlayState::NothingOpen) << path;
     }
     std::filesystem::remove(broken);
 }
 
 TEST_F(MpvPlayerTest, PauseStopAndPlayFromTheBarOperations) {
     for (const char* file : {"tone.wav", "tune.mid", "bars.avi"}) {
-        player.setFileName(media(file));
+        player.open(media(file));
         player.pause();
-        EXPECT_EQ(player.playState(), Paused) << file;
-        // Paused media does not run to its end.
+        EXPECT_EQ(player.playState(), PlayState::Paused) << file;
+        // PlayState::Paused media does not run to its end.
         waitFor([] { return false; }, 1200ms);
-        EXPECT_EQ(player.playState(), Paused) << file;
+        EXPECT_EQ(player.playState(), PlayState::Paused) << file;
         player.play();
-        EXPECT_EQ(player.playState(), Playing) << file;
+        EXPECT_EQ(player.playState(), PlayState::Playing) << file;
         player.stop();
-        EXPECT_EQ(player.playState(), Stopped) << file;
+        EXPECT_EQ(player.playState(), PlayState::Stopped) << file;
         waitFor([] { return false; }, 50ms);
-        EXPECT_EQ(player.playState(), Stopped) << file;
+        EXPECT_EQ(player.playState(), PlayState::Stopped) << file;
         player.play();
-        EXPECT_EQ(player.playState(), Playing) << file;
-        EXPECT_TRUE(waitFor([&] { return player.playState() == Stopped; }, 5s)) << file;
+        EXPECT_EQ(player.playState(), PlayState::Playing) << file;
+        EXPECT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 5s)) << file;
     }
 }
 
 TEST_F(MpvPlayerTest, ASecondPutReplacesTheFirstWithoutItsEnd) {
-    player.setFileName(media("tone.wav"));
+    player.open(media("tone.wav"));
     waitFor([] { return false; }, 500ms);
-    player.setFileName(media("bars.avi"));
-    EXPECT_EQ(player.playState(), Playing);
+    player.open(media("bars.avi"));
+    EXPECT_EQ(player.playState(), PlayState::Playing);
     // The first file's end (it was replaced) and its natural end time both pass unseen.
     waitFor([] { return false; }, 700ms);
-    EXPECT_EQ(player.playState(), Playing);
-    EXPECT_TRUE(waitFor([&] { return player.playState() == Stopped; }, 5s));
+    EXPECT_EQ(player.playState(), PlayState::Playing);
+    EXPECT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 5s));
 
     // Back to back, with no time in between.
-    player.setFileName(media("tune.mid"));
-    player.setFileName(media("tone.mp3"));
-    EXPECT_EQ(player.playState(), Playing);
+    player.open(media("tune.mid"));
+    player.open(media("tone.mp3"));
+    EXPECT_EQ(player.playState(), PlayState::Playing);
     EXPECT_EQ(player.fileName(), media("tone.mp3"));
 }
 
@@ -154,7 +156,7 @@ TEST_F(MpvPlayerTest, TakesThePictureSizePlusTheBarAfterAPut) {
     const double bar = player.barHeight();
     ASSERT_GT(bar, 0);
     player.move(120, 130);
-    player.setFileName(media("bars.avi"));
+    player.open(media("bars.avi"));
     EXPECT_DOUBLE_EQ(player.width(), twips(320));
     EXPECT_DOUBLE_EQ(player.height(), twips(240) + bar);
     EXPECT_DOUBLE_EQ(player.left(), 120);
@@ -171,7 +173,7 @@ TEST_F(MpvPlayerTest, TakesThePictureSizePlusTheBarAfterAPut) {
 
     // With the bar hidden, the next put takes the picture alone; a non-square pixel aspect is
     // corrected.
-    player.setFileName(media("narrow.avi"));
+    player.open(media("narrow.avi"));
     EXPECT_DOUBLE_EQ(player.width(), twips(320));
     EXPECT_DOUBLE_EQ(player.height(), twips(120));
 
@@ -179,45 +181,45 @@ TEST_F(MpvPlayerTest, TakesThePictureSizePlusTheBarAfterAPut) {
     player.setShowPositionControls(true);
     EXPECT_DOUBLE_EQ(player.height(), twips(120) + bar);
 
-    player.setFileName(media("tone.mp3"));
+    player.open(media("tone.mp3"));
     EXPECT_DOUBLE_EQ(player.width(), MpvPlayer::audioWidth);
     EXPECT_DOUBLE_EQ(player.height(), MpvPlayer::audioPictureHeight + bar);
 
     // A failed open leaves the size alone.
-    player.setFileName(media("corrupt.mp3"));
+    player.open(media("corrupt.mp3"));
     EXPECT_DOUBLE_EQ(player.width(), MpvPlayer::audioWidth);
 }
 
 TEST_F(MpvPlayerTest, DisplaySizeTakesEffectAtOnce) {
-    player.setFileName(media("bars.avi"));
-    player.setDisplaySize(FullScreen);
-    EXPECT_EQ(player.displaySize(), FullScreen);
+    player.open(media("bars.avi"));
+    player.setDisplaySize(DisplaySize::FullScreen);
+    EXPECT_EQ(player.displaySize(), DisplaySize::FullScreen);
     ASSERT_NE(player.widget()->fullScreenWindow(), nullptr);
     EXPECT_TRUE(player.widget()->isFullScreenShown());
     EXPECT_TRUE(player.widget()->fullScreenWindow()->isVisible());
 
-    player.setDisplaySize(FitToControl);
-    EXPECT_EQ(player.displaySize(), FitToControl);
+    player.setDisplaySize(DisplaySize::Fitted);
+    EXPECT_EQ(player.displaySize(), DisplaySize::Fitted);
     EXPECT_FALSE(player.widget()->isFullScreenShown());
     EXPECT_FALSE(player.widget()->fullScreenWindow()->isVisible());
     EXPECT_EQ(player.widget()->video()->parentWidget(), player.widget());
 
     // Other sizes are kept as given and show the picture in the control.
-    player.setDisplaySize(2);
-    EXPECT_EQ(player.displaySize(), 2);
+    player.setDisplaySize(static_cast<DisplaySize>(2));
+    EXPECT_EQ(player.displaySize(), static_cast<DisplaySize>(2));
     EXPECT_FALSE(player.widget()->isFullScreenShown());
 }
 
 TEST_F(MpvPlayerTest, FullScreenReturnsToFittedOnItsOwnEsc) {
-    player.setFileName(media("bars.avi"));
-    player.setDisplaySize(FullScreen);
+    player.open(media("bars.avi"));
+    player.setDisplaySize(DisplaySize::FullScreen);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(player.widget()->fullScreenWindow(), &esc);
-    EXPECT_EQ(player.displaySize(), FitToControl);
+    EXPECT_EQ(player.displaySize(), DisplaySize::Fitted);
     EXPECT_FALSE(player.widget()->isFullScreenShown());
     // Esc outside full screen does nothing to the display size.
     QCoreApplication::sendEvent(player.widget(), &esc);
-    EXPECT_EQ(player.displaySize(), FitToControl);
+    EXPECT_EQ(player.displaySize(), DisplaySize::Fitted);
 }
 
 TEST_F(MpvPlayerTest, PathsAreLocalFilesRelativeToTheCurrentFolder) {
@@ -231,14 +233,16 @@ TEST_F(MpvPlayerTest, PathsAreLocalFilesRelativeToTheCurrentFolder) {
 
     struct Case {
         const char* path;
-        int state;
+        PlayState state;
     };
     for (const Case c :
-         {Case{"-v", Playing}, Case{"http://x.wav", Playing}, Case{"./http:/x.wav", Playing},
-          Case{"--help", Closed}, Case{"http://127.0.0.1:9/x.wav", Closed},
-          Case{"av://lavfi:sine", Closed}, Case{"edl://x.wav", Closed}, Case{"file:x.wav", Closed},
-          Case{"memory://RIFF", Closed}}) {
-        player.setFileName(c.path);
+         {Case{"-v", PlayState::Playing}, Case{"http://x.wav", PlayState::Playing},
+          Case{"./http:/x.wav", PlayState::Playing}, Case{"--help", PlayState::NothingOpen},
+          Case{"http://127.0.0.1:9/x.wav", PlayState::NothingOpen},
+          Case{"av://lavfi:sine", PlayState::NothingOpen},
+          Case{"edl://x.wav", PlayState::NothingOpen}, Case{"file:x.wav", PlayState::NothingOpen},
+          Case{"memory://RIFF", PlayState::NothingOpen}}) {
+        player.open(c.path);
         EXPECT_EQ(player.playState(), c.state) << c.path;
     }
     std::filesystem::current_path(old);
@@ -258,8 +262,8 @@ TEST(MpvPlayerOutputs, DrawsThePictureAndEndsOnTimeWithoutDevices) {
     QWidget window;
     window.resize(800, 600);
     MpvPlayer player(&window, Options{});
-    player.setFileName(testing::media("bars.avi"));
-    ASSERT_EQ(player.playState(), Playing);
+    player.open(testing::media("bars.avi"));
+    ASSERT_EQ(player.playState(), PlayState::Playing);
     // The second bar from the left of the colour bars is yellow.
     const auto yellowShown = [&] {
         const QImage shot = player.widget()->video()->grab().toImage();
@@ -268,17 +272,17 @@ TEST(MpvPlayerOutputs, DrawsThePictureAndEndsOnTimeWithoutDevices) {
     };
     EXPECT_TRUE(testing::waitFor(yellowShown, 3s));
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(testing::waitFor([&] { return player.playState() == Stopped; }, 6s));
+    ASSERT_TRUE(testing::waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s));
     EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.4);
 
     // Media without a picture shows none, not the last frame of the video before it.
-    player.setFileName(testing::media("bars.avi"));
+    player.open(testing::media("bars.avi"));
     ASSERT_TRUE(testing::waitFor(yellowShown, 3s));
-    player.setFileName(testing::media("tune.mid"));
-    EXPECT_EQ(player.playState(), Playing);
+    player.open(testing::media("tune.mid"));
+    EXPECT_EQ(player.playState(), PlayState::Playing);
     testing::waitFor([] { return false; }, 300ms);
     EXPECT_FALSE(yellowShown());
-    EXPECT_TRUE(testing::waitFor([&] { return player.playState() == Stopped; }, 6s));
+    EXPECT_TRUE(testing::waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s));
 }
 
 } // namespace
@@ -293,22 +297,22 @@ TEST(MpvPlayerLifetime, OutlivesItsParentWindow) {
     for (const bool nullOutputs : {true, false}) {
         auto* window = new QWidget;
         auto player = createPlayer(window, Options{nullOutputs});
-        player->setFileName(testing::media("bars.avi"));
-        ASSERT_EQ(player->playState(), Playing);
-        player->setDisplaySize(FullScreen);
+        player->open(testing::media("bars.avi"));
+        ASSERT_EQ(player->playState(), PlayState::Playing);
+        player->setDisplaySize(DisplaySize::FullScreen);
         testing::waitFor([] { return false; }, 200ms);
         delete window;
-        EXPECT_EQ(player->playState(), Playing);
-        player->setDisplaySize(FitToControl);
+        EXPECT_EQ(player->playState(), PlayState::Playing);
+        player->setDisplaySize(DisplaySize::Fitted);
         player->move(0, 0, 3000, 2000);
         player->setShowControls(false);
         player->setShowPositionControls(false);
-        player->setFileName(testing::media("tone.mp3"));
-        EXPECT_EQ(player->playState(), Playing);
+        player->open(testing::media("tone.mp3"));
+        EXPECT_EQ(player->playState(), PlayState::Playing);
         player->pause();
-        EXPECT_EQ(player->playState(), Paused);
+        EXPECT_EQ(player->playState(), PlayState::Paused);
         testing::waitFor([] { return false; }, 100ms);
-        EXPECT_EQ(player->playState(), Paused);
+        EXPECT_EQ(player->playState(), PlayState::Paused);
     }
 }
 
@@ -323,14 +327,14 @@ TEST(MpvPlayerLifetime, AnswersWithoutTheEngineAndSaysWhyOnce) {
     options.onUnavailable = [&](const std::string& why) { reasons.push_back(why); };
     options.onReady = [&] { ++ready; };
     MpvPlayer player(&window, options);
-    EXPECT_EQ(player.playState(), Closed);
-    player.setFileName(testing::media("tone.wav"));
-    EXPECT_EQ(player.playState(), Closed);
+    EXPECT_EQ(player.playState(), PlayState::NothingOpen);
+    player.open(testing::media("tone.wav"));
+    EXPECT_EQ(player.playState(), PlayState::NothingOpen);
     player.play();
     player.pause();
     player.stop();
-    player.setFileName(testing::media("tone.mp3"));
-    EXPECT_EQ(player.playState(), Closed);
+    player.open(testing::media("tone.mp3"));
+    EXPECT_EQ(player.playState(), PlayState::NothingOpen);
     testing::waitFor([&] { return ready > 0; }, 2s);
     EXPECT_EQ(ready, 1);
     ASSERT_EQ(reasons.size(), 1u);
@@ -360,8 +364,8 @@ TEST(MpvPlayerLifetime, GoesWhileItsEngineStarts) {
     MpvPlayer player(&window, options);
     player.startEngine();
     ASSERT_TRUE(testing::waitFor([&] { return ready > 0; }, 5s));
-    player.setFileName(testing::media("tone.wav"));
-    EXPECT_EQ(player.playState(), Playing);
+    player.open(testing::media("tone.wav"));
+    EXPECT_EQ(player.playState(), PlayState::Playing);
     EXPECT_EQ(ready, 1);
 }
 

@@ -21,26 +21,27 @@ using testing::waitFor;
 struct Start {
     int row;
     std::string path;
-    int state; // the play state right after the track start
+    player::PlayState state; // the play state right after the track start
     std::chrono::steady_clock::time_point at;
 };
 
 TEST(PlaylistRun, ThreeFilesPlayThroughInOrderAndWrapOneAdvancePerEnd) {
     QWidget client;
     client.resize(800, 600);
-    std::unique_ptr<PlacedPlayer> viwe = createPlayer(&client, Options{.nullOutputs = true});
+    std::unique_ptr<PlacedPlayer> player = createPlayer(&client, Options{.nullOutputs = true});
 
     toolkit::qt::QtClock clock;
     support::ScriptedDesktop desktop;
     support::FakeFiles files;
     support::FakeRandom random;
-    ui::MainWindow m(ui::Services{desktop, files, random, clock}, *viwe);
+    window::MainWindow m(window::Services{desktop, files, random, clock}, *player);
+    ui::buildMainWindow(m);
     m.programFolder = "/app";
 
     const std::vector<std::string> paths = {media("tone.wav"), media("tone.mp3"),
                                             media("bars.avi")};
     std::string plist;
-    for (const auto &p : paths) {
+    for (const auto& p : paths) {
         plist += p + "\r\n";
         files.files[p] = ""; // the probe finds it; the player opens the real file
     }
@@ -49,17 +50,17 @@ TEST(PlaylistRun, ThreeFilesPlayThroughInOrderAndWrapOneAdvancePerEnd) {
 
     // Every track start, as the advance step's selection raises it.
     std::vector<Start> starts;
-    auto trackStart = m.List1.onClick;
-    m.List1.onClick = [&] {
-        const int row = m.List1.listIndex();
+    auto trackStart = m.titleList.onClick;
+    m.titleList.onClick = [&] {
+        const int row = m.titleList.listIndex();
         trackStart();
         starts.push_back(
-            {row, viwe->fileName(), viwe->playState(), std::chrono::steady_clock::now()});
+            {row, player->fileName(), player->playState(), std::chrono::steady_clock::now()});
     };
 
-    m.Form1.load();
-    ASSERT_FALSE(m.rand.checked());
-    ASSERT_EQ(m.List1.listCount(), 3);
+    m.mainForm.load();
+    ASSERT_FALSE(m.randomPlayItem.checked());
+    ASSERT_EQ(m.titleList.listCount(), 3);
 
     // The first start comes by itself from start-up's pending request, then one per end.
     const bool wrapped = waitFor([&] { return starts.size() >= 4; }, 20s);
@@ -74,7 +75,7 @@ TEST(PlaylistRun, ThreeFilesPlayThroughInOrderAndWrapOneAdvancePerEnd) {
         SCOPED_TRACE("start " + std::to_string(i));
         EXPECT_EQ(starts[i].row, order[i]);
         EXPECT_EQ(starts[i].path, paths[order[i]]);
-        EXPECT_EQ(starts[i].state, Playing);
+        EXPECT_EQ(starts[i].state, PlayState::Playing);
     }
     // Each track plays through (about a second) before the next starts: an end that came at
     // once, as with audio that has nowhere to go, would make the starts follow each other.
@@ -83,9 +84,9 @@ TEST(PlaylistRun, ThreeFilesPlayThroughInOrderAndWrapOneAdvancePerEnd) {
         EXPECT_GT(played.count(), 0.6) << "track " << i - 1 << " ended early";
     }
     EXPECT_TRUE(desktop.boxes.empty()) << desktop.boxTexts().front();
-    EXPECT_EQ(m.st.playIndex, m.st.requestIndex);
-    EXPECT_EQ(m.st.playIndex, 0);
-    EXPECT_EQ(m.List2.listIndex(), 0);
+    EXPECT_EQ(m.state.lastAdvancedRow, m.state.advanceRequests);
+    EXPECT_EQ(m.state.lastAdvancedRow, 0);
+    EXPECT_EQ(m.pathList.listIndex(), 0);
 }
 
 } // namespace

@@ -27,38 +27,40 @@ struct BindingFixture : ::testing::Test {
     support::FakeFiles files;
     support::FakeRandom random;
     player::FakePlayer player;
-    ui::MainWindow m{ui::Services{desktop, files, random, clock}, player};
+    std::unique_ptr<window::MainWindow> record =
+        ui::makeMainWindow({desktop, files, random, clock}, player);
+    window::MainWindow& m = *record;
     app::MainWindowBinding binding{m, desktop, nullptr};
 
     void SetUp() override {
-        m.Form1.move(1500, 1500);
-        m.Form1.show();
+        m.mainForm.move(1500, 1500);
+        m.mainForm.show();
         qttest::settle();
     }
-    QMainWindow *main() { return binding.form().window(); }
+    QMainWindow* main() { return binding.form().window(); }
 };
 
 TEST_F(BindingFixture, MainWindowShowsItsControlsAndMenus) {
     EXPECT_EQ(main()->windowTitle(), QStringLiteral("Pelumo"));
-    EXPECT_TRUE(binding.form().widget(m.en));
-    EXPECT_TRUE(binding.form().widget(m.List1));
-    EXPECT_FALSE(binding.form().widget(m.List2));
+    EXPECT_TRUE(binding.form().widget(m.clearButton));
+    EXPECT_TRUE(binding.form().widget(m.titleList));
+    EXPECT_FALSE(binding.form().widget(m.pathList));
     QStringList bar;
-    for (QAction *a : main()->menuBar()->actions())
+    for (QAction* a : main()->menuBar()->actions())
         if (a->isVisible())
             bar << a->text();
     EXPECT_EQ(bar.first(), QString::fromUtf8("ﾌｧｲﾙ(&O)"));
     // The tray popup hides from the bar the moment the program says so.
-    m.aaa.setVisible(false);
-    EXPECT_FALSE(binding.form().action(m.aaa)->isVisible());
+    m.trayMenu.setVisible(false);
+    EXPECT_FALSE(binding.form().action(m.trayMenu)->isVisible());
 }
 
 TEST_F(BindingFixture, AboutBoxOpensOnTopAtTheCornerAndEscClosesIt) {
-    ui::about_Click(m);
+    ui::showAboutBox(m);
     qttest::settle();
-    QtForm *about = binding.about();
+    QtForm* about = binding.aboutBox();
     ASSERT_TRUE(about && about->alive());
-    QMainWindow *box = about->window();
+    QMainWindow* box = about->window();
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->windowTitle(), QString::fromUtf8("ﾊﾞｰｼﾞｮﾝ情報"));
     EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -69,41 +71,40 @@ TEST_F(BindingFixture, AboutBoxOpensOnTopAtTheCornerAndEscClosesIt) {
     EXPECT_FALSE(m.ended);
 
     QTest::keyClick(box->windowHandle(), Qt::Key_Escape);
-    EXPECT_FALSE(m.frmAbout);
+    EXPECT_FALSE(m.aboutBox);
     EXPECT_FALSE(about->alive());
     EXPECT_FALSE(box->isVisible());
     EXPECT_TRUE(main()->isEnabled());
     EXPECT_FALSE(main()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     // A second About loads a fresh box.
-    ui::about_Click(m);
-    ASSERT_TRUE(binding.about() && binding.about()->alive());
-    QTest::keyClick(binding.about()->window()->windowHandle(), Qt::Key_Return);
-    EXPECT_FALSE(m.frmAbout);
+    ui::showAboutBox(m);
+    ASSERT_TRUE(binding.aboutBox() && binding.aboutBox()->alive());
+    QTest::keyClick(binding.aboutBox()->window()->windowHandle(), Qt::Key_Return);
+    EXPECT_FALSE(m.aboutBox);
 }
 
 TEST_F(BindingFixture, TrayRightPressOpensThePopupWhoseItemsForward) {
-    m.aaa.setVisible(false);
+    m.trayMenu.setVisible(false);
     QStringList shown;
     toolkit::Timer chooser("chooser", 20, true);
     chooser.onTimer = [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu)
             return;
         chooser.setEnabled(false);
-        for (QAction *a : menu->actions())
+        for (QAction* a : menu->actions())
             shown << (a->isSeparator() ? QStringLiteral("-") : a->iconText());
         menu->setActiveAction(menu->actions()[4]);
         QTest::keyClick(menu, Qt::Key_Return);
     };
     chooser.attach(clock);
-    const int before = m.st.requestIndex;
-    // 516 is the right button's press, as the tray handler reads it.
-    desktop.onTrayMouse(516);
+    const int before = m.state.advanceRequests;
+    desktop.onTrayClick(toolkit::TrayClick::Right);
     EXPECT_EQ(shown.join(QLatin1Char('|')),
               QString::fromUtf8("リストの追加|新しくリストを開く|リストの上書き保存|-|次へ|"
                                 "表示&非表示|-|About|終了"));
-    EXPECT_EQ(m.st.requestIndex, before + 1);
+    EXPECT_EQ(m.state.advanceRequests, before + 1);
 }
 
 } // namespace

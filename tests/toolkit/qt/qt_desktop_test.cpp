@@ -43,7 +43,7 @@ TEST_F(DesktopFixture, TimersTickWhileABoxIsOpenAtEveryLevel) {
     // under way) and a second box opened from inside the first keep it going.
     int polls = 0, pollsInInner = 0;
     std::vector<MsgAnswer> answers;
-    Timer poll("Timer1", 5, true);
+    Timer poll("pollTimer", 5, true);
     Timer opener("opener", 20, true);
     poll.onTimer = [&] { ++polls; };
     opener.onTimer = [&] {
@@ -57,9 +57,11 @@ TEST_F(DesktopFixture, TimersTickWhileABoxIsOpenAtEveryLevel) {
             // stopped while it is open, it never closes and the wait below fails.
             Timer closer("closer", 5, true);
             closer.onTimer = [&] {
-                if (polls - before < 4) return;
+                if (polls - before < 4)
+                    return;
                 pollsInInner = polls - before;
-                if (answerBox(QMessageBox::Ok)) closer.setEnabled(false);
+                if (answerBox(QMessageBox::Ok))
+                    closer.setEnabled(false);
             };
             closer.attach(clock);
             answers.push_back(desktop.messageBox({"内側", "題", MsgIcon::Information}));
@@ -164,26 +166,22 @@ TEST_F(DesktopFixture, CancelledSaveDialogReturnsNothing) {
     EXPECT_EQ(r.filterIndex, 0);
 }
 
-TEST_F(DesktopFixture, PicturesHaveStableHandlesAndDifferVisibly) {
-    const std::int32_t disc = desktop.pictureHandle(static_cast<int>(Picture::Disc));
-    const std::int32_t mirrored = desktop.pictureHandle(static_cast<int>(Picture::DiscMirrored));
-    EXPECT_NE(disc, 0);
-    EXPECT_NE(disc, mirrored);
-    EXPECT_EQ(desktop.pictureHandle(static_cast<int>(Picture::Disc)), disc);
-    EXPECT_EQ(desktop.pictureHandle(static_cast<int>(Picture::None)), 0);
+TEST_F(DesktopFixture, TheDiscAndItsMirrorDifferVisibly) {
     const QImage a = discImage(), b = mirroredDiscImage();
     EXPECT_EQ(a.size(), QSize(32, 32));
     EXPECT_NE(a, b);
     EXPECT_EQ(a.mirrored(true, false), b);
-    EXPECT_FALSE(desktop.pictureIcon(mirrored).isNull());
+    EXPECT_FALSE(desktop.pictureIcon(Picture::Disc).isNull());
+    EXPECT_FALSE(desktop.pictureIcon(Picture::DiscMirrored).isNull());
+    EXPECT_TRUE(desktop.pictureIcon(Picture::None).isNull());
 }
 
-TEST_F(DesktopFixture, TrayPressesBecomeMouseMessages) {
-    std::vector<int> xs;
-    desktop.onTrayMouse = [&](int x) { xs.push_back(x); };
-    TrayRecord r;
-    r.hIcon = desktop.pictureHandle(static_cast<int>(Picture::Disc));
-    r.szTip = std::u16string(u"Pelumo") + u'\0' + std::u16string(57, u' ');
+TEST_F(DesktopFixture, TrayPressesBecomeLeftAndRightClicks) {
+    std::vector<TrayClick> clicks;
+    desktop.onTrayClick = [&](TrayClick c) { clicks.push_back(c); };
+    TrayIconState r;
+    r.picture = Picture::Disc;
+    r.tip = std::u16string(u"Pelumo") + u'\0' + std::u16string(57, u' ');
     desktop.trayNotify(TrayMessage::Add, r);
     QSystemTrayIcon* tray = desktop.trayIcon();
     ASSERT_TRUE(tray);
@@ -191,9 +189,9 @@ TEST_F(DesktopFixture, TrayPressesBecomeMouseMessages) {
     for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context,
                         QSystemTrayIcon::DoubleClick, QSystemTrayIcon::MiddleClick})
         emit tray->activated(reason);
-    EXPECT_EQ(xs, (std::vector<int>{513, 516}));
+    EXPECT_EQ(clicks, (std::vector<TrayClick>{TrayClick::Left, TrayClick::Right}));
 
-    r.szTip = std::u16string(u"曲 : Pelumo") + u'\0';
+    r.tip = std::u16string(u"曲 : Pelumo") + u'\0';
     desktop.trayNotify(TrayMessage::Modify, r);
     EXPECT_EQ(tray->toolTip(), QString::fromUtf8("曲 : Pelumo"));
     desktop.trayNotify(TrayMessage::Delete, r);
@@ -201,7 +199,7 @@ TEST_F(DesktopFixture, TrayPressesBecomeMouseMessages) {
 }
 
 TEST_F(DesktopFixture, TopmostKeepsGeometryAndShowsTheWindow) {
-    Form form("Form1", 1);
+    Form form("mainForm", 1);
     form.design(300, 300, 6000, 4500);
     QtForm binding(form, desktop);
     form.show();
@@ -238,8 +236,8 @@ TEST_F(DesktopFixture, TopmostKeepsGeometryAndShowsTheWindow) {
 }
 
 TEST_F(DesktopFixture, PopupRunsTheChosenItemAfterItCloses) {
-    MenuItem popup("aaa", "aaa");
-    MenuItem show("aaa5", "表示&&非表示");
+    MenuItem popup("trayMenu", "trayMenu");
+    MenuItem show("trayShowHideItem", "表示&&非表示");
     MenuItem hidden("x", "x");
     hidden.setVisible(false);
     popup.items = {&hidden, &show};

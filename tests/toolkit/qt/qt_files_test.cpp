@@ -18,21 +18,21 @@ namespace {
 
 using toolkit::qt::QtFileSystem;
 
-std::string slurp(const std::string &path) {
+std::string slurp(const std::string& path) {
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::ReadOnly))
         return "<missing>";
     return f.readAll().toStdString();
 }
 
-void put(const std::string &path, const std::string &bytes) {
+void put(const std::string& path, const std::string& bytes) {
     QFile f(QString::fromStdString(path));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(bytes.data(), static_cast<qint64>(bytes.size())),
               static_cast<qint64>(bytes.size()));
 }
 
-std::vector<std::string> readAll(QtFileSystem &fs, const std::string &path) {
+std::vector<std::string> readAll(QtFileSystem& fs, const std::string& path) {
     std::vector<std::string> lines;
     auto r = fs.openForRead(path);
     while (!r->atEnd())
@@ -41,7 +41,7 @@ std::vector<std::string> readAll(QtFileSystem &fs, const std::string &path) {
 }
 
 // Runs a system command that the test needs (mount, umount); true when it succeeded.
-bool run(const QString &program, const QStringList &args) {
+bool run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(10000)) {
@@ -55,7 +55,7 @@ bool run(const QString &program, const QStringList &args) {
 // A small tmpfs mounted for one test and unmounted after it.
 class Mount {
 public:
-    Mount(const std::string &dir, const QString &options)
+    Mount(const std::string& dir, const QString& options)
         : dir_(QString::fromStdString(dir)),
           mounted_(::geteuid() == 0 &&
                    run("mount", {"-t", "tmpfs", "-o", options, "tmpfs", dir_})) {}
@@ -81,7 +81,7 @@ TEST(QtFiles, LinesEndAtCrLfCrOrLfAndALeadingBomIsSkipped) {
     QTemporaryDir dir;
     QtFileSystem fs("UTF-8");
     struct Case {
-        const char *what;
+        const char* what;
         std::string bytes;
         std::vector<std::string> lines;
     };
@@ -101,7 +101,7 @@ TEST(QtFiles, LinesEndAtCrLfCrOrLfAndALeadingBomIsSkipped) {
         {"empty file", "", {}},
         {"blanks and hash", "  \r\n#EXTM3U\r\n", {"  ", "#EXTM3U"}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = dir.filePath("list.m3u").toStdString();
         put(path, c.bytes);
@@ -171,11 +171,11 @@ TEST(QtFiles, FindFileNamesOrdinaryVisibleFilesOnly) {
         {d + "/set.ini/x", ""},
         {"", ""},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(fs.findFile(c.path), c.found);
     }
-    for (const std::string &bad :
+    for (const std::string& bad :
          {d + std::string("/a\0b", 4), d + "/" + std::string(300, 'n'), std::string(5000, 'p')}) {
         SCOPED_TRACE(bad.size());
         EXPECT_THROW(fs.findFile(bad), toolkit::Failure);

@@ -27,16 +27,16 @@ using qttest::waitFor;
 struct FormFixture : ::testing::Test {
     QtClock clock;
     QtDesktop desktop{clock};
-    Form form{"Form1", 1};
+    Form form{"mainForm", 1};
     CommandButton button{"en", "all clear"};
-    ListBox list{"List1"};
+    ListBox list{"titleList"};
     MenuItem file{"file", "ﾌｧｲﾙ(&O)"};
-    MenuItem add{"hia", "リストの追加　　　　　", "Ctrl+H"};
+    MenuItem add{"addListItem", "リストの追加　　　　　", "Ctrl+H"};
     MenuItem bar{"cot", "ｺﾝﾄﾛｰﾙﾊﾞｰ       ", "Ctrl+C", true};
-    MenuItem sep{"sena", "-"};
-    MenuItem next{"nextf", "次へ(&Z)"};
-    MenuItem popup{"aaa", "aaa"};
-    MenuItem both{"aaa5", "表示&&非表示"};
+    MenuItem sep{"traySeparator1", "-"};
+    MenuItem next{"nextItem", "次へ(&Z)"};
+    MenuItem popup{"trayMenu", "trayMenu"};
+    MenuItem both{"trayShowHideItem", "表示&&非表示"};
     std::vector<std::string> log;
     std::unique_ptr<QtForm> binding;
 
@@ -46,7 +46,7 @@ struct FormFixture : ::testing::Test {
         form.keyPreview = true;
         button.design(5460, 0, 1665, 195);
         list.design(5490, 210, 1620, 3000);
-        list.oleDropMode = OleDropManual;
+        list.dropMode = DropMode::Files;
         file.items = {&add, &sep, &bar};
         popup.items = {&both};
         form.menus = {&file, &next, &popup};
@@ -59,9 +59,9 @@ struct FormFixture : ::testing::Test {
             log.push_back("MouseDown " + std::to_string(b) + " " + std::to_string(s) + " " +
                           std::to_string(list.listIndex()));
         };
-        add.onClick = [this] { log.push_back("hia"); };
+        add.onClick = [this] { log.push_back("addListItem"); };
         bar.onClick = [this] { log.push_back("cot"); };
-        next.onClick = [this] { log.push_back("nextf"); };
+        next.onClick = [this] { log.push_back("nextItem"); };
         binding = std::make_unique<QtForm>(form, desktop);
         binding->addButton(button);
         binding->addList(list);
@@ -131,10 +131,10 @@ TEST_F(FormFixture, ResizeHandlerThatResizesAgainSettles) {
 TEST_F(FormFixture, WindowStateFollowsTheModelAndTheUser) {
     // The second figure tells a maximized size (the screen's) from the normal one.
     form.onResize = [this] {
-        log.push_back("Resize " + std::to_string(form.windowState()) + " " +
+        log.push_back("Resize " + std::to_string(static_cast<int>(form.windowState())) + " " +
                       std::to_string(form.width() > 9000));
     };
-    form.setWindowState(Maximized);
+    form.setWindowState(toolkit::WindowState::Maximized);
     settle();
     EXPECT_TRUE(window()->isMaximized());
     // The nested Resize already read the maximized size.
@@ -144,14 +144,14 @@ TEST_F(FormFixture, WindowStateFollowsTheModelAndTheUser) {
     log.clear();
     window()->showNormal();
     settle();
-    EXPECT_EQ(form.windowState(), Normal);
+    EXPECT_EQ(form.windowState(), toolkit::WindowState::Normal);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front().substr(0, 8), "Resize 0");
 
     log.clear();
     window()->showMinimized();
     settle();
-    EXPECT_EQ(form.windowState(), Minimized);
+    EXPECT_EQ(form.windowState(), toolkit::WindowState::Minimized);
     EXPECT_EQ(log, (std::vector<std::string>{"Resize 1 0"}));
 }
 
@@ -244,7 +244,7 @@ TEST_F(FormFixture, ChoosingAnItemRunsItsClickAndTheModelKeepsTheCheck) {
     binding->action(next)->trigger();
     add.setEnabled(false);
     binding->action(add)->trigger();
-    EXPECT_EQ(log, (std::vector<std::string>{"cot", "nextf"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"cot", "nextItem"}));
 }
 
 TEST_F(FormFixture, SelectionByCodeMirrorsWithoutASecondClick) {
@@ -413,7 +413,7 @@ TEST_F(DropFixture, WhatCannotBeCopiedIsRefused) {
     // The program's answer decides.
     answer = DropNone;
     EXPECT_FALSE(send(*local));
-    list.oleDropMode = OleDropNone;
+    list.dropMode = DropMode::None;
     answer = DropCopy;
     states.clear();
     EXPECT_FALSE(send(*local));
@@ -425,8 +425,8 @@ TEST(QtFormLifetime, ModelThatDiesFirstIsNotTouchedAgain) {
     QtClock clock;
     QtDesktop desktop(clock);
     struct Box {
-        Form f{"frmAbout", 3};
-        CommandButton ok{"cmdOK", "閉じる"};
+        Form f{"aboutBox", 3};
+        CommandButton ok{"closeButton", "閉じる"};
     };
     auto box = std::make_unique<Box>();
     QtForm binding(box->f, desktop, QtForm::Options{true, false, true});

@@ -30,13 +30,13 @@ void ensureApplication() {
         return;
     static int argc = 1;
     static char name[] = "qt_tests";
-    static char *argv[] = {name, nullptr};
+    static char* argv[] = {name, nullptr};
     static QApplication app(argc, argv);
 }
 
 // Runs the event loop until the future is ready, so that the server in this thread serves the
 // blocking client in another.
-template <class T> T serveUntil(std::future<T> &f) {
+template <class T> T serveUntil(std::future<T>& f) {
     while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     // Queued deliveries of the last message.
@@ -44,7 +44,7 @@ template <class T> T serveUntil(std::future<T> &f) {
     return f.get();
 }
 
-ForwardResult forwardInThread(const QString &path, const QStringList &paths, int timeoutMs,
+ForwardResult forwardInThread(const QString& path, const QStringList& paths, int timeoutMs,
                               toolkit::qt::UserId user = toolkit::qt::currentUser()) {
     auto f =
         std::async(std::launch::async, [=] { return forwardFiles(path, paths, timeoutMs, user); });
@@ -52,7 +52,7 @@ ForwardResult forwardInThread(const QString &path, const QStringList &paths, int
 }
 
 // Sends raw bytes from another thread and reports whether the server closed without answering.
-bool rawClientDropped(const QString &path, const QByteArray &bytes) {
+bool rawClientDropped(const QString& path, const QByteArray& bytes) {
     auto f = std::async(std::launch::async, [=] {
         QLocalSocket s;
         s.connectToServer(path);
@@ -68,7 +68,7 @@ bool rawClientDropped(const QString &path, const QByteArray &bytes) {
 }
 
 // A socket file with nothing behind it, as a crashed instance leaves it.
-void leaveStaleSocket(const QString &path) {
+void leaveStaleSocket(const QString& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_un addr{};
@@ -76,16 +76,16 @@ void leaveStaleSocket(const QString &path) {
     const QByteArray native = QFile::encodeName(path);
     ASSERT_LT(static_cast<size_t>(native.size()), sizeof addr.sun_path);
     std::memcpy(addr.sun_path, native.constData(), native.size());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     ::close(fd);
     ASSERT_TRUE(QFile::exists(path));
 }
 
 // What a server delivered, message by message.
 struct Received {
-    explicit Received(ForwardingServer &server) {
+    explicit Received(ForwardingServer& server) {
         QObject::connect(&server, &ForwardingServer::filesReceived,
-                         [this](const QStringList &paths) { messages.append(paths); });
+                         [this](const QStringList& paths) { messages.append(paths); });
     }
     qsizetype count() const { return messages.size(); }
     QList<QStringList> messages;
@@ -134,7 +134,7 @@ TEST_F(Forwarding, ManyPathsBeyondOneMessageAllArriveInOrder) {
         paths << QString("/music/%1/%2.mp3").arg(i).arg(longName);
     EXPECT_EQ(forwardInThread(socketPath, paths, 10000), ForwardResult::Delivered);
     QStringList got;
-    for (const QStringList &m : received.messages)
+    for (const QStringList& m : received.messages)
         got += m;
     EXPECT_GT(received.count(), 1);
     EXPECT_EQ(got, paths);
@@ -159,7 +159,7 @@ TEST_F(Forwarding, AStaleSocketIsReplacedAndALiveServerIsNot) {
 
 TEST_F(Forwarding, NothingListeningIsReportedWithoutBlockingPastTheDeadline) {
     struct Case {
-        const char *name;
+        const char* name;
         bool staleFile;
     };
     for (const Case c : {Case{"no socket file", false}, Case{"stale socket file", true}}) {
@@ -177,7 +177,7 @@ TEST_F(Forwarding, NothingListeningIsReportedWithoutBlockingPastTheDeadline) {
 TEST_F(Forwarding, AnotherUsersSideIsNeverTrusted) {
     const toolkit::qt::UserId me = toolkit::qt::currentUser();
     struct Case {
-        const char *name;
+        const char* name;
         toolkit::qt::UserId serverAllows;
         toolkit::qt::UserId clientExpects;
     };
@@ -185,7 +185,7 @@ TEST_F(Forwarding, AnotherUsersSideIsNeverTrusted) {
         {"the server reads only its own user's connections", me + 1, me},
         {"the client sends only to a socket of its own user", me, me + 1},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(socketPath);
         ForwardingServer server(c.serverAllows);
@@ -234,7 +234,7 @@ TEST_F(Forwarding, MalformedMessagesAreDroppedAndTheServerGoesOn) {
 
 TEST(ForwardingPayload, KeepsOnlyWholeAbsolutePaths) {
     struct Case {
-        const char *name;
+        const char* name;
         QByteArray payload;
         QStringList paths;
     };
@@ -245,7 +245,7 @@ TEST(ForwardingPayload, KeepsOnlyWholeAbsolutePaths) {
         {"empty entries are skipped", QByteArray("\0\0/a.mp3\0", 9), {"/a.mp3"}},
         {"nothing", QByteArray(), {}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(toolkit::qt::decodePaths(c.payload), c.paths);
     }

@@ -19,7 +19,7 @@ using toolkit::qt::InstanceLock;
 
 namespace {
 
-void put(const QString &path, const QByteArray &bytes) {
+void put(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     ASSERT_EQ(f.write(bytes), bytes.size());
@@ -55,7 +55,7 @@ TEST(InstanceLock, ASecondLockFailsWhileTheFirstIsHeldAndSucceedsAfter) {
 
 TEST(InstanceLock, LeftoverLockFilesDoNotBlockAStart) {
     struct Case {
-        const char *what;
+        const char* what;
         QByteArray content;
     };
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
@@ -65,7 +65,7 @@ TEST(InstanceLock, LeftoverLockFilesDoNotBlockAStart) {
         {"garbage", "\x01\x02 not a lock \xFF\n\n"},
         {"pid zero", "0\npelumo\n" + host + "\n"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
         InstanceLock lock("pelumo", dir.path().toStdString());
@@ -135,12 +135,12 @@ TEST(InstanceLock, TwentyStartsAtOnceLeaveExactlyOneHolder) {
                               "--gtest_filter=InstanceLockChild.DISABLED_TryAndHold"});
         children.push_back(std::move(p));
     }
-    for (auto &p : children)
+    for (auto& p : children)
         ASSERT_TRUE(p->waitForStarted(10000));
     QThread::msleep(300);
     put(dir.path() + "/go", "");
     int won = 0, lost = 0;
-    for (auto &p : children) {
+    for (auto& p : children) {
         QByteArray out;
         for (int i = 0; i < 200 && !out.contains("won\n") && !out.contains("lost\n"); ++i) {
             p->waitForReadyRead(100);
@@ -150,7 +150,7 @@ TEST(InstanceLock, TwentyStartsAtOnceLeaveExactlyOneHolder) {
         lost += out.contains("lost\n");
     }
     put(dir.path() + "/stop", "");
-    for (auto &p : children) {
+    for (auto& p : children) {
         if (!p->waitForFinished(10000)) {
             p->kill();
             p->waitForFinished();

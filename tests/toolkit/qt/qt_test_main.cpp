@@ -3,7 +3,7 @@
 
 // The Qt binding's tests need one application object for the whole run; they run on the
 // offscreen platform unless told otherwise.
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -7,7 +7,7 @@
 namespace qttest {
 
 // Runs the event loop until the condition holds or the time is up; returns the condition.
-inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 2000) {
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 2000) {
     QElapsedTimer t;
     t.start();
     while (!condition()) {
