@@ -13,6 +13,7 @@
 #include "app/main_window_binding.h"
 #include "playlist/open_with.h"
 #include "shell/startup.h"
+#include "toolkit/error_box.h"
 #include "toolkit/qt/qt_clock.h"
 #include "toolkit/qt/qt_desktop.h"
 #include "toolkit/qt/qt_files.h"
@@ -76,10 +77,7 @@ int main(int argc, char** argv) {
     engine.onUnavailable = [&clock, &desktop, &m](const std::string& why) {
         // No tick may start a track while the user reads why nothing can be played.
         clock.holdTicks(std::numeric_limits<double>::infinity());
-        desktop.messageBox({.text = "再生エンジンを読み込めません\n" + why,
-                            .title = "エラー",
-                            .icon = toolkit::MsgIcon::Error,
-                            .buttons = toolkit::MsgButtons::Ok});
+        toolkit::showError(desktop, "再生エンジンを読み込めません\n" + why);
         // Nothing can be played: the program ends as the tray's exit ends it, so that no row is
         // taken out of the list as unplayable.
         if (m && !m->ended)

@@ -6,6 +6,7 @@
 #include "playback/display_modes.h"
 #include "playback/track_advance.h"
 #include "player/media_kinds.h"
+#include "toolkit/error_box.h"
 #include "toolkit/failure.h"
 #include "toolkit/form.h"
 #include "window/layout_metrics.h"
@@ -93,10 +94,7 @@ void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard, cons
         Scoped<window::HandedOverAdvance*> closed(m.trackStart.advancing, nullptr);
         Scoped<int> counted(m.trackStart.failureBoxesOpen, m.trackStart.failureBoxesOpen + 1);
         guard.run([&] {
-            m.services.desktop.messageBox({.text = "ファイルが存在しないか不正なファイルです",
-                                           .title = "エラー",
-                                           .icon = toolkit::MsgIcon::Error,
-                                           .buttons = toolkit::MsgButtons::Ok});
+            toolkit::showError(m.services.desktop, "ファイルが存在しないか不正なファイルです");
         });
     }
     m.state.playlistModified = true;

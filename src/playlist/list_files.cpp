@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "playlist/list_model.h"
+#include "toolkit/error_box.h"
 #include "toolkit/failure.h"
 #include "window/main_window.h"
 
@@ -112,10 +113,7 @@ void saveDefaultList(window::MainWindow& m) {
         // The write is atomic, so the old file is intact; the changes stay unsaved and closing
         // offers the save again.
         m.state.playlistModified = true;
-        m.services.desktop.messageBox({.text = "Plist.m3u を保存できませんでした",
-                                       .title = "エラー",
-                                       .icon = toolkit::MsgIcon::Error,
-                                       .buttons = toolkit::MsgButtons::Ok});
+        toolkit::showError(m.services.desktop, "Plist.m3u を保存できませんでした");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "playlist/save_as.h"
 
+#include "toolkit/error_box.h"
 #include "toolkit/failure.h"
 #include "window/main_window.h"
 
@@ -70,10 +71,7 @@ void warnOnUnknownSaveFilter(window::MainWindow& m) {
     const std::int32_t index = m.shared.lastSaveFilterIndex;
     if (index < 1 || index > 3) {
         guard.run([&] {
-            m.services.desktop.messageBox({.text = "ファイルの保存に失敗した可能性があります",
-                                           .title = "",
-                                           .icon = toolkit::MsgIcon::Error,
-                                           .buttons = toolkit::MsgButtons::Ok});
+            toolkit::showError(m.services.desktop, "ファイルの保存に失敗した可能性があります", "");
         });
     }
 }

@@ -8,6 +8,7 @@
 #include "playlist/list_files.h"
 #include "shell/settings_file.h"
 #include "shell/tray_icon.h"
+#include "toolkit/error_box.h"
 #include "toolkit/failure.h"
 #include "window/layout_metrics.h"
 #include "window/main_window.h"
@@ -22,10 +23,7 @@ void writeSettingsOrTell(window::MainWindow& m, bool clamp) {
     try {
         writeSettings(m, clamp);
     } catch (const toolkit::Failure&) {
-        m.services.desktop.messageBox({.text = "set.ini を保存できませんでした",
-                                       .title = "エラー",
-                                       .icon = toolkit::MsgIcon::Error,
-                                       .buttons = toolkit::MsgButtons::Ok});
+        toolkit::showError(m.services.desktop, "set.ini を保存できませんでした");
     }
 }
 

@@ -128,25 +128,28 @@ TEST(WindowLayout, ListToggleInTheNormalStateMovesTheWindowEdgeAndKeepsThePlayer
     m.mainForm.userResized(6000, 5000);
     ASSERT_EQ(h.player.width(), 4330);
 
-    m.listPanelItem.click();
-    EXPECT_FALSE(m.listPanelItem.checked());
-    EXPECT_EQ(m.state.storedFlags.listPanelHidden, 1);
-    EXPECT_TRUE(m.state.listPanelHidden);
-    EXPECT_EQ(m.shared.listPanelWidth, 0);
-    EXPECT_FALSE(m.titleList.visible());
-    EXPECT_FALSE(m.clearButton.visible());
-    EXPECT_EQ(m.mainForm.width(), 4330 + 130);
-    EXPECT_EQ(h.player.width(), 4330);
-
-    m.listPanelItem.click();
-    EXPECT_TRUE(m.listPanelItem.checked());
-    EXPECT_EQ(m.state.storedFlags.listPanelHidden, 0);
-    EXPECT_FALSE(m.state.listPanelHidden);
-    EXPECT_EQ(m.shared.listPanelWidth, 1800);
-    EXPECT_TRUE(m.titleList.visible());
-    EXPECT_TRUE(m.clearButton.visible());
-    EXPECT_EQ(m.mainForm.width(), 4330 + 1670);
-    EXPECT_EQ(h.player.width(), 4330);
+    // Each click toggles; the player keeps its width and the window's edge moves.
+    const struct {
+        const char* what;
+        bool shown;
+        int panelWidth;
+        double formWidth;
+    } clicks[] = {
+        {"hide", false, 0, 4330 + 130},
+        {"show", true, 1800, 4330 + 1670},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.what);
+        m.listPanelItem.click();
+        EXPECT_EQ(m.listPanelItem.checked(), c.shown);
+        EXPECT_EQ(m.state.storedFlags.listPanelHidden, c.shown ? 0 : 1);
+        EXPECT_EQ(m.state.listPanelHidden, !c.shown);
+        EXPECT_EQ(m.shared.listPanelWidth, c.panelWidth);
+        EXPECT_EQ(m.titleList.visible(), c.shown);
+        EXPECT_EQ(m.clearButton.visible(), c.shown);
+        EXPECT_EQ(m.mainForm.width(), c.formWidth);
+        EXPECT_EQ(h.player.width(), 4330);
+    }
 }
 
 TEST(WindowLayout, ListToggleWhileMaximizedWidensThePlayerAndShowingChangesOnlyThePanel) {

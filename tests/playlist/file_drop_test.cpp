@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "playlist/file_drop.h"
+#include "playlist/open_with.h"
 #include "playlist_test_util.h"
 #include "toolkit/failure.h"
 
@@ -156,38 +157,54 @@ TEST(FileDrop, AListFileThatFailsWhileReadKeepsItsFirstItemsAndTheDropGoesOn) {
     EXPECT_TRUE(h.m().state.playlistModified);
 }
 
-TEST(FileDrop, StartsPlaybackThroughTheAdvanceStepOnlyWhenNothingIsOpen) {
-    struct Case {
+// Files dropped on the list and files opened with the program (its command line, a second
+// start) arrive the same way: appended, and played through the advance step only when nothing is
+// open in the player.
+TEST(FileArrival, StartsPlaybackThroughTheAdvanceStepOnlyWhenNothingIsOpen) {
+    using Arrival = void (*)(support::Harness&, const std::vector<std::string>&);
+    const struct {
+        const char* name;
+        Arrival arrive;
+    } arrivals[] = {
+        {"drop",
+         [](support::Harness& h, const std::vector<std::string>& paths) { drop(h, paths); }},
+        {"open with",
+         [](support::Harness& h, const std::vector<std::string>& paths) {
+             playlist::openWith(h.m(), paths);
+         }},
+    };
+    const struct {
         const char* name;
         player::PlayState state;
         bool starts;
-    };
-    const std::vector<Case> cases = {
+    } states[] = {
         {"nothing open", player::PlayState::NothingOpen, true},
         {"playing", player::PlayState::Playing, false},
         {"paused", player::PlayState::Paused, false},
         {"stopped at an end", player::PlayState::Stopped, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        support::Harness h;
-        h.m().randomPlayItem.setChecked(false);
-        h.files.files["/m/a.mp3"] = "";
-        h.files.files["/m/b.mp3"] = "";
-        h.player.setState(c.state);
-        h.m().state.advanceRequests = h.m().state.lastAdvancedRow = 3;
-        drop(h, {"/m/a.mp3", "/m/b.mp3"});
-        EXPECT_EQ(h.m().titleList.listCount(), 2);
-        if (c.starts) {
-            EXPECT_EQ(h.player.fileName(), "/m/a.mp3");
-            EXPECT_EQ(h.m().titleList.listIndex(), 0);
-            EXPECT_EQ(h.m().pathList.listIndex(), 0);
-            EXPECT_EQ(h.m().state.lastAdvancedRow, 0);
-            EXPECT_EQ(h.m().state.advanceRequests, 0);
-        } else {
-            EXPECT_EQ(h.player.fileName(), "");
-            EXPECT_EQ(h.m().titleList.listIndex(), -1);
-            EXPECT_EQ(h.m().state.advanceRequests, 3);
+    for (const auto& arrival : arrivals) {
+        for (const auto& c : states) {
+            SCOPED_TRACE(::testing::Message() << arrival.name << ", " << c.name);
+            support::Harness h;
+            h.m().randomPlayItem.setChecked(false);
+            h.files.files["/m/a.mp3"] = "";
+            h.files.files["/m/b.mp3"] = "";
+            h.player.setState(c.state);
+            h.m().state.advanceRequests = h.m().state.lastAdvancedRow = 3;
+            arrival.arrive(h, {"/m/a.mp3", "/m/b.mp3"});
+            EXPECT_EQ(h.m().titleList.listCount(), 2);
+            if (c.starts) {
+                EXPECT_EQ(h.player.fileName(), "/m/a.mp3");
+                EXPECT_EQ(h.m().titleList.listIndex(), 0);
+                EXPECT_EQ(h.m().pathList.listIndex(), 0);
+                EXPECT_EQ(h.m().state.lastAdvancedRow, 0);
+                EXPECT_EQ(h.m().state.advanceRequests, 0);
+            } else {
+                EXPECT_EQ(h.player.opens(), 0);
+                EXPECT_EQ(h.m().titleList.listIndex(), -1);
+                EXPECT_EQ(h.m().state.advanceRequests, 3);
+            }
         }
     }
 }

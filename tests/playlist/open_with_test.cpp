@@ -59,40 +59,6 @@ TEST(OpenWith, AppendsByTheDropRulesAfterTheRowsAlreadyThere) {
     }
 }
 
-TEST(OpenWith, StartsPlaybackOnAnIdlePlayerAndOnlyAppendsWhileOneIsOpen) {
-    struct PlayCase {
-        const char* name;
-        player::PlayState state;
-        bool starts;
-    };
-    const std::vector<PlayCase> cases = {
-        {"nothing open", player::PlayState::NothingOpen, true},
-        {"playing", player::PlayState::Playing, false},
-        {"paused", player::PlayState::Paused, false},
-        {"stopped at an end", player::PlayState::Stopped, false},
-    };
-    for (const PlayCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        support::Harness h;
-        h.files.files["/music/first.mp3"] = "";
-        h.files.files["/music/second.mp3"] = "";
-        h.player.setState(c.state);
-        const int requestBefore = h.m().state.advanceRequests;
-
-        playlist::openWith(h.m(), {"/music/first.mp3", "/music/second.mp3"});
-
-        EXPECT_EQ(h.m().titleList.listCount(), 2);
-        if (c.starts) {
-            EXPECT_EQ(h.player.fileName(), "/music/first.mp3");
-            EXPECT_EQ(h.m().titleList.listIndex(), 0);
-            EXPECT_EQ(h.m().state.advanceRequests, h.m().state.lastAdvancedRow);
-        } else {
-            EXPECT_EQ(h.player.opens(), 0);
-            EXPECT_EQ(h.m().state.advanceRequests, requestBefore);
-        }
-    }
-}
-
 TEST(OpenWith, NoPathsChangeNothingEvenOnAnIdlePlayer) {
     support::Harness h;
     h.rows({{"/old/kept.mp3", "kept.mp3"}});

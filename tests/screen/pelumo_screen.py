@@ -540,6 +540,21 @@ class Session:
         r = subprocess.run(["convert", path, "rgb:-"], capture_output=True, timeout=20)
         return r.stdout
 
+    # ---- the main window's life -------------------------------------------------------------
+
+    def wait_main_window(self, what="the main window to be shown"):
+        """The main window, once it is shown."""
+        w = self.wait_window("Pelumo$")
+        self.wait_until(lambda: self.viewable(w), 10, what)
+        return w
+
+    def close_and_expect_end(self, app, w):
+        """The program still runs; a close request through the window manager ends it."""
+        self.expect(app.running(), "the program still runs", f"it ended with {app.proc.poll()}")
+        self.request_close(w)
+        self.expect(app.wait(15) is not None, "the program ends after the close request",
+                    "it still runs 15 s later")
+
     # ---- expectations ------------------------------------------------------------------------
 
     def wait_until(self, condition, timeout, what):

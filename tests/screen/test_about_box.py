@@ -14,8 +14,7 @@ CAPTION = "ﾊﾞｰｼﾞｮﾝ情報"
 
 def test(s):
     app = s.start_program()
-    w = s.wait_window("Pelumo$")
-    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    w = s.wait_main_window()
     for key in ("Return", "Escape"):
         s.key("alt+a", window=w)
         box = s.wait_window(f"^{CAPTION}$", timeout=5)
@@ -25,10 +24,7 @@ def test(s):
         s.wait_until(lambda: not s.search(f"^{CAPTION}$"), 5,
                      f"{key} in the about box to close it")
     s.screenshot("about-closed")
-    s.expect(app.running(), "the program still runs", f"it ended with {app.proc.poll()}")
-    s.request_close(w)
-    s.expect(app.wait(15) is not None, "the program ends after the close request",
-             "it still runs 15 s later")
+    s.close_and_expect_end(app, w)
 
 
 if __name__ == "__main__":

@@ -22,8 +22,7 @@ def outer(s, w):
 
 def test(s):
     app = s.start_program()
-    w = s.wait_window("Pelumo$")
-    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    w = s.wait_main_window()
     want = (0, 0, WIDTH_PX, HEIGHT_PX)
 
     def placed():

@@ -92,8 +92,7 @@ def narrower_by_panel(before, after):
 
 def test(s):
     app = s.start_program()
-    w = s.wait_window("Pelumo$")
-    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    w = s.wait_main_window()
     g0 = settled(s, w, "after the start")
     s.expect("_NET_WM_STATE_ABOVE" not in s.net_wm_state(w), "a window not on top at first",
              f"states {sorted(s.net_wm_state(w))}")

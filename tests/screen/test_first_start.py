@@ -11,8 +11,7 @@ import pelumo_screen as ps  # noqa: E402
 
 def test(s):
     app = s.start_program()
-    w = s.wait_window("Pelumo$")
-    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    w = s.wait_main_window()
     s.screenshot("started")
     s.expect_eq(sorted(f for f in os.listdir(app.folder) if f != "pelumo"),
                 ["Plist.m3u", "set.ini"], "files in the program's folder while it runs")

@@ -12,8 +12,7 @@ import pelumo_screen as ps  # noqa: E402
 
 def test(s):
     app = s.start_program()
-    w = s.wait_window("Pelumo$")
-    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    w = s.wait_main_window()
     s.minimize(w)
     s.wait_until(lambda: "_NET_WM_STATE_HIDDEN" in s.net_wm_state(w), 5,
                  "the window to be minimized")

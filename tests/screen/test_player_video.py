@@ -31,8 +31,7 @@ def test(s):
     ps.need("import", "convert")
     video = make_video(s.root)
     app = s.start_program(files={"Plist.m3u": video.encode() + b"\r\n"})
-    w = s.wait_window("Pelumo$")
-    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    w = s.wait_main_window()
 
     def window_bars():
         g = s.geometry(w)

@@ -11,8 +11,7 @@ import pelumo_screen as ps  # noqa: E402
 
 def test(s):
     app = s.start_program()
-    w = s.wait_window("Pelumo$")
-    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    w = s.wait_main_window()
     icon = s.wait_tray_icon()
     s.screenshot("tray")
     for round in range(2):

@@ -13,8 +13,7 @@ import pelumo_screen as ps  # noqa: E402
 def test(s):
     # A 2 in the control-bar slot applies no toggle; the tray exit writes it back unchanged.
     app = s.start_program(files={"set.ini": b"0\r\n0\r\n2\r\n0\r\n0\r\n0\r\n"})
-    w = s.wait_window("Pelumo$")
-    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    w = s.wait_main_window()
     icon = s.wait_tray_icon()
     before = set(s.search(cls="pelumo"))
     s.click_center(*icon[1:], button=3)

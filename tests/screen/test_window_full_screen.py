@@ -50,8 +50,7 @@ def full_screen_window(s, main):
 def test(s):
     video = make_video(s.root)
     app = s.start_program(files={"Plist.m3u": video.encode() + b"\r\n"})
-    w = s.wait_window("Pelumo$")
-    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    w = s.wait_main_window()
     s.wait_until(lambda: "bars" in s.window_name(w), 15, "the video to play")
     before = stable_outer(s, w)
     s.screenshot("playing")
@@ -87,10 +86,7 @@ def test(s):
     s.expect(after == before, f"the main window back at {before}", f"it is at {after}")
     s.screenshot("back-after-esc")
 
-    s.expect(app.running(), "the program still runs", f"it ended with {app.proc.poll()}")
-    s.request_close(w)
-    s.expect(app.wait(15) is not None, "the program ends after the close request",
-             "it still runs 15 s later")
+    s.close_and_expect_end(app, w)
 
 
 if __name__ == "__main__":

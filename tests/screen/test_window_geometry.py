@@ -76,8 +76,7 @@ def list_left(s, w):
 def test(s):
     ps.need("import", "convert")
     app = s.start_program()
-    w = s.wait_window("Pelumo$")
-    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    w = s.wait_main_window()
     s.wait_until(lambda: s.frame(w) is not None, 5, "the window manager to frame the window")
 
     start = (px(START_WIDTH), px(START_HEIGHT))
@@ -154,10 +153,7 @@ def test(s):
     s.expect(s.viewable(w), "the window shown after leaving the top",
              s.geometry(w)["map_state"])
 
-    s.expect(app.running(), "the program still runs", f"it ended with {app.proc.poll()}")
-    s.request_close(w)
-    s.expect(app.wait(15) is not None, "the program ends after the close request",
-             "it still runs 15 s later")
+    s.close_and_expect_end(app, w)
 
 
 if __name__ == "__main__":

@@ -24,8 +24,7 @@ def near(size, want):
 
 def test(s):
     app = s.start_program()
-    w = s.wait_window("Pelumo$")
-    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    w = s.wait_main_window()
     icon = s.wait_tray_icon()
     s.wait_until(lambda: near(outer_size(s, w), START), 5, "the window's first size")
     for round in range(2):

@@ -23,8 +23,7 @@ def outer_size(s, w):
 
 def test(s):
     app = s.start_program(files={"set.ini": ON_TOP})
-    w = s.wait_window("Pelumo$")
-    s.wait_until(lambda: s.viewable(w), 10, "the main window to be shown")
+    w = s.wait_main_window()
     s.wait_until(lambda: "_NET_WM_STATE_ABOVE" in s.net_wm_state(w), 5,
                  "the stored option to put the window on top")
     time.sleep(0.5)
