@@ -115,7 +115,9 @@ int main(int argc, char** argv) {
         // that still leaves the user a window to close.
         if (!binding->form().window()->isVisible())
             m->mainForm.show();
-        playlist::openWith(*m, app::DesktopCitizen::toPaths(openFiles));
+        // The forwarding and the bus listen before the first track can start: a track that
+        // fails opens a box, and while it is open a second start must still find someone to
+        // hand its files to.
         app::DesktopCitizen citizen(*m, *player, sessionBus);
         citizen.setWindowHooks([&binding] { binding->form().window()->close(); },
                                [&binding] {
@@ -123,6 +125,7 @@ int main(int argc, char** argv) {
                                    w->raise();
                                    w->activateWindow();
                                });
+        playlist::openWith(*m, app::DesktopCitizen::toPaths(openFiles));
         if (!m->ended && !desktop.ended())
             code = QApplication::exec();
     }

@@ -340,9 +340,10 @@ class Session:
 
     # ---- the program -------------------------------------------------------------------------
 
-    def start_program(self, files=None, folder=None):
+    def start_program(self, files=None, folder=None, args=(), cwd=None, env=None):
         """Copies the program into a fresh folder (or runs the copy in 'folder' again), puts the
-        given files there first ({name: bytes}), and starts it."""
+        given files there first ({name: bytes}), and starts it with 'args', in 'cwd' (the
+        program's folder by default) and 'env' (the session's by default)."""
         if folder is None:
             folder = tempfile.mkdtemp(prefix="app-", dir=self.root)
             shutil.copy2(self.program, os.path.join(folder, "pelumo"))
@@ -351,8 +352,8 @@ class Session:
                 f.write(data)
         log = os.path.join(self.root, f"program-{len(self.programs)}.log")
         with open(log, "wb") as out:
-            proc = subprocess.Popen([os.path.join(folder, "pelumo")], cwd=folder, env=self.env,
-                                    stdout=out, stderr=subprocess.STDOUT,
+            proc = subprocess.Popen([os.path.join(folder, "pelumo"), *args], cwd=cwd or folder,
+                                    env=env or self.env, stdout=out, stderr=subprocess.STDOUT,
                                     stdin=subprocess.DEVNULL)
         p = Program(proc, folder, log)
         self.programs.append(p)

@@ -5,7 +5,6 @@ keep the next start from running or from taking the files of the one after it.
 """
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -29,19 +28,7 @@ def silent_wav(path, seconds):
 
 
 def start(s, args=(), files=None, cwd=None):
-    folder = tempfile.mkdtemp(prefix="app-", dir=s.root)
-    shutil.copy2(s.program, os.path.join(folder, "pelumo"))
-    for name, data in (files or {}).items():
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(data)
-    log = os.path.join(s.root, f"program-{len(s.programs)}.log")
-    with open(log, "wb") as out:
-        proc = subprocess.Popen([os.path.join(folder, "pelumo"), *args], cwd=cwd or folder,
-                                env=s.env, stdout=out, stderr=subprocess.STDOUT,
-                                stdin=subprocess.DEVNULL)
-    p = ps.Program(proc, folder, log)
-    s.programs.append(p)
-    return p
+    return s.start_program(files=files, args=args, cwd=cwd)
 
 
 def second_start(s, args, cwd=None):
