@@ -35,6 +35,7 @@ import sys
 import tempfile
 import time
 import traceback
+import wave
 
 SKIP = 77
 
@@ -69,6 +70,16 @@ RANDOM_OFF = b"0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n"
 def m3u(paths):
     """A list file as the program writes one: each path, CR LF, and one more CR LF."""
     return b"".join(p.encode() + b"\r\n" for p in paths) + b"\r\n"
+
+
+def silent_wav(path, seconds):
+    """A mono 8 kHz WAV of silence, long enough that it still plays when a test looks."""
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(8000)
+        w.writeframes(b"\0\0" * 8000 * seconds)
+    return path
 
 
 def bars_video(folder, seconds):

@@ -1,10 +1,13 @@
 #include "player/mpv/media_path.h"
 
+#include <cstring>
 #include <filesystem>
+
+#include "toolkit/qt/regular_file.h"
 
 namespace player::mpv {
 
-std::optional<std::string> localMediaPath(const std::string& path) {
+std::optional<LocalMedia> localMedia(const std::string& path) {
     if (path.empty())
         return std::nullopt;
     std::error_code ec;
@@ -19,9 +22,12 @@ std::optional<std::string> localMediaPath(const std::string& path) {
     if (text.empty() || text.front() != '/')
         return std::nullopt;
 #endif
-    if (!std::filesystem::is_regular_file(absolute, ec) || ec)
+    toolkit::qt::RegularFile file(text);
+    if (!file.isOpen())
         return std::nullopt;
-    return text;
+    char id[4] = {};
+    const bool midi = file.read(id, sizeof id) == sizeof id && std::memcmp(id, "MThd", 4) == 0;
+    return LocalMedia{text, midi};
 }
 
 } // namespace player::mpv

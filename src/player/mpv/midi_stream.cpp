@@ -1,14 +1,12 @@
 #include "player/mpv/midi_stream.h"
 
 #include "player/mpv/engine_library.h"
+#include "toolkit/qt/regular_file.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 namespace player::mpv {
@@ -58,12 +56,6 @@ void freeSynth(const SynthApi& fl, _fluid_synth_t* s) {
 }
 
 } // namespace
-
-bool startsWithMidiHeader(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::array<char, 4> id{};
-    return in.read(id.data(), 4) && std::memcmp(id.data(), "MThd", 4) == 0;
-}
 
 std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& b) {
     if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0 || be32(&b[4]) < 6)
@@ -264,9 +256,13 @@ void SynthPool::giveBack(_fluid_synth_t* synth) {
 }
 
 std::unique_ptr<MidiWavStream> MidiWavStream::open(const std::string& path, SynthPool& pool) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> midi((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    // Opened on the engine's thread while the put waits for it: a file that has turned into a
+    // FIFO since the put looked at it is refused, not waited on.
+    toolkit::qt::RegularFile file(path);
+    std::string bytes;
+    if (!file.readAll(bytes))
+        return nullptr;
+    std::vector<unsigned char> midi(bytes.begin(), bytes.end());
     const auto seconds = midiDurationSeconds(midi);
     if (!seconds)
         return nullptr;

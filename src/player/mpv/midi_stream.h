@@ -15,9 +15,6 @@ namespace player::mpv {
 
 struct SynthApi;
 
-// True when the file starts with the standard MIDI header chunk id "MThd".
-bool startsWithMidiHeader(const std::string& path);
-
 // Length in seconds of a standard MIDI file, from its tempo map up to the last event of its
 // longest track; nullopt when the bytes are not a well-formed MIDI file.
 std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& bytes);

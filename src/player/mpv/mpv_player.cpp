@@ -377,14 +377,14 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
 
     if (widget_)
         widget_->video()->setPictureShown(false);
-    const auto local = localMediaPath(path);
+    const auto local = localMedia(path);
     if (!local) {
         const char* cmd[] = {"stop", nullptr};
         lib_->mpv.mpv_command(mpv_, cmd);
         return;
     }
-    std::string target = *local;
-    if (startsWithMidiHeader(target)) {
+    std::string target = local->path;
+    if (local->midi) {
         target = std::string(midiProtocol) + "://" + target;
         const std::lock_guard lock(midi_->mutex);
         midi_->armedUri = target;
@@ -431,7 +431,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
     }
     if (!loaded_)
         return;
-    openedPath_ = *local;
+    openedPath_ = local->path;
     int64_t videoTrack = 0;
     const bool picture = lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/id",
                                                     MPV_FORMAT_INT64, &videoTrack) >= 0;

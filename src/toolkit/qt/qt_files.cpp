@@ -2,7 +2,6 @@
 
 #include "toolkit/utf8.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
@@ -15,6 +14,7 @@
 #include <memory>
 
 #include "toolkit/failure.h"
+#include "toolkit/qt/regular_file.h"
 #include "toolkit/text_lines.h"
 
 namespace toolkit::qt {
@@ -146,14 +146,13 @@ std::string utf8Path(const std::string& path) {
 // The text of the file that a reader hands out line by line; the splitter views the bytes.
 class QtLineReader : public LineReader {
 public:
-    QtLineReader(QByteArray bytes, std::string codeSet)
-        : bytes_(std::move(bytes)), decoder_(std::move(codeSet)),
-          lines_(std::string_view(bytes_.constData(), static_cast<std::size_t>(bytes_.size()))) {}
+    QtLineReader(std::string bytes, std::string codeSet)
+        : bytes_(std::move(bytes)), decoder_(std::move(codeSet)), lines_(bytes_) {}
     bool atEnd() override { return lines_.atEnd(); }
     std::string readLine() override { return decoder_.decode(lines_.next()); }
 
 private:
-    QByteArray bytes_;
+    std::string bytes_;
     LineDecoder decoder_;
     LineSplitter lines_;
 };
@@ -200,12 +199,14 @@ std::string QtFileSystem::findFile(const std::string& path) {
     return name.toStdString();
 }
 
+// A list or settings file that is a FIFO, a socket or a device cannot be opened, as a missing
+// one cannot: reading it could wait for another process for good, or never end.
 std::unique_ptr<LineReader> QtFileSystem::openForRead(const std::string& path) {
-    QFile file(QString::fromStdString(utf8Path(path)));
-    if (QFileInfo(file).isDir() || !file.open(QIODevice::ReadOnly))
+    RegularFile file(utf8Path(path));
+    if (!file.isOpen())
         throw Failure("cannot open " + path);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    std::string bytes;
+    if (!file.readAll(bytes))
         throw Failure("cannot read " + path);
     return std::make_unique<QtLineReader>(std::move(bytes), codeSet_);
 }

@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "player/mpv/engine_support.h"
@@ -99,9 +100,13 @@ TEST_F(MpvPlayerTest, FilesThatCannotOpenReadClosedRightAfterThePut) {
                         ("pelumo_broken_" + std::to_string(::getpid()) + ".mid");
     std::ofstream(broken, std::ios::binary)
         << std::string("MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x40\0\x90\x3c", 25);
+    // A FIFO that nobody writes to: neither the check nor the MIDI sniffing may wait on it.
+    const auto fifo = std::filesystem::temp_directory_path() /
+                      ("pelumo_fifo_" + std::to_string(::getpid()) + ".mid");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path :
          {media("corrupt.mp3"), media("empty.mp3"), media("missing.mp3"), media("notmidi.mid"),
-          broken.string(), std::string(PELUMO_TEST_DATA), std::string("/dev/zero"),
+          broken.string(), std::string(PELUMO_TEST_DATA), std::string("/dev/zero"), fifo.string(),
           std::string()}) {
         player.open(media("tone.wav"));
         ASSERT_EQ(player.playState(), PlayState::Playing);
@@ -113,6 +118,7 @@ TEST_F(MpvPlayerTest, FilesThatCannotOpenReadClosedRightAfterThePut) {
         EXPECT_EQ(player.playState(), PlayState::NothingOpen) << path;
     }
     std::filesystem::remove(broken);
+    std::filesystem::remove(fifo);
 }
 
 TEST_F(MpvPlayerTest, PauseStopAndPlayFromTheBarOperations) {

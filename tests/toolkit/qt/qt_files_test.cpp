@@ -5,9 +5,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "toolkit/failure.h"
@@ -69,6 +78,72 @@ public:
 private:
     QString dir_;
     bool mounted_;
+};
+
+// A bound local socket whose file stays in place while the object lives.
+class SocketFile {
+public:
+    explicit SocketFile(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (path.size() < sizeof addr.sun_path)
+            path.copy(addr.sun_path, path.size());
+        bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                 ::listen(fd_, 1) == 0;
+    }
+    ~SocketFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool bound() const { return bound_; }
+
+private:
+    int fd_;
+    bool bound_ = false;
+};
+
+// Keeps a test that waits in the open of a FIFO from waiting for good: once the grace period is
+// over, it opens each FIFO for writing whenever a reader has it open, and closes it again, which
+// lets the reader go on (to an empty file). rescued() tells whether that was ever needed.
+class FifoRescue {
+public:
+    explicit FifoRescue(std::vector<std::string> fifos)
+        : fifos_(std::move(fifos)), thread_([this] { run(); }) {}
+    ~FifoRescue() { stop(); }
+    void stop() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    bool rescued() const { return rescued_; }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::seconds(5), [this] { return stopping_; }))
+            return;
+        while (!stopping_) {
+            for (const std::string& f : fifos_) {
+                const int fd = ::open(f.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    rescued_ = true;
+                    ::close(fd);
+                }
+            }
+            wake_.wait_for(lock, std::chrono::milliseconds(20), [this] { return stopping_; });
+        }
+    }
+
+    std::vector<std::string> fifos_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::atomic<bool> rescued_{false};
+    std::thread thread_;
 };
 
 // "名前.mp3" in CP932.
@@ -200,6 +275,28 @@ TEST(QtFiles, OpeningWhatCannotBeReadFails) {
     EXPECT_THROW(fs.openForRead(dir.filePath("missing").toStdString()), toolkit::Failure);
     EXPECT_THROW(fs.openForRead(dir.path().toStdString()), toolkit::Failure);
     EXPECT_THROW(fs.openForRead(std::string("a\0b", 3)), toolkit::Failure);
+}
+
+// A list file that is a FIFO nobody writes to, a socket or a device is refused at once, as a file
+// that cannot be opened is; the probe does not take any of them for a file either.
+TEST(QtFiles, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    const std::string fifo = d + "/pipe.m3u";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(fifo.c_str(), (d + "/link.m3u").c_str()), 0);
+    SocketFile socket(d + "/socket.m3u");
+    ASSERT_TRUE(socket.bound());
+    QtFileSystem fs("UTF-8");
+    for (const std::string& path :
+         {fifo, d + "/link.m3u", d + "/socket.m3u", std::string("/dev/null")}) {
+        SCOPED_TRACE(path);
+        FifoRescue rescue({fifo});
+        EXPECT_THROW(fs.openForRead(path), toolkit::Failure);
+        rescue.stop();
+        EXPECT_FALSE(rescue.rescued()) << "the open waited for a writer";
+        EXPECT_EQ(fs.findFile(path), "");
+    }
 }
 
 TEST(QtFiles, WriteWholeReplacesTheFileAndLeavesNoTemporaryBehind) {
