@@ -1,6 +1,7 @@
 #include "toolkit/qt/qt_forwarding.h"
 
 #include "toolkit/qt/qt_instance.h"
+#include "toolkit/qt/qt_paths.h"
 
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
@@ -143,8 +144,10 @@ UserId currentUser() {
 }
 
 QString defaultForwardingSocketPath() {
-    return QDir(QString::fromStdString(lockFolder()))
-        .filePath(QStringLiteral("pelumo/forward.sock"));
+    const std::string folder = lockFolder();
+    if (folder.empty())
+        return {};
+    return QDir(QString::fromStdString(folder)).filePath(QStringLiteral("pelumo/forward.sock"));
 }
 
 QByteArray encodePaths(const QStringList& paths) {
@@ -186,21 +189,30 @@ ForwardingServer::~ForwardingServer() {
 }
 
 bool ForwardingServer::listen(const QString& socketPath) {
-    const QString folder = QFileInfo(socketPath).absolutePath();
-#ifdef Q_OS_UNIX
-    if (!makeFolderPrivate(folder, currentUser()))
+    // Without a folder of the user's own there is no socket; why was reported already.
+    if (socketPath.isEmpty())
         return false;
+    const QString folder = QFileInfo(socketPath).absolutePath();
+    const std::string unusable = "; later starts cannot hand their files to this one";
+#ifdef Q_OS_UNIX
+    if (!makeFolderPrivate(folder, currentUser())) {
+        reportProblem(folder.toStdString() + " is not a private folder of this user" + unusable);
+        return false;
+    }
     if (QFileInfo::exists(socketPath) || QFileInfo(socketPath).isSymLink()) {
         // Something answers there: a live server, which is not to be taken over.
         QLocalSocket probe;
         probe.connectToServer(socketPath);
         if (probe.waitForConnected(200)) {
             probe.abort();
+            reportProblem("another program listens at " + socketPath.toStdString() + unusable);
             return false;
         }
         // Left behind by a process that is gone: not trusted, replaced.
-        if (!QFile::remove(socketPath))
+        if (!QFile::remove(socketPath)) {
+            reportProblem(socketPath.toStdString() + " cannot be removed" + unusable);
             return false;
+        }
     }
 #else
     if (!QDir().mkpath(folder))
@@ -209,6 +221,8 @@ bool ForwardingServer::listen(const QString& socketPath) {
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(socketPath)) {
+        reportProblem("cannot listen at " + socketPath.toStdString() + " (" +
+                      server->errorString().toStdString() + ")" + unusable);
         delete server;
         return false;
     }
@@ -270,11 +284,10 @@ void ForwardingServer::read(QLocalSocket* socket) {
             this, [this, paths] { emit filesReceived(paths); }, Qt::QueuedConnection);
 }
 
-ForwardResult forwardFiles(const QString& socketPath, const QStringList& paths, int timeoutMs,
-                           UserId expectedUser) {
-    const QList<QByteArray> messages = payloads(paths);
-    if (messages.isEmpty())
-        return ForwardResult::Delivered;
+namespace {
+
+ForwardResult forwardMessages(const QString& socketPath, const QList<QByteArray>& messages,
+                              int timeoutMs, UserId expectedUser) {
     const QDeadlineTimer deadline(timeoutMs);
     for (const QByteArray& payload : messages) {
         QLocalSocket socket;
@@ -304,6 +317,28 @@ ForwardResult forwardFiles(const QString& socketPath, const QStringList& paths, 
             return r;
     }
     return ForwardResult::Delivered;
+}
+
+} // namespace
+
+ForwardResult forwardFiles(const QString& socketPath, const QStringList& paths, int timeoutMs,
+                           UserId expectedUser) {
+    const QList<QByteArray> messages = payloads(paths);
+    if (messages.isEmpty())
+        return ForwardResult::Delivered;
+    const std::string notSent = "; the files were not handed over";
+    // Without a folder of the user's own there is no socket; why was reported already.
+    if (socketPath.isEmpty()) {
+        reportProblem("no socket to reach the running instance at" + notSent);
+        return ForwardResult::NoServer;
+    }
+    const ForwardResult r = forwardMessages(socketPath, messages, timeoutMs, expectedUser);
+    if (r == ForwardResult::NoServer)
+        reportProblem("no running instance answered at " + socketPath.toStdString() + notSent);
+    else if (r == ForwardResult::Refused)
+        reportProblem(socketPath.toStdString() +
+                      " is not the running instance of this user, or it refused them" + notSent);
+    return r;
 }
 
 } // namespace toolkit::qt

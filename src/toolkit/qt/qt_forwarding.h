@@ -26,7 +26,8 @@ namespace toolkit::qt {
 using UserId = unsigned long long;
 UserId currentUser();
 
-// pelumo/forward.sock in the per-user folder of the instance lock.
+// pelumo/forward.sock in the per-user folder of the instance lock; "" when there is none, and
+// then the server does not listen and a second start reaches no one.
 QString defaultForwardingSocketPath();
 
 inline constexpr qsizetype maxMessageBytes = 1 << 20;

@@ -1,36 +1,24 @@
 #include "toolkit/qt/qt_instance.h"
 
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
-#include <QThread>
+#include "toolkit/qt/qt_paths.h"
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+#include <QFileInfo>
+#include <QThread>
 
 namespace toolkit::qt {
 
 std::string lockFolder() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty() && QDir().mkpath(runtime))
-        return runtime.toStdString();
-#ifdef Q_OS_UNIX
-    const QString own = QDir::tempPath() + QStringLiteral("/pelumo-%1").arg(::getuid());
-#else
-    const QString own = QDir::tempPath() + QStringLiteral("/pelumo");
-#endif
-    QDir().mkpath(own);
-    QFile::setPermissions(own,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return own.toStdString();
+    return runtimeFolder();
 }
 
 InstanceLock::InstanceLock(const std::string& name) : InstanceLock(name, lockFolder()) {}
 
-InstanceLock::InstanceLock(const std::string& name, const std::string& folder)
-    : path_(folder + "/" + name + ".lock"),
-      lock_(std::make_unique<QLockFile>(QString::fromStdString(path_))) {
+InstanceLock::InstanceLock(const std::string& name, const std::string& folder) {
+    // Without a folder of its own the program runs unguarded; why was reported already.
+    if (folder.empty())
+        return;
+    path_ = folder + "/" + name + ".lock";
+    lock_ = std::make_unique<QLockFile>(QString::fromStdString(path_));
     // Staleness is judged by the holder's process id only, never by the file's age: a program
     // that runs for days keeps its lock.
     lock_->setStaleLockTime(0);
@@ -39,14 +27,18 @@ InstanceLock::InstanceLock(const std::string& name, const std::string& folder)
 InstanceLock::~InstanceLock() = default;
 
 bool InstanceLock::tryLock() {
+    if (!lock_)
+        return true;
     if (lock_->isLocked())
         return true;
     if (lock_->tryLock(0))
         return true;
     // A lock file that cannot be made at all (no such folder, no permission) says nothing of
     // another instance: the program then runs unguarded rather than not at all.
-    if (lock_->error() != QLockFile::LockFailedError)
+    if (lock_->error() != QLockFile::LockFailedError) {
+        reportProblem("the instance lock " + path_ + " cannot be made; running without it");
         return true;
+    }
     qint64 pid = 0;
     QString host, app;
     if (lock_->getLockInfo(&pid, &host, &app))
@@ -59,7 +51,18 @@ bool InstanceLock::tryLock() {
     if (lock_->getLockInfo(&pid, &host, &app))
         return lock_->tryLock(0);
     lock_->removeStaleLockFile();
-    return lock_->tryLock(0);
+    if (lock_->tryLock(0))
+        return true;
+    // A file that names no holder and that this user may not write to (left by another user,
+    // or made read-only) cannot be locked to be removed: it is no sign of another instance.
+    // One that could be written to and stayed is locked by its live holder.
+    if (!lock_->getLockInfo(&pid, &host, &app) &&
+        !QFileInfo(QString::fromStdString(path_)).isWritable()) {
+        reportProblem("the instance lock " + path_ +
+                      " names no running program and cannot be removed; running without it");
+        return true;
+    }
+    return false;
 }
 
 } // namespace toolkit::qt

@@ -15,4 +15,20 @@ std::string programFolderFor(const std::string& executableFolder);
 // True when a file can be created and removed in the folder.
 bool folderWritable(const std::string& folder);
 
+// The per-user folder of the instance lock and the forwarding socket: one that nobody but the
+// user can have made or can write into, since what is found there decides whether the program
+// runs and where a second start sends its files. That is $XDG_RUNTIME_DIR when it is a folder of
+// the user's own that only the user can enter; otherwise "pelumo/run" in the user's cache folder
+// (~/.cache), made with mode 0700. Either is examined through the folder itself, opened without
+// following a symbolic link: owned by the user, and no rights for group or others. Nothing in a
+// folder that other users share (the temporary folder) is ever used. "" when there is no such
+// folder; what was refused is then reported on stderr.
+std::string runtimeFolder();
+
+// The same choice for a given $XDG_RUNTIME_DIR ("" when unset) and cache folder.
+std::string runtimeFolderFor(const std::string& xdgRuntimeDir, const std::string& cacheFolder);
+
+// Prints "pelumo: <text>" as one line on stderr, the first time a text is reported only.
+void reportProblem(const std::string& text);
+
 } // namespace toolkit::qt

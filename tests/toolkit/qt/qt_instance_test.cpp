@@ -9,11 +9,17 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "toolkit/qt/qt_instance.h"
+#include "toolkit/qt/qt_paths.h"
 
 using toolkit::qt::InstanceLock;
 
@@ -35,6 +41,13 @@ qint64 deadPid() {
 
 QString selfPath() {
     return QFileInfo("/proc/self/exe").symLinkTarget();
+}
+
+// Makes a folder with exactly this mode and returns its path.
+std::string mkdir(const std::string& path, mode_t mode) {
+    EXPECT_EQ(::mkdir(path.c_str(), mode), 0) << path;
+    ::chmod(path.c_str(), mode);
+    return path;
 }
 
 } // namespace
@@ -158,4 +171,182 @@ TEST(InstanceLock, TwentyStartsAtOnceLeaveExactlyOneHolder) {
     }
     EXPECT_EQ(won, 1);
     EXPECT_EQ(lost, 19);
+}
+
+namespace {
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool isRealFolder(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A user other than this one, for folders that must belong to someone else; 0 when this process
+// cannot give a file away (it is not root).
+uid_t otherUser() {
+    return ::geteuid() == 0 ? 65534 : 0;
+}
+
+} // namespace
+
+// $XDG_RUNTIME_DIR is used only when it is a real folder of this user's that nobody else can
+// enter; in every other case the lock goes to pelumo/run in the cache folder, and the runtime
+// folder is left as it was.
+TEST(RuntimeFolder, TheRuntimeDirIsUsedOnlyWhenItIsPrivate) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& base)> xdg; // makes it, returns the value
+        bool used;
+        mode_t mode = 0700; // what the runtime folder's mode is afterwards
+    };
+    const std::vector<Case> cases = {
+        {"private", [](const std::string& b) { return mkdir(b + "/rt", 0700); }, true},
+        {"unset", [](const std::string&) { return std::string(); }, false, 0},
+        {"open to others", [](const std::string& b) { return mkdir(b + "/rt", 0755); }, false,
+         0755},
+        {"open to the group", [](const std::string& b) { return mkdir(b + "/rt", 0770); }, false,
+         0770},
+        {"a link to a private folder",
+         [](const std::string& b) {
+             mkdir(b + "/real", 0700);
+             EXPECT_EQ(::symlink((b + "/real").c_str(), (b + "/rt").c_str()), 0);
+             return b + "/rt";
+         },
+         false, 0},
+        {"missing", [](const std::string& b) { return b + "/rt"; }, false, 0},
+        {"relative", [](const std::string&) { return std::string("rt"); }, false, 0},
+        {"a file",
+         [](const std::string& b) {
+             put(QString::fromStdString(b + "/rt"), "x");
+             ::chmod((b + "/rt").c_str(), 0700);
+             return b + "/rt";
+         },
+         false, 0700},
+        {"another user's",
+         [](const std::string& b) {
+             const std::string rt = mkdir(b + "/rt", 0700);
+             if (otherUser()) {
+                 EXPECT_EQ(::chown(rt.c_str(), otherUser(), otherUser()), 0);
+             }
+             return rt;
+         },
+         !otherUser()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string base = dir.path().toStdString();
+        const std::string xdg = c.xdg(base);
+        const std::string cache = base + "/cache";
+        const std::string got = toolkit::qt::runtimeFolderFor(xdg, cache);
+        if (c.used) {
+            EXPECT_EQ(got, xdg);
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(cache + "/pelumo/run")));
+        } else {
+            EXPECT_EQ(got, cache + "/pelumo/run");
+            EXPECT_TRUE(isRealFolder(got));
+            EXPECT_EQ(modeOf(got), 0700u);
+        }
+        if (!xdg.empty() && xdg.front() == '/' && c.mode != 0) {
+            EXPECT_EQ(modeOf(xdg), c.mode);
+        }
+    }
+}
+
+// pelumo/run in the cache folder is made 0700, closed to others if it was open, and whatever
+// else stands in its place (a link, a file) is replaced by a real folder; what a link pointed to
+// stays as it was.
+TEST(RuntimeFolder, TheFolderInTheCacheIsMadePrivate) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& run, const std::string& base)> plant;
+        bool usable = true;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const std::string&, const std::string&) {}},
+        {"open to others", [](const std::string& run, const std::string&) { mkdir(run, 0777); }},
+        {"a link to another folder",
+         [](const std::string& run, const std::string& b) {
+             mkdir(b + "/elsewhere", 0755);
+             EXPECT_EQ(::symlink((b + "/elsewhere").c_str(), run.c_str()), 0);
+         }},
+        {"a dangling link",
+         [](const std::string& run, const std::string& b) {
+             EXPECT_EQ(::symlink((b + "/gone").c_str(), run.c_str()), 0);
+         }},
+        {"a file",
+         [](const std::string& run, const std::string&) { put(QString::fromStdString(run), "x"); }},
+        {"another user's folder with something in it",
+         [](const std::string& run, const std::string&) {
+             mkdir(run, 0700);
+             put(QString::fromStdString(run + "/pelumo.lock"), "x");
+             if (otherUser()) {
+                 EXPECT_EQ(::chown(run.c_str(), otherUser(), otherUser()), 0);
+             }
+         },
+         !otherUser()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const std::string base = dir.path().toStdString();
+        const std::string cache = base + "/cache";
+        const std::string run = cache + "/pelumo/run";
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(cache + "/pelumo")));
+        c.plant(run, base);
+        const std::string got = toolkit::qt::runtimeFolderFor("", cache);
+        if (!c.usable) {
+            EXPECT_EQ(got, "");
+            continue;
+        }
+        EXPECT_EQ(got, run);
+        EXPECT_TRUE(isRealFolder(run));
+        EXPECT_EQ(modeOf(run), 0700u);
+        EXPECT_EQ(modeOf(base + "/elsewhere"),
+                  QFileInfo::exists(QString::fromStdString(base + "/elsewhere")) ? 0755u : 0u);
+    }
+    EXPECT_EQ(toolkit::qt::runtimeFolderFor("", ""), "");
+    EXPECT_EQ(toolkit::qt::runtimeFolderFor("", "relative/cache"), "");
+}
+
+// Without a folder there is no lock: the program runs unguarded.
+TEST(InstanceLock, NoFolderMeansNoLock) {
+    InstanceLock lock("pelumo", "");
+    EXPECT_EQ(lock.path(), "");
+    EXPECT_TRUE(lock.tryLock());
+}
+
+// A lock file that names no holder and that this user cannot write to (another user's, or made
+// read-only) cannot be taken over; the program runs without the lock instead of taking it for
+// another instance.
+TEST(InstanceLock, AnUnremovableLockThatNamesNoOneDoesNotKeepTheProgramOut) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    put(dir.filePath("pelumo.lock"), "\x01 garbage");
+    ASSERT_EQ(::chmod((folder + "/pelumo.lock").c_str(), 0444), 0);
+    const auto attempt = [&folder] {
+        InstanceLock lock("pelumo", folder);
+        return lock.tryLock();
+    };
+    if (!otherUser()) {
+        EXPECT_TRUE(attempt());
+        return;
+    }
+    // Root may write to any file: the lock is tried by another user, whose folder it is.
+    ASSERT_EQ(::chown(folder.c_str(), otherUser(), otherUser()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(otherUser()) != 0 || ::setuid(otherUser()) != 0)
+            ::_exit(2);
+        ::_exit(attempt() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: taken for another instance; 2: no other user";
 }
