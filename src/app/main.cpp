@@ -21,6 +21,7 @@
 #include "toolkit/qt/qt_instance.h"
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_random.h"
+#include "toolkit/qt/qt_signals.h"
 #include "ui/main_window.h"
 
 #ifdef PELUMO_HAVE_MPV
@@ -67,6 +68,13 @@ int main(int argc, char** argv) {
     // form binding then takes it over as its window's client area.
     auto* client = new QWidget;
     std::unique_ptr<window::MainWindow> m;
+    // SIGTERM, SIGHUP and SIGINT end the program as the tray's exit item does: the settings are
+    // written, the list file is left as it is, the tray icon goes, the lock is released, and the
+    // exit status is 0. Handled on the event loop, so also while a box is open.
+    toolkit::qt::ExitSignals exitSignals([&m](int) {
+        if (m && !m->ended)
+            toolkit::qt::guarded([&m] { shell::exitFromTray(*m); });
+    });
 #ifdef PELUMO_HAVE_MPV
     // The engine starts on a thread of its own once the window is shown (below). The poll loop's
     // ticks wait for it (3 s at the most), so that the first track's put does not hold up the
