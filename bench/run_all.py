@@ -31,7 +31,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build", "release")
 CAPTION_END = " : Pelumo"
 TICKS = os.sysconf("SC_CLK_TCK")
-SECTIONS = ("startup", "cpu", "lists", "gap", "others")
+SECTIONS = ("startup", "cpu", "lists", "gap", "memory", "others")
+MEMORY_BENCH = "bench_track_memory_bench"
 
 
 def log(text):
@@ -438,27 +439,55 @@ def measure_gap(bench, media):
     return out
 
 
-def run_others(work):
-    """Every other benchmark program of the build, its output shown as it printed it."""
+def run_bench_program(path, work):
+    """One benchmark program of the build, its output shown as it printed it; returns that
+    output ("" when it did not finish)."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    print(f"\n### {os.path.basename(path)}\n", flush=True)
+    try:
+        done = subprocess.run([path], cwd=work, env=env, capture_output=True, text=True,
+                              timeout=600)
+        print(done.stdout.rstrip() or "(no output)")
+        if done.returncode != 0:
+            print(f"(ended with status {done.returncode})\n{done.stderr.strip()[-2000:]}")
+        return done.stdout
+    except subprocess.TimeoutExpired:
+        print("(stopped after 600 s)")
+        return ""
+
+
+def run_others(work, skip=()):
+    """Every other benchmark program of the build."""
     folder = os.path.join(BUILD, "bench")
     if not os.path.isdir(folder):
         return
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
-        if not name.startswith("bench_") or name.startswith("bench_bare_window"):
+        if not name.startswith("bench_") or name.startswith("bench_bare_window") or name in skip:
             continue
         if not (os.path.isfile(path) and os.access(path, os.X_OK)):
             continue
-        print(f"\n### {name}\n", flush=True)
-        try:
-            done = subprocess.run([path], cwd=work, env=env, capture_output=True, text=True,
-                                  timeout=600)
-            print(done.stdout.rstrip() or "(no output)")
-            if done.returncode != 0:
-                print(f"(ended with status {done.returncode})\n{done.stderr.strip()[-2000:]}")
-        except subprocess.TimeoutExpired:
-            print("(stopped after 600 s)")
+        run_bench_program(path, work)
+
+
+def measure_memory(work):
+    """The growth of anonymous memory over track changes 1,000 to 3,000, in MB, for each run of
+    the memory benchmark: "program", "player" and "mpv" (None where it printed no figure)."""
+    out = {"program": None, "player": None, "mpv": None}
+    path = os.path.join(BUILD, "bench", MEMORY_BENCH)
+    if not os.access(path, os.X_OK):
+        return out
+    run = None
+    for line in run_bench_program(path, work).splitlines():
+        if line.startswith("Pelumo"):
+            run = "program"
+        elif line.startswith("the player alone"):
+            run = "player"
+        elif line.startswith("mpv"):
+            run = "mpv"
+        elif run and line.strip().startswith("RssAnon growth"):
+            out[run] = float(line.split(":", 1)[1].split()[0])
+    return out
 
 
 # --- the table ------------------------------------------------------------------------------------
@@ -597,9 +626,16 @@ def main():
             g = measure_gap(bench, media)
             rows.append((f"gap between tracks, ms, by {g['method']} (reference: mpv, same two "
                          "1 s wavs)", fmt(g.get("ours")), fmt(g.get("mpv")), "", ""))
+        if "memory" in only:
+            log("memory over track changes ...")
+            mem = measure_memory(work)
+            rows.append(("anonymous memory growth from track change 1,000 to 3,000, MB "
+                         "(reference: mpv, same list)", fmt(mem["program"]), fmt(mem["mpv"]), "",
+                         "< 0.5 MB"))
+            rows.append(("  the player alone, same figure", fmt(mem["player"]), "", "", ""))
         if "others" in only:
             log("other benchmark programs ...")
-            run_others(work)
+            run_others(work, skip=(MEMORY_BENCH,) if "memory" in only else ())
     finally:
         if watch:
             watch.close()

@@ -266,6 +266,13 @@ PlayerWidget* MpvPlayer::widget() const {
     return widget_.data();
 }
 
+int64_t MpvPlayer::engineListLength() {
+    int64_t count = -1;
+    if (engineReady())
+        lib_->mpv.mpv_get_property(mpv_, "playlist-count", MPV_FORMAT_INT64, &count);
+    return count;
+}
+
 double MpvPlayer::barHeight() const {
     const int px = widget_ ? widget_->barHeightPixels() : 30;
     return toolkit::qt::toTwips(px, widget_.data());

@@ -64,6 +64,9 @@ public:
 
     // The widget (nullptr once its parent has deleted it).
     PlayerWidget* widget() const;
+    // How many entries mpv's own list holds (-1 without the engine): the current file, and while
+    // a put after an end opens, the one held at its end before it.
+    int64_t engineListLength();
     // The height of the control bar in twips.
     double barHeight() const;
     // The size the player takes for media without a picture, in twips, without the bar.

@@ -171,7 +171,7 @@ ControlBar::ControlBar(QWidget* parent, const PlayerHooks& hooks)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(2, 1, 4, 1);
     row->setSpacing(3);
-    stop_->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    loadIcons();
     stop_->setToolTip(QStringLiteral("停止"));
     seek_->setRange(0, 1000);
     seek_->setFocusPolicy(Qt::NoFocus);
@@ -217,18 +217,35 @@ QSize ControlBar::sizeHint() const {
     return {320, barPixels};
 }
 
+void ControlBar::loadIcons() {
+    const QStyle* s = style();
+    playIcon_ = s->standardIcon(QStyle::SP_MediaPlay);
+    pauseIcon_ = s->standardIcon(QStyle::SP_MediaPause);
+    volumeIcon_ = s->standardIcon(QStyle::SP_MediaVolume);
+    mutedIcon_ = s->standardIcon(QStyle::SP_MediaVolumeMuted);
+    stop_->setIcon(s->standardIcon(QStyle::SP_MediaStop));
+}
+
+void ControlBar::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::StyleChange)
+        return;
+    loadIcons();
+    shownState_.reset();
+    shownMuted_ = -1;
+    refresh();
+}
+
 void ControlBar::refresh() {
     const PlayState state = hooks_.playState();
     const bool playing = state == PlayState::Playing;
     if (!shownState_ || playing != (*shownState_ == PlayState::Playing)) {
-        playPause_->setIcon(
-            style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+        playPause_->setIcon(playing ? pauseIcon_ : playIcon_);
         playPause_->setToolTip(playing ? QStringLiteral("一時停止") : QStringLiteral("再生"));
     }
     shownState_ = state;
     if (int(muted_) != shownMuted_) {
-        mute_->setIcon(
-            style()->standardIcon(muted_ ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+        mute_->setIcon(muted_ ? mutedIcon_ : volumeIcon_);
         shownMuted_ = muted_;
     }
     const bool open = state == PlayState::Paused || playing;

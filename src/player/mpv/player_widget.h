@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -90,7 +91,13 @@ public:
     QSize sizeHint() const override;
     void refresh();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Looks the buttons' icons up in the style, once and again whenever the style changes.
+    void loadIcons();
+
     const PlayerHooks& hooks_;
     QToolButton* playPause_;
     QToolButton* stop_;
@@ -99,7 +106,15 @@ private:
     QToolButton* mute_;
     QSlider* volume_;
     bool muted_ = false;
-    // What the buttons show now; icons are looked up only when these change.
+    // The buttons switch between these. Each icon the style gives is new, and the pixmaps it
+    // paints stay in QPixmapCache under that icon's own key; an icon looked up afresh for every
+    // change of state would leave a set of pixmaps behind at each change of track, some 3 KB,
+    // until the cache's 10 MB limit.
+    QIcon playIcon_;
+    QIcon pauseIcon_;
+    QIcon volumeIcon_;
+    QIcon mutedIcon_;
+    // What the buttons show now; the icons are set only when these change.
     std::optional<PlayState> shownState_;
     int shownMuted_ = -1;
 };

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,6 +90,86 @@ TEST_F(MpvPlayerTest, ThePutAfterAnEndOpensTheNewFile) {
     player.play();
     EXPECT_EQ(player.playState(), PlayState::Playing);
     EXPECT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s));
+}
+
+// A 16-bit mono wav of 'frames' samples at 8 kHz, a square tone.
+std::string shortWav(unsigned frames) {
+    std::string w;
+    const auto put = [&w](unsigned v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            w += char((v >> (8 * i)) & 0xff);
+    };
+    w += "RIFF";
+    put(36 + frames * 2, 4);
+    w += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(8000, 4);
+    put(16000, 4);
+    put(2, 2);
+    put(16, 2);
+    w += "data";
+    put(frames * 2, 4);
+    for (unsigned i = 0; i < frames; ++i)
+        put((i / 10) % 2 ? 0x2000 : 0xe000, 2);
+    return w;
+}
+
+QToolButton* barButton(MpvPlayer& player, const QStringList& toolTips) {
+    for (QToolButton* b : player.widget()->findChildren<QToolButton*>())
+        if (toolTips.contains(b->toolTip()))
+            return b;
+    return nullptr;
+}
+
+// A long run of tracks leaves nothing behind for each one: mpv's list holds the current entry
+// alone once a put after an end has opened, and the bar's buttons switch between the same two
+// icons (a fresh icon at each change would keep its pixmaps cached under a key of its own).
+TEST_F(MpvPlayerTest, TrackChangesLeaveNoEntriesOrIconsBehind) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("pelumo_short_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back((dir / ("s" + std::to_string(i) + ".wav")).string());
+        std::ofstream(files.back(), std::ios::binary) << shortWav(400); // 0.05 s
+    }
+    QToolButton* playPause =
+        barButton(player, {QStringLiteral("再生"), QStringLiteral("一時停止")});
+    QToolButton* mute = barButton(player, {QStringLiteral("消音")});
+    ASSERT_NE(playPause, nullptr);
+    ASSERT_NE(mute, nullptr);
+
+    std::set<qint64> playPauseIcons;
+    int64_t longestList = 0;
+    for (int i = 0; i < 30; ++i) {
+        player.open(files[size_t(i) % files.size()]);
+        // So short a file may have ended already.
+        ASSERT_NE(player.playState(), PlayState::NothingOpen) << "track " << i;
+        longestList = std::max(longestList, player.engineListLength());
+        ASSERT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 5s))
+            << "track " << i;
+        playPauseIcons.insert(playPause->icon().cacheKey());
+    }
+    EXPECT_EQ(longestList, 1);
+    // Pause and play on one track: the button flips between the same two icons.
+    player.open(media("tone.wav"));
+    for (int i = 0; i < 6; ++i) {
+        player.pause();
+        playPauseIcons.insert(playPause->icon().cacheKey());
+        player.play();
+        playPauseIcons.insert(playPause->icon().cacheKey());
+    }
+    EXPECT_EQ(playPauseIcons.size(), 2u);
+
+    std::set<qint64> muteIcons;
+    for (int i = 0; i < 6; ++i) {
+        mute->click();
+        muteIcons.insert(mute->icon().cacheKey());
+    }
+    EXPECT_EQ(muteIcons.size(), 2u);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(MpvPlayerTest, ReadsClosedBeforeAnyPut) {
