@@ -472,8 +472,9 @@ def run_others(work, skip=()):
 
 def measure_memory(work):
     """The growth of anonymous memory over track changes 1,000 to 3,000, in MB, for each run of
-    the memory benchmark: "program", "player" and "mpv" (None where it printed no figure)."""
-    out = {"program": None, "player": None, "mpv": None}
+    the memory benchmark: "program", "player" and "mpv", and the same less the memory malloc
+    holds free as "program_held" and "player_held" (None where it printed no figure)."""
+    out = {k: None for k in ("program", "player", "mpv", "program_held", "player_held")}
     path = os.path.join(BUILD, "bench", MEMORY_BENCH)
     if not os.access(path, os.X_OK):
         return out
@@ -487,6 +488,8 @@ def measure_memory(work):
             run = "mpv"
         elif run and line.strip().startswith("RssAnon growth"):
             out[run] = float(line.split(":", 1)[1].split()[0])
+        elif run and line.strip().startswith("RssAnon less malloc's free memory growth"):
+            out[run + "_held"] = float(line.split(":", 1)[1].split()[0])
     return out
 
 
@@ -632,7 +635,10 @@ def main():
             rows.append(("anonymous memory growth from track change 1,000 to 3,000, MB "
                          "(reference: mpv, same list)", fmt(mem["program"]), fmt(mem["mpv"]), "",
                          "< 0.5 MB"))
-            rows.append(("  the player alone, same figure", fmt(mem["player"]), "", "", ""))
+            rows.append(("  the same less the memory malloc holds free, MB", fmt(mem["program_held"]),
+                         "", "", ""))
+            rows.append(("  the player alone, MB (less malloc's free memory)",
+                         f"{fmt(mem['player'])} ({fmt(mem['player_held'])})", "", "", ""))
         if "others" in only:
             log("other benchmark programs ...")
             run_others(work, skip=(MEMORY_BENCH,) if "memory" in only else ())

@@ -7,10 +7,11 @@
 // last: memory that keeps rising over the same files is held per track change. The goal is less
 // than 0.5 MB over 2,000 changes for the program. Prints figures; asserts nothing.
 //
-// mpv takes a buffer of some 10 MB for each file it opens and frees it once the file is open.
-// Where malloc has kept that memory in one of its arenas instead of giving it back, RssAnon stands
-// 10 MB higher for a while with the heap in use unchanged: a step of that size with a flat heap is
-// that buffer, not a growth per track.
+// mpv takes a probe buffer of 10 MB for each file it opens and frees it once the format is known.
+// Where malloc keeps that memory in one of its arenas instead of giving it back, RssAnon stands
+// 10 MB higher (or lower, once it has gone back) for hundreds of tracks with the heap in use
+// unchanged: a step of that size is that buffer, not a growth per track. RssAnon less the bytes
+// malloc holds free leaves it out.
 //
 //   bench_track_memory_bench [transitions] [files] [program|player|mpv]
 //
@@ -67,6 +68,12 @@ long heapInUseKb() {
     return long(mallinfo2().uordblks / 1024);
 }
 
+// Bytes malloc holds free in its arenas: memory a process has given back to malloc but that may
+// still be resident.
+long heapFreeKb() {
+    return long(mallinfo2().fordblks / 1024);
+}
+
 void put16(std::string& s, unsigned v) {
     s += char(v & 0xff);
     s += char((v >> 8) & 0xff);
@@ -120,6 +127,7 @@ std::vector<int> checkpoints(int transitions) {
 struct Reading {
     int transition;
     long rssAnon; // kB, the lowest over the window before the transition
+    long held;    // kB, RssAnon less malloc's free bytes, the lowest likewise; -1 where not known
     long heap;    // kB, -1 where not known (the mpv program)
 };
 
@@ -138,16 +146,20 @@ constexpr int rssWindow = 50;
 struct Meter {
     explicit Meter(int transitions) : at(checkpoints(transitions)) {}
     std::vector<int> at;
-    std::vector<long> recent;
+    std::vector<long> recent, recentHeld;
     Run run;
-    void passed(int transition, long rss, long heap) {
+    void passed(int transition, long rss, long heap = -1, long free = -1) {
         run.transitions = transition;
-        recent.push_back(rss);
-        if (recent.size() > size_t(rssWindow))
-            recent.erase(recent.begin());
+        const auto keep = [](std::vector<long>& v, long value) {
+            v.push_back(value);
+            if (v.size() > size_t(rssWindow))
+                v.erase(v.begin());
+            return *std::min_element(v.begin(), v.end());
+        };
+        const long lowest = keep(recent, rss);
+        const long lowestHeld = keep(recentHeld, free < 0 ? -1 : rss - free);
         if (run.readings.size() < at.size() && transition == at[run.readings.size()])
-            run.readings.push_back(
-                {transition, *std::min_element(recent.begin(), recent.end()), heap});
+            run.readings.push_back({transition, lowest, lowestHeld, heap});
     }
     bool done() const { return run.readings.size() == at.size(); }
 };
@@ -198,7 +210,7 @@ Run runProgram(const std::vector<std::string>& paths, int transitions, const fs:
     m->titleList.onClick = [&] {
         trackStart();
         if (starts++ > 0)
-            meter.passed(starts - 1, rssAnonKb(), heapInUseKb());
+            meter.passed(starts - 1, rssAnonKb(), heapInUseKb(), heapFreeKb());
     };
     const auto t0 = Clock::now();
     m->mainForm.load();
@@ -234,7 +246,7 @@ Run runPlayer(const std::vector<std::string>& paths, int transitions, const fs::
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         }
         p->open(paths[size_t(n) % paths.size()]);
-        meter.passed(n, rssAnonKb(), heapInUseKb());
+        meter.passed(n, rssAnonKb(), heapInUseKb(), heapFreeKb());
     }
     meter.run.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     return meter.run;
@@ -283,6 +295,14 @@ Run runMpv(const std::vector<std::string>& paths, int transitions, const fs::pat
     return meter.run;
 }
 
+std::string mb(long kb) {
+    char buf[32];
+    if (kb < 0)
+        return "n/a";
+    std::snprintf(buf, sizeof buf, "%.2f", kb / 1024.0);
+    return buf;
+}
+
 std::string report(const char* who, const Run& run, int transitions, bool withGoal) {
     std::string text;
     char buf[256];
@@ -291,14 +311,12 @@ std::string report(const char* who, const Run& run, int transitions, bool withGo
     text += buf;
     if (run.readings.empty())
         return text + "  (no figures)\n";
-    text += "  transition   RssAnon MB (lowest of the 50 before)   heap in use MB\n";
+    text += "  (MB; RssAnon and RssAnon less malloc's free memory: the lowest of the 50 "
+            "transitions before)\n";
+    text += "  transition      RssAnon   RssAnon less free   heap in use\n";
     for (const Reading& r : run.readings) {
-        if (r.heap >= 0)
-            std::snprintf(buf, sizeof buf, "  %10d   %33.2f   %14.2f\n", r.transition,
-                          r.rssAnon / 1024.0, r.heap / 1024.0);
-        else
-            std::snprintf(buf, sizeof buf, "  %10d   %33.2f   %14s\n", r.transition,
-                          r.rssAnon / 1024.0, "n/a");
+        std::snprintf(buf, sizeof buf, "  %10d   %10s   %17s   %11s\n", r.transition,
+                      mb(r.rssAnon).c_str(), mb(r.held).c_str(), mb(r.heap).c_str());
         text += buf;
     }
     const auto from = std::find_if(run.readings.begin(), run.readings.end(),
@@ -306,21 +324,19 @@ std::string report(const char* who, const Run& run, int transitions, bool withGo
     const Reading& last = run.readings.back();
     if (from != run.readings.end() && last.transition > from->transition) {
         const double n = last.transition - from->transition;
-        const double rss = double(last.rssAnon - from->rssAnon);
-        std::snprintf(buf, sizeof buf,
-                      "  RssAnon growth, transition 1000 to %d: %+.2f MB (%+.0f bytes a "
-                      "transition%s)\n",
-                      last.transition, rss / 1024.0, rss * 1024.0 / n,
-                      withGoal ? "; goal under 0.5 MB" : "");
-        text += buf;
-        if (last.heap >= 0) {
-            const double heap = double(last.heap - from->heap);
+        const auto growth = [&](const char* what, long a, long b, const char* goal) {
+            if (a < 0 || b < 0)
+                return;
+            const double kb = double(b - a);
             std::snprintf(buf, sizeof buf,
-                          "  heap growth, transition 1000 to %d:    %+.2f MB (%+.0f bytes a "
-                          "transition)\n",
-                          last.transition, heap / 1024.0, heap * 1024.0 / n);
+                          "  %s growth, transition 1000 to %d: %+.2f MB (%+.0f bytes a "
+                          "transition%s)\n",
+                          what, last.transition, kb / 1024.0, kb * 1024.0 / n, goal);
             text += buf;
-        }
+        };
+        growth("RssAnon", from->rssAnon, last.rssAnon, withGoal ? "; goal under 0.5 MB" : "");
+        growth("RssAnon less malloc's free memory", from->held, last.held, "");
+        growth("heap in use", from->heap, last.heap, "");
     }
     if (run.transitions < transitions)
         text += "  (stopped before the last transition)\n";
