@@ -23,12 +23,14 @@ MainWindowBinding::MainWindowBinding(window::MainWindow& m, toolkit::qt::QtDeskt
         if (!m.ended)
             guarded([&m, click] { m.trayHost.trayClicked(click); });
     };
+    desktop.setTrayMenu(&m.trayMenu);
     m.onAboutBoxLoaded = [this](window::AboutBox& box) { bindAboutBox(box); };
 }
 
 MainWindowBinding::~MainWindowBinding() {
     m_.onAboutBoxLoaded = nullptr;
     desktop_.onTrayClick = nullptr;
+    desktop_.setTrayMenu(nullptr);
     aboutBox_.reset();
     form_.reset();
 }

@@ -10,8 +10,8 @@
 namespace app {
 
 // Shows the main window and its about box on screen: the form binding of mainForm with its visible
-// controls, the tray's presses as trayHost's callbacks, and the about box's window each time the
-// program loads one.
+// controls, the tray's presses as trayHost's callbacks, trayMenu as the tray's menu, and the about
+// box's window each time the program loads one.
 class MainWindowBinding {
 public:
     // 'client' is the client area made beforehand, the player widget already in it.

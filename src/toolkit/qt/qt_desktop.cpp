@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusInterface>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTimer>
 #include <algorithm>
 
 #include "toolkit/menu_item.h"
@@ -187,6 +190,63 @@ QIcon QtDesktop::pictureIcon(Picture picture) const {
     return QIcon();
 }
 
+bool statusNotifierHost() {
+    static const bool answer = [] {
+        const QString platform = QGuiApplication::platformName();
+        if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
+            return false;
+        const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+        QDBusInterface bus(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher,
+                           QDBusConnection::sessionBus());
+        return bus.isValid() && bus.property("IsStatusNotifierHostRegistered").toBool();
+    }();
+    return answer;
+}
+
+void QtDesktop::setTrayMenu(MenuItem* menu) {
+    if (menu == trayMenu_)
+        return;
+    trayMenu_ = menu;
+    offeredItems_.clear();
+    if (tray_ && statusNotifier_ && menu)
+        offerTrayMenu();
+}
+
+void QtDesktop::trayClicked(TrayClick click) {
+    if (onTrayClick && !ended_)
+        onTrayClick(click);
+}
+
+// Offers the model's tray menu with the StatusNotifierItem. Qt's item points into the menu it
+// was given, so a new menu takes the place of an earlier one in Qt's tray before that one goes.
+void QtDesktop::offerTrayMenu() {
+    auto menu = std::make_unique<QMenu>();
+    std::map<QAction*, MenuItem*> items;
+    fillMenu(*menu, *trayMenu_, items);
+    for (const auto& [action, item] : items) {
+        // The host waits for the answer to its click, which comes when this returns; the item
+        // runs afterwards, from the event loop, as the program's own popup runs its item after it
+        // has closed.
+        QObject::connect(action, &QAction::triggered, action, [this, action = action] {
+            QTimer::singleShot(0, action, [this, action] {
+                auto it = offeredItems_.find(action);
+                if (it != offeredItems_.end() && !ended_)
+                    guarded([item = it->second] { item->click(); });
+            });
+        });
+    }
+    // The host asks for the menu just before it shows it.
+    QObject::connect(menu.get(), &QMenu::aboutToShow, menu.get(), [this] { refreshTrayMenu(); });
+    tray_->setContextMenu(menu.get());
+    offeredMenu_ = std::move(menu);
+    offeredItems_ = std::move(items);
+}
+
+void QtDesktop::refreshTrayMenu() {
+    if (trayMenu_)
+        refreshMenu(offeredItems_);
+}
+
 bool QtDesktop::trayNotify(TrayMessage message, const TrayIconState& icon) {
     // The tip is the text up to its first NUL.
     const std::u16string& tip = icon.tip;
@@ -196,31 +256,57 @@ bool QtDesktop::trayNotify(TrayMessage message, const TrayIconState& icon) {
     case TrayMessage::Add:
         if (tray_)
             return false;
+        statusNotifier_ = statusNotifierCheck ? statusNotifierCheck() : statusNotifierHost();
         tray_ = std::make_unique<QSystemTrayIcon>();
         QObject::connect(tray_.get(), &QSystemTrayIcon::activated,
                          [this](QSystemTrayIcon::ActivationReason reason) {
-                             if (!onTrayClick || ended_)
-                                 return;
+                             TrayClick click;
                              if (reason == QSystemTrayIcon::Trigger)
-                                 onTrayClick(TrayClick::Left);
+                                 click = TrayClick::Left;
                              else if (reason == QSystemTrayIcon::Context)
-                                 onTrayClick(TrayClick::Right);
+                                 click = TrayClick::Right;
+                             else
+                                 return;
+                             // A StatusNotifierHost's Activate and ContextMenu calls wait for
+                             // their answer, which goes out when this returns: the click runs
+                             // from the event loop, so a popup's modal loop never holds the
+                             // call. In an XEmbed area the press is the program's own event.
+                             if (!statusNotifier_) {
+                                 trayClicked(click);
+                                 return;
+                             }
+                             QTimer::singleShot(0, tray_.get(),
+                                                [this, click] { trayClicked(click); });
                          });
+        trayPicture_ = icon.picture;
         tray_->setIcon(pictureIcon(icon.picture));
         tray_->setToolTip(tipText);
+        // Only the StatusNotifierItem gets the menu: in an XEmbed area Qt would open it itself
+        // at a right press, beside the program's own popup.
+        if (statusNotifier_ && trayMenu_)
+            offerTrayMenu();
         tray_->show();
         return QSystemTrayIcon::isSystemTrayAvailable();
     case TrayMessage::Modify:
         if (!tray_)
             return false;
-        tray_->setIcon(pictureIcon(icon.picture));
-        tray_->setToolTip(tipText);
+        // Each change goes to the host as a signal of its own, so only what changed is set: the
+        // blink turns the disc under a tip that stays.
+        if (icon.picture != trayPicture_) {
+            trayPicture_ = icon.picture;
+            tray_->setIcon(pictureIcon(icon.picture));
+        }
+        if (tipText != tray_->toolTip())
+            tray_->setToolTip(tipText);
+        refreshTrayMenu();
         return true;
     case TrayMessage::Delete:
         if (!tray_)
             return false;
         tray_->hide();
         tray_.reset();
+        offeredItems_.clear();
+        offeredMenu_.reset();
         return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -42,11 +43,18 @@ public:
     // The picture behind a picture handle (a null icon for an unknown handle).
     QIcon pictureIcon(Picture picture) const;
 
-    // A press on the tray icon, as the mouse message number the tray handler expects: 513 for the
-    // left button, 516 for the right one.
+    // The popup that the tray's right click opens (the program's own model of it). Where the tray
+    // is a StatusNotifierItem, it is also the menu the item offers on the session bus, for the
+    // host to show itself. Null takes the model away: the offered menu then runs nothing.
+    void setTrayMenu(MenuItem* menu);
+
+    // A press on the tray icon: the left button or the right one.
     std::function<void(TrayClick)> onTrayClick;
     // The single-instance test; without it no other instance is seen.
     std::function<bool()> previousInstanceCheck;
+    // Whether the tray shows as a StatusNotifierItem rather than in an XEmbed notification area;
+    // without it, the test Qt makes for itself (see statusNotifierHost()).
+    std::function<bool()> statusNotifierCheck;
 
     bool ended() const { return ended_; }
     QSystemTrayIcon* trayIcon() const { return tray_.get(); }
@@ -60,12 +68,27 @@ private:
         std::function<void(bool)> topmost;
     };
     FileDialogResult fileDialog(const FileDialogSpec& request, bool save);
+    void trayClicked(TrayClick click);
+    void offerTrayMenu();
+    void refreshTrayMenu();
 
     QtClock& clock_;
     std::map<std::int32_t, Window> windows_;
+    MenuItem* trayMenu_ = nullptr;
+    // The menu offered with a StatusNotifierItem, and which model item each action stands for.
+    // Qt's tray keeps a pointer into it, so it goes only after the tray has gone.
+    std::unique_ptr<QMenu> offeredMenu_;
+    std::map<QAction*, MenuItem*> offeredItems_;
     std::unique_ptr<QSystemTrayIcon> tray_;
+    bool statusNotifier_ = false;
+    Picture trayPicture_ = Picture::None;
     bool ended_ = false;
 };
+
+// Whether Qt makes its tray icons StatusNotifierItems: on X11 and Wayland, where the session bus
+// has a StatusNotifierWatcher with a host registered. Asked once, at the first call, as Qt asks
+// once per process.
+bool statusNotifierHost();
 
 // The name filter Qt shows for a description/pattern pair ("ﾌﾟﾚｲﾘｽﾄ(*.m3u)", "*.m3u").
 QString nameFilter(const FileFilter& f);

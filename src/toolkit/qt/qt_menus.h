@@ -15,8 +15,13 @@ QString menuText(const MenuItem& item);
 // Gives an action the model item's caption, shortcut, check mark, enabled and visible states.
 void applyItem(QAction& action, const MenuItem& item);
 
-// Fills a menu with actions for the item's children as they are now (for a popup that lives only
-// while it is open); 'items' tells which model item each action stands for.
+// Fills a menu with actions for the item's children as they are now, without their shortcuts
+// (they would clash with the menu bar's own); 'items' tells which model item each action stands
+// for.
 void fillMenu(QMenu& menu, const MenuItem& parent, std::map<QAction*, MenuItem*>& items);
+
+// Brings the actions of a menu that fillMenu made in step with their items again. An action
+// whose item has not changed is left as it is, so it tells nobody of a change.
+void refreshMenu(const std::map<QAction*, MenuItem*>& items);
 
 } // namespace toolkit::qt

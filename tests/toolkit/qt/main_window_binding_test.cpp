@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "player/fake/fake_player.h"
+#include "shell/tray_icon.h"
 #include "support/scripted_desktop.h"
 #include "toolkit/qt/qt_clock.h"
 #include "toolkit/qt/qt_test_util.h"
@@ -105,6 +106,25 @@ TEST_F(BindingFixture, TrayRightPressOpensThePopupWhoseItemsForward) {
               QString::fromUtf8("リストの追加|新しくリストを開く|リストの上書き保存|-|次へ|"
                                 "表示&非表示|-|About|終了"));
     EXPECT_EQ(m.state.advanceRequests, before + 1);
+}
+
+TEST_F(BindingFixture, StatusNotifierItemOffersTheTrayMenuWhoseItemsForward) {
+    desktop.statusNotifierCheck = [] { return true; };
+    shell::addTrayIcon(m);
+    ASSERT_TRUE(desktop.trayIcon());
+    QMenu* menu = desktop.trayIcon()->contextMenu();
+    ASSERT_TRUE(menu);
+    QStringList shown;
+    for (QAction* a : menu->actions())
+        shown << (a->isSeparator() ? QStringLiteral("-") : a->iconText());
+    EXPECT_EQ(shown.join(QLatin1Char('|')),
+              QString::fromUtf8("リストの追加|新しくリストを開く|リストの上書き保存|-|次へ|"
+                                "表示&非表示|-|About|終了"));
+    const int before = m.state.advanceRequests;
+    menu->actions()[4]->trigger();
+    ASSERT_TRUE(qttest::waitFor([&] { return m.state.advanceRequests == before + 1; }));
+    shell::removeTrayIcon(m);
+    EXPECT_FALSE(desktop.trayIcon());
 }
 
 } // namespace

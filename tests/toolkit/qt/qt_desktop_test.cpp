@@ -179,6 +179,10 @@ TEST_F(DesktopFixture, TheDiscAndItsMirrorDifferVisibly) {
 TEST_F(DesktopFixture, TrayPressesBecomeLeftAndRightClicks) {
     std::vector<TrayClick> clicks;
     desktop.onTrayClick = [&](TrayClick c) { clicks.push_back(c); };
+    MenuItem popup("trayMenu", "trayMenu");
+    MenuItem next("trayNextItem", "次へ");
+    popup.items = {&next};
+    desktop.setTrayMenu(&popup);
     TrayIconState r;
     r.picture = Picture::Disc;
     r.tip = std::u16string(u"Pelumo") + u'\0' + std::u16string(57, u' ');
@@ -186,6 +190,9 @@ TEST_F(DesktopFixture, TrayPressesBecomeLeftAndRightClicks) {
     QSystemTrayIcon* tray = desktop.trayIcon();
     ASSERT_TRUE(tray);
     EXPECT_EQ(tray->toolTip(), QStringLiteral("Pelumo"));
+    // In an XEmbed area Qt would open a context menu itself at a right press, beside the popup.
+    EXPECT_EQ(tray->contextMenu(), nullptr);
+    // The presses are handled before the signal returns, as the X11 tray has always done.
     for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::Context,
                         QSystemTrayIcon::DoubleClick, QSystemTrayIcon::MiddleClick})
         emit tray->activated(reason);
@@ -194,6 +201,74 @@ TEST_F(DesktopFixture, TrayPressesBecomeLeftAndRightClicks) {
     r.tip = std::u16string(u"曲 : Pelumo") + u'\0';
     desktop.trayNotify(TrayMessage::Modify, r);
     EXPECT_EQ(tray->toolTip(), QString::fromUtf8("曲 : Pelumo"));
+    desktop.trayNotify(TrayMessage::Delete, r);
+    EXPECT_EQ(desktop.trayIcon(), nullptr);
+}
+
+TEST_F(DesktopFixture, StatusNotifierItemOffersTheTrayMenuAndAnswersBeforeItsClicksRun) {
+    desktop.statusNotifierCheck = [] { return true; };
+    std::vector<TrayClick> clicks;
+    desktop.onTrayClick = [&](TrayClick c) { clicks.push_back(c); };
+    MenuItem popup("trayMenu", "trayMenu");
+    MenuItem next("trayNextItem", "次へ");
+    MenuItem line("traySeparator", "-");
+    MenuItem show("trayShowHideItem", "表示&&非表示");
+    MenuItem hidden("x", "x");
+    hidden.setVisible(false);
+    popup.items = {&next, &line, &show, &hidden};
+    int nextRuns = 0;
+    next.onClick = [&] { ++nextRuns; };
+    desktop.setTrayMenu(&popup);
+    TrayIconState r{Picture::Disc, std::u16string(u"Pelumo") + u'\0'};
+    desktop.trayNotify(TrayMessage::Add, r);
+    QSystemTrayIcon* tray = desktop.trayIcon();
+    ASSERT_TRUE(tray);
+    QMenu* menu = tray->contextMenu();
+    ASSERT_TRUE(menu);
+    QStringList shown;
+    for (QAction* a : menu->actions())
+        shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(shown.join(QLatin1Char('|')), QString::fromUtf8("次へ|-|表示&&非表示|x"));
+    EXPECT_FALSE(menu->actions()[3]->isVisible());
+
+    // The host's Activate and ContextMenu calls are answered when the signal returns; the clicks
+    // run afterwards, so a popup's modal loop never holds the call.
+    emit tray->activated(QSystemTrayIcon::Context);
+    emit tray->activated(QSystemTrayIcon::Trigger);
+    emit tray->activated(QSystemTrayIcon::MiddleClick);
+    EXPECT_TRUE(clicks.empty());
+    ASSERT_TRUE(qttest::waitFor([&] { return clicks.size() == 2; }));
+    EXPECT_EQ(clicks, (std::vector<TrayClick>{TrayClick::Right, TrayClick::Left}));
+
+    // Choosing an item answers the host first; the item runs from the event loop.
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(nextRuns, 0);
+    ASSERT_TRUE(qttest::waitFor([&] { return nextRuns == 1; }));
+
+    // The blink's ticks keep the menu in step with the model, and an item that did not change
+    // tells the host nothing.
+    int changes = 0;
+    for (QAction* a : menu->actions())
+        QObject::connect(a, &QAction::changed, [&] { ++changes; });
+    r.picture = Picture::DiscMirrored;
+    desktop.trayNotify(TrayMessage::Modify, r);
+    EXPECT_EQ(changes, 0);
+    next.setEnabled(false);
+    hidden.setVisible(true);
+    desktop.trayNotify(TrayMessage::Modify, r);
+    EXPECT_FALSE(menu->actions()[0]->isEnabled());
+    EXPECT_TRUE(menu->actions()[3]->isVisible());
+    EXPECT_EQ(changes, 2);
+    // So does the host's look before it shows the menu.
+    next.setEnabled(true);
+    emit menu->aboutToShow();
+    EXPECT_TRUE(menu->actions()[0]->isEnabled());
+
+    // Once the model is taken away, the offered menu runs nothing.
+    desktop.setTrayMenu(nullptr);
+    menu->actions()[0]->trigger();
+    qttest::settle();
+    EXPECT_EQ(nextRuns, 1);
     desktop.trayNotify(TrayMessage::Delete, r);
     EXPECT_EQ(desktop.trayIcon(), nullptr);
 }
