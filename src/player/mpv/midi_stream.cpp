@@ -157,13 +157,16 @@ std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& b) {
     return seconds + double(lastTick - at) * tempo / 1e6 / division;
 }
 
-std::string findSoundFont() {
+std::string findSoundFont(const std::filesystem::path& root) {
     for (const char* p :
-         {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
-          "/usr/share/soundfonts/default.sf2"}) {
+         {"usr/share/sounds/sf2/default-GM.sf2", "usr/share/sounds/sf2/TimGM6mb.sf2",
+          "usr/share/sounds/sf2/FluidR3_GM.sf2", "usr/share/soundfonts/default.sf2"}) {
+        // A default whose alternative has gone is a dangling link: is_regular_file follows it and
+        // says no, so the next name is tried.
+        const std::filesystem::path path = root / p;
         std::error_code ec;
-        if (std::filesystem::is_regular_file(p, ec))
-            return p;
+        if (std::filesystem::is_regular_file(path, ec))
+            return path.string();
     }
     return {};
 }

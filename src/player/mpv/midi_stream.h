@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,8 +20,11 @@ struct SynthApi;
 // longest track; nullopt when the bytes are not a well-formed MIDI file.
 std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& bytes);
 
-// The first General MIDI sound font found in the usual places; empty when there is none.
-std::string findSoundFont();
+// The General MIDI sound font to load; empty when there is none. The system's chosen default comes
+// first (Debian's default-GM.sf2, which every General MIDI font package offers and the
+// administrator may point elsewhere), then the known fonts by name. Every path is looked up under
+// 'root', which tests replace with a folder of their own.
+std::string findSoundFont(const std::filesystem::path& root = "/");
 
 // Synthesisers with the sound font loaded. Loading the font takes tens of milliseconds and holds
 // some 6 MB, so the first synthesiser loads when the first MIDI file opens, and a spare, on a
