@@ -9,6 +9,12 @@ if(PELUMO_QT_TESTS)
     target_link_libraries(qt_tests PRIVATE pelumo_qt pelumo_test_support Qt6::Test GTest::gtest)
     gtest_discover_tests(qt_tests DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS qt ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # The font list is read once a process, so the font check runs in a program of its own,
+    # against fonts the test chooses.
+    add_executable(font_probe ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/qt/font_probe_main.cpp)
+    target_link_libraries(font_probe PRIVATE pelumo_qt)
+    add_dependencies(qt_tests font_probe)
+    target_compile_definitions(qt_tests PRIVATE PELUMO_FONT_PROBE="$<TARGET_FILE:font_probe>")
 endif()
 
 # Tests of the real engine with null outputs on tiny media.

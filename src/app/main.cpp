@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -17,6 +16,7 @@
 #include "toolkit/qt/qt_clock.h"
 #include "toolkit/qt/qt_desktop.h"
 #include "toolkit/qt/qt_files.h"
+#include "toolkit/qt/qt_fonts.h"
 #include "toolkit/qt/qt_guard.h"
 #include "toolkit/qt/qt_instance.h"
 #include "toolkit/qt/qt_paths.h"
@@ -36,8 +36,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The list of the machine's fonts is read while the window is being built (Qt's font
     // database may be used from any thread); the first text measured would read it otherwise.
-    // Joined before the application object goes, on every way out of main.
-    std::jthread fontList([] { (void)QFontDatabase::families(); });
+    // Where no font can show Japanese, one line on stderr says what to install. Joined before
+    // the application object goes, on every way out of main.
+    std::jthread fontList([] { toolkit::qt::readFontList(); });
     // The engine parses numbers the C way; Qt has just set the locale from the environment.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Pelumo"));
