@@ -1,8 +1,10 @@
 # The Qt binding, the real player and the program.
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(MPV IMPORTED_TARGET mpv)
-pkg_check_modules(FLUIDSYNTH IMPORTED_TARGET fluidsynth)
+# libmpv's client API 2.0 (mpv 0.35, libmpv.so.2) and FluidSynth 2.2 (the first of libfluidsynth.so.3);
+# Debian 12 ships mpv 0.35.1 and FluidSynth 2.3.1.
+pkg_check_modules(MPV REQUIRED IMPORTED_TARGET mpv>=2.0)
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth>=2.2)
 
 set(CMAKE_AUTOMOC ON)
 
@@ -105,10 +107,10 @@ if(PELUMO_APP_SOURCES)
         target_link_libraries(pelumo PRIVATE pelumo_mpv)
         target_compile_definitions(pelumo PRIVATE PELUMO_HAVE_MPV)
     endif()
-    install(TARGETS pelumo RUNTIME DESTINATION bin)
 endif()
 
 # Forwarding of later starts and the session-bus services.
 include(${CMAKE_SOURCE_DIR}/cmake/desktop.cmake)
 
 include(${CMAKE_SOURCE_DIR}/cmake/install.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/package.cmake)

@@ -8,6 +8,7 @@ PELUMO_PACKAGES=(
     fonts-noto-cjk
     python3 xvfb xauth xdotool x11-utils openbox trayer imagemagick strace ffmpeg
     dbus-daemon dbus-bin python3-dbus python3-gi desktop-file-utils
+    dpkg-dev appstream fontconfig
 )
 
 pelumo_install_deps() {

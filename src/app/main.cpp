@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
     // The engine parses numbers the C way; Qt has just set the locale from the environment.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Pelumo"));
+    // The installed desktop entry's name: desktops match the window to its entry and icon by it.
+    QApplication::setDesktopFileName(QStringLiteral("io.github.pelumo.Pelumo"));
     QApplication::setQuitOnLastWindowClosed(false);
 
     // The standard buttons of message boxes and dialogs in the user's language.

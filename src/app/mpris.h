@@ -3,6 +3,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
+#include <QGuiApplication>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
@@ -80,7 +81,7 @@ public:
     bool canRaise() const { return true; }
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("Pelumo"); }
-    QString desktopEntry() const { return QStringLiteral("pelumo"); }
+    QString desktopEntry() const { return QGuiApplication::desktopFileName(); }
     QStringList supportedUriSchemes() const { return {}; }
     QStringList supportedMimeTypes() const { return {}; }
 

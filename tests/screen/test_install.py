@@ -20,6 +20,8 @@ MEDIA_TYPES_BY_EXTENSION = {
     "mpeg": "video/mpeg", "avi": "video/x-msvideo", "m3u": "audio/x-mpegurl",
 }
 ICON_SIZES = (32, 48, 64, 128, 256)
+# The desktop entry is named by the program's id, as its AppStream component is.
+DESKTOP_ID = "io.github.pelumo.Pelumo"
 
 
 def desktop_entry(path):
@@ -54,7 +56,7 @@ def check_installed(s, prefix):
     the command of the Exec line."""
     program = os.path.join(prefix, "bin", "pelumo")
     s.expect(os.access(program, os.X_OK), f"an executable {program}", os.listdir(prefix))
-    desktop = os.path.join(prefix, "share", "applications", "pelumo.desktop")
+    desktop = os.path.join(prefix, "share", "applications", DESKTOP_ID + ".desktop")
     s.expect(os.path.isfile(desktop), f"the desktop entry {desktop}", "no such file")
     if shutil.which("desktop-file-validate"):
         valid = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -17,7 +18,25 @@
 #include <unistd.h>
 #endif
 
+#ifndef PELUMO_INSTALL_BINDIR
+#define PELUMO_INSTALL_BINDIR ""
+#endif
+
 namespace toolkit::qt {
+
+namespace {
+
+// The same folder by another spelling (a link, "..", a trailing slash) counts as the same.
+bool sameFolder(const std::string& a, const std::string& b) {
+    if (a.empty() || b.empty())
+        return false;
+    const QFileInfo left(QString::fromStdString(a)), right(QString::fromStdString(b));
+    if (left.exists() && right.exists())
+        return left.canonicalFilePath() == right.canonicalFilePath();
+    return QDir::cleanPath(left.absoluteFilePath()) == QDir::cleanPath(right.absoluteFilePath());
+}
+
+} // namespace
 
 #ifdef Q_OS_UNIX
 namespace {
@@ -162,8 +181,14 @@ bool folderWritable(const std::string& folder) {
     return QFile::remove(probe) && written;
 }
 
-std::string programFolderFor(const std::string& executableFolder) {
-    if (folderWritable(executableFolder))
+std::string installFolder() {
+    return PELUMO_INSTALL_BINDIR;
+}
+
+std::string programFolderFor(const std::string& executableFolder, const std::string& installedIn) {
+    // The installed program's folder is shared by every user and belongs to the package manager;
+    // root can write there, but nothing of a user's belongs in it.
+    if (!sameFolder(executableFolder, installedIn) && folderWritable(executableFolder))
         return executableFolder;
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (config.isEmpty() || !QDir().mkpath(config))
