@@ -122,7 +122,8 @@ TEST_F(BindingFixture, StatusNotifierItemOffersTheTrayMenuWhoseItemsForward) {
                                 "表示&非表示|-|About|終了"));
     const int before = m.state.advanceRequests;
     menu->actions()[4]->trigger();
-    ASSERT_TRUE(qttest::waitFor([&] { return m.state.advanceRequests == before + 1; }));
+    // The item runs from the event loop; the bound is only there so that a lost click fails.
+    ASSERT_TRUE(qttest::waitFor([&] { return m.state.advanceRequests == before + 1; }, 15000));
     shell::removeTrayIcon(m);
     EXPECT_FALSE(desktop.trayIcon());
 }
