@@ -6,6 +6,12 @@ own (so set.ini and Plist.m3u land there), started under an Xvfb that this scrip
 beside a bare Qt 6 window and the mpv player on the same tiny media, in the same run. Times come
 from the X server's own map and title events (see xwatch.py); CPU and memory from /proc.
 
+The "peers" section sets the program beside mpv, VLC and Audacious (those installed) in shuffled
+rounds on a larger screen with a window manager: every player plays into one private PulseAudio
+null sink, first sound is read from the sink's monitor, and the CPU of a 20 s mp3, a 640x360
+MPEG-1 clip and a 1920x1080 H.264 clip is each player's process over the same window of the track
+(see peers.py). Its table has a column of the program's figure over the best peer's.
+
     python3 bench/run_all.py              # build, then everything
     python3 bench/run_all.py --no-build --runs 5 --only startup,gap
 
@@ -26,12 +32,13 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from xwatch import XWatch  # noqa: E402
+import peers  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build", "release")
 CAPTION_END = " : Pelumo"
 TICKS = os.sysconf("SC_CLK_TCK")
-SECTIONS = ("startup", "cpu", "lists", "gap", "memory", "others")
+SECTIONS = ("startup", "cpu", "lists", "gap", "memory", "peers", "others")
 MEMORY_BENCH = "bench_track_memory_bench"
 
 
@@ -79,11 +86,15 @@ def bare_window(work, variant=""):
 
 # --- media ----------------------------------------------------------------------------------------
 
-def make_media(work):
+def make_media(work, sections):
     """Tiny generated media: a half-second wav for start-up, two one-second wavs for the gap,
-    twenty seconds of mp3 and of MPEG-1 video for the CPU figures."""
+    twenty seconds of mp3 and of MPEG-1 video for the CPU figures; for the peers, a five-second
+    wav and twenty seconds of 1920x1080 H.264."""
     media = os.path.join(work, "media")
     os.makedirs(media)
+    # Readable by a peer that runs under another user (VLC refuses root).
+    os.chmod(work, 0o755)
+    os.chmod(media, 0o755)
     ff = ["ffmpeg", "-nostdin", "-loglevel", "error", "-y"]
     jobs = {
         "tone.wav": ["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=22050:duration=0.5",
@@ -99,6 +110,15 @@ def make_media(work):
                      "-c:v", "mpeg1video", "-b:v", "1500k", "-c:a", "mp2", "-b:a", "128k",
                      "-f", "mpeg"],
     }
+    if "peers" in sections:
+        jobs["tone5.wav"] = ["-f", "lavfi", "-i",
+                             "sine=frequency=440:sample_rate=44100:duration=5", "-ac", "2",
+                             "-c:a", "pcm_s16le"]
+        jobs["clip1080.mp4"] = ["-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=20",
+                                "-f", "lavfi", "-i",
+                                "sine=frequency=500:sample_rate=44100:duration=20",
+                                "-c:v", "libx264", "-preset", "faster", "-crf", "20",
+                                "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k"]
     for name, args in jobs.items():
         subprocess.run(ff + args + [os.path.join(media, name)], check=True)
     return media
@@ -107,10 +127,10 @@ def make_media(work):
 # --- the X server and the processes measured ------------------------------------------------------
 
 class Xvfb:
-    def __init__(self):
+    def __init__(self, size="1280x800"):
         read, write = os.pipe()
         self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten", "tcp",
              "-noreset"], pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
@@ -127,6 +147,23 @@ class Xvfb:
 
     def close(self):
         stop(self.proc)
+
+
+class WindowManager:
+    """openbox on a display, where installed: VLC and Audacious expect one, and their windows
+    then map as a user sees them, framed and placed."""
+
+    def __init__(self, display):
+        self.proc = None
+        if shutil.which("openbox"):
+            self.proc = subprocess.Popen(["openbox", "--sm-disable"],
+                                         env=dict(os.environ, DISPLAY=display),
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            time.sleep(0.5)
+
+    def close(self):
+        if self.proc:
+            stop(self.proc)
 
 
 def stop(proc, grace=3.0):
@@ -439,6 +476,86 @@ def measure_gap(bench, media):
     return out
 
 
+def measure_peers(args, work, media, base_env):
+    """The program beside mpv, VLC and Audacious: start-up, first sound and CPU, on a screen
+    large enough for a 1920x1080 picture at its own size, in shuffled rounds."""
+    missing = [t for t in ("pulseaudio", "parec") if not shutil.which(t)]
+    if missing:
+        log("peers: no " + " or ".join(missing) + "; section left out")
+        return None
+    program = os.path.join(BUILD, "pelumo")
+    cast = []
+    for player in peers.players(work, program):
+        if player.installed():
+            cast.append(player)
+        else:
+            print(f"{player.name} is not installed (or cannot run here): left out of the peers.")
+    xvfb = wm = watch = sound = bench = None
+    try:
+        xvfb = Xvfb("2560x1440")
+        wm = WindowManager(xvfb.display)
+        watch = XWatch(xvfb.display)
+        sound = peers.SoundServer(work)
+        bench = peers.Bench(xvfb.display, watch, xvfb.proc.pid, sound, base_env, log)
+        files = {"wav": os.path.join(media, "tone5.wav"),
+                 "audio": os.path.join(media, "music.mp3"),
+                 "video360": os.path.join(media, "clip.mpg"),
+                 "video1080": os.path.join(media, "clip1080.mp4")}
+        results, frames = peers.run_rounds(bench, cast, files, args.peer_rounds,
+                                           min(args.seconds, 12))
+    finally:
+        for part in (bench, sound, watch, wm, xvfb):
+            if part:
+                part.close()
+    return [p.name for p in cast], results, frames
+
+
+def print_peers(names, results, frames, rounds):
+    """One row per figure, a column per player and the program over the best peer."""
+    rows = (("exec to window mapped, ms", "map"),
+            ("exec to first sound of a 5 s wav, ms", "sound"),
+            ("CPU playing mp3, % of a core", "cpu_audio"),
+            ("CPU, 640x360 MPEG-1, % of a core", "cpu_video360"),
+            ("CPU, 1920x1080 30 fps H.264, % of a core", "cpu_video1080"),
+            ("X server CPU beside it, mp3, % of a core", "x_audio"),
+            ("X server CPU beside it, 640x360, % of a core", "x_video360"),
+            ("X server CPU beside it, 1920x1080, % of a core", "x_video1080"))
+    # The program's columns (a build under test may stand beside it as "Pelumo ..."), each with
+    # its figure over the best peer's.
+    ours = [n for n in names if n.startswith("Pelumo")]
+    header = ("figure",) + tuple(names) + tuple(f"{n} ÷ best peer" for n in ours)
+    cells = [header]
+    for label, key in rows:
+        values = {n: median(results.get(key, {}).get(n, [])) for n in names}
+        theirs = [v for n, v in values.items() if n not in ours and v is not None]
+        best = min(theirs) if theirs else None
+        cells.append((label,) + tuple(fmt(values[n]) if values[n] is not None else "-"
+                                      for n in names) +
+                     tuple(ratio(values.get(n), best) if not key.startswith("x_") else ""
+                           for n in ours))
+    widths = [max(len(row[i]) for row in cells) for i in range(len(header))]
+
+    def line(row):
+        return "| " + " | ".join(c.ljust(w) for c, w in zip(row, widths)) + " |"
+
+    print(f"\n## Beside the peers (medians of {rounds} shuffled rounds; each player's own "
+          "process, the X server apart)\n")
+    print(line(header))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for row in cells[1:]:
+        print(line(row))
+    # What the players' own counters say of the CPU windows, so that a figure bought by
+    # dropping frames shows.
+    for what, label in (("video360", "640x360"), ("video1080", "1920x1080")):
+        for name, runs in sorted(frames.get(what, {}).items()):
+            dropped = sum(r.get("dropped", 0) for r in runs)
+            shown = [r["displayed"] / r["seconds"] for r in runs if "displayed" in r]
+            text = f"{name}, {label}: {dropped} frames dropped over {len(runs)} windows"
+            if shown:
+                text += f", {median(shown):.1f} frames displayed a second"
+            print(text)
+
+
 def run_bench_program(path, work):
     """One benchmark program of the build, its output shown as it printed it; returns that
     output ("" when it did not finish)."""
@@ -542,6 +659,8 @@ def main():
                         help="the build whose binaries are measured (with --no-build)")
     parser.add_argument("--runs", type=int, default=9, help="starts per figure (median)")
     parser.add_argument("--seconds", type=int, default=10, help="length of each CPU window")
+    parser.add_argument("--peer-rounds", type=int, default=5,
+                        help="shuffled rounds of the peers section (median)")
     parser.add_argument("--only", default=",".join(SECTIONS),
                         help="comma-separated sections: " + ", ".join(SECTIONS))
     args = parser.parse_args()
@@ -555,11 +674,12 @@ def main():
     work = tempfile.mkdtemp(prefix="pelumo-bench-")
     xvfb = watch = None
     rows = []
+    peer_figures = None
     try:
         bare = bare_window(work)
         bare_mpv = bare_window(work, "mpv")
         bare_menus = bare_window(work, "menus")
-        media = make_media(work)
+        media = make_media(work, only)
         xvfb = Xvfb()
         watch = XWatch(xvfb.display)
         bench = Bench(args, work, xvfb.display, watch)
@@ -639,6 +759,9 @@ def main():
                          "", "", ""))
             rows.append(("  the player alone, MB (less malloc's free memory)",
                          f"{fmt(mem['player'])} ({fmt(mem['player_held'])})", "", "", ""))
+        if "peers" in only:
+            log("beside mpv, VLC and Audacious ...")
+            peer_figures = measure_peers(args, work, media, bench.env)
         if "others" in only:
             log("other benchmark programs ...")
             run_others(work, skip=(MEMORY_BENCH,) if "memory" in only else ())
@@ -652,7 +775,10 @@ def main():
     print(f"\n## Figures (medians; {args.runs} starts each, {args.seconds} s CPU windows)\n")
     print(f"Measured on {started}; at the end, load " +
           " ".join(f"{x:.1f}" for x in os.getloadavg()) + ".\n")
-    print_table(rows)
+    if rows:
+        print_table(rows)
+    if peer_figures:
+        print_peers(*peer_figures, args.peer_rounds)
     return 0
 
 
