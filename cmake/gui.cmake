@@ -11,7 +11,9 @@ set(CMAKE_AUTOMOC ON)
 file(GLOB PELUMO_QT_SOURCES CONFIGURE_DEPENDS src/toolkit/qt/*.cpp src/toolkit/qt/*.h)
 add_library(pelumo_qt STATIC ${PELUMO_QT_SOURCES} ${CMAKE_SOURCE_DIR}/src/toolkit/failure.h)
 set_target_properties(pelumo_qt PROPERTIES LINKER_LANGUAGE CXX)
-target_link_libraries(pelumo_qt PUBLIC pelumo_core Qt6::Widgets)
+# The form binding reads the X server's own reports of its windows (see qt_form_window.cpp).
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(pelumo_qt PUBLIC pelumo_core Qt6::Widgets PkgConfig::XCB)
 
 # The file the dynamic loader knows a library by (libmpv.so.2): the development link's target, or
 # the library's own name where there is no such link.

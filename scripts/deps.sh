@@ -2,7 +2,7 @@
 # Sourced by run.sh and test.sh.
 PELUMO_PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-format
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev libxcb1-dev
     libmpv-dev libfluidsynth-dev timgm6mb-soundfont
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk

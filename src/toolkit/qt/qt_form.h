@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QListView>
 #include <QMainWindow>
+#include <QMargins>
 #include <QMenu>
 #include <QObject>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "toolkit/menu_item.h"
 #include "toolkit/qt/qt_desktop.h"
 #include "toolkit/qt/qt_list.h"
+#include "toolkit/window_sync.h"
 
 namespace toolkit::qt {
 
@@ -27,7 +29,8 @@ class FormWindow;
 // Shows a toolkit::Form as a top-level Qt window with its menu bar and its children, placed
 // absolutely in twips. The model is the truth: its changes are applied to the widgets at once,
 // and what the user or the window manager does is written to the model, which raises the events.
-// Reports of the window system that only echo a change the model made are ignored.
+// Which of the window system's reports are the user's, and which are echoes, late answers or
+// passing states, is WindowSync's to decide (toolkit/window_sync.h).
 //
 // The form and its controls may die before the binding (a dialog that is unloaded): the binding
 // notices it, hides its window and calls nothing in the model any more.
@@ -88,33 +91,45 @@ private:
     void bindChild(Control& control, QWidget* w);
     void bindMenus();
     void bindItem(MenuItem& item, QAction* action);
+    void applyChildGeometry(const Control& c, QWidget* w);
 
+    // ---- window geometry and state (qt_form_window.cpp) ----
+    // Model changes go to 'sync_' and what it asks for is done; what the window system reports
+    // goes to it as well. On X11 the reports are the X server's own events, read before Qt turns
+    // them into its geometry (Qt reads a window's place and frame back from the server when it
+    // handles an event, which, while a window manager takes the window in, can be a passing state).
+    class XcbReports;
+    void startSync();
     void applyGeometry();
     void applyState();
     void applyVisible(bool now = false);
-    void applyChildGeometry(const Control& c, QWidget* w);
-
-    QMargins frame() const;
-    // True for a short while after the window is shown, while the window system takes it in.
-    bool mapping() const;
-    // Qt says nothing when the window manager tells the frame's size: while a shown window's
-    // frame may still come, it is looked at every little while.
-    void watchFrame();
-    // Asks the window system for the model's outer place even where Qt believes the window is
-    // there already: a window manager still taking the window in can leave the window at an
-    // older place without telling, and takes a request for the place it believes in for none.
-    void reassertPlace();
-    static constexpr int reassertMs = 400;
-    QTimer frameWatch_;
-    QElapsedTimer frameWatchAge_;
-    static constexpr int frameWatchMs = 5000;
-    static constexpr int mappingMs = 500;
+    void showNow();
+    void drain();
+    // A drain once the event loop has control again (after an X event was handled).
+    void postDrain();
+    bool drainPosted_ = false;
+    WindowState modelState() const;
+    void perform(const WindowSync::Action& a);
+    void configure(const Rect& client);
+    void queryPlace();
+    void requestState(WindowState state);
+    WindowSync::Time now() const { return clock_.elapsed(); }
     QSize modelOuterSize() const;
     QPoint modelOuterPos() const;
+    QMargins frame() const;
     void windowResized();
     void windowMoved();
     void windowStateChanged();
     void windowClosing();
+    void userChangedState(WindowState state);
+    void userChangedGeometry(const WindowSync::Action& a);
+    bool reportingGeometry_ = false;
+
+    WindowSync sync_;
+    QElapsedTimer clock_;
+    QTimer wake_;
+    bool draining_ = false;
+    std::unique_ptr<XcbReports> xcb_;
 
     Form& form_;
     QtDesktop& desktop_;
@@ -125,36 +140,13 @@ private:
     bool alive_ = true;
     bool tearingDown_ = false;
     bool reportingState_ = false;
-    QMargins lastFrame_;
-    QElapsedTimer mapping_;
-    // Inner sizes and outer places asked of the window system and not yet confirmed.
-    std::vector<QSize> pendingSizes_;
-    QSize requestedSize_;
-    QSize requestedOuter_;
-    std::vector<QPoint> pendingPlaces_;
-    // Every inner size asked for lately, with the model's outer size it stood for and when it
-    // was asked: a window manager can answer an older request after a newer one has been
-    // confirmed.
-    struct AskedSize {
-        QSize inner;
-        QSize outer;
-        qint64 at;
-    };
-    std::vector<AskedSize> askedSizes_;
-    QElapsedTimer clock_;
-    static constexpr int askedSizeMs = 1000;
-    bool askedLately(QSize inner);
-    // Since when the window is mapped after it was shown minimized (invalid otherwise, and once
-    // a late minimized report has been put right).
-    QElapsedTimer mappedAt_;
-    bool iconicBefore_ = false;
-    static constexpr int mappedEchoMs = 400;
-    void requestState(WindowState state);
     bool askingState_ = false;
-    // The model's visibility as last applied, and a hide waiting for the event loop.
+    // The model's visibility as last applied, and a hide or a minimized show waiting for the
+    // event loop.
     bool shownByModel_ = false;
     bool hidePosted_ = false;
     bool showPosted_ = false;
+    bool shownMinimized_ = false;
     std::vector<Control*> bound_;
     std::map<const Control*, QWidget*> widgets_;
     std::map<const MenuItem*, QAction*> actions_;

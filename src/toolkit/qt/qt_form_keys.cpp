@@ -1,0 +1,34 @@
+// Keys reach the form first: the default button takes Enter and Esc, and a form with key preview
+// sees every key before the widget with the focus.
+
+#include <QKeyEvent>
+#include <QWindow>
+
+#include "toolkit/qt/qt_form.h"
+#include "toolkit/qt/qt_form_internal.h"
+#include "toolkit/qt/qt_guard.h"
+#include "toolkit/qt/qt_input.h"
+
+namespace toolkit::qt {
+
+bool QtForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !alive_ ||
+        watched != static_cast<QObject*>(window_->windowHandle()))
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (defaultModel_ && (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Return ||
+                          key->key() == Qt::Key_Enter)) {
+        guarded([this] { defaultModel_->click(); });
+        return true;
+    }
+    if (form_.keyPreview && window_->isEnabled()) {
+        const int code = keyCode(key->key());
+        const int shift = shiftMask(key->modifiers());
+        if (code)
+            guarded([&] { form_.userKeyDown(code, shift); });
+    }
+    // Other keys go on to the widget with the focus.
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace toolkit::qt
