@@ -11,15 +11,11 @@ jobs=$(nproc)
 # Every C++ file is formatted as the project's .clang-format says.
 git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 
-# A test that fails is run once more before it counts as failed: the screen tests read the window
-# manager's answers, which a loaded machine can delay past their waits. A fault that is really
-# there fails both runs.
-retry="--repeat until-pass:2"
-
+# Each test runs once: a test that fails now and then is a fault to find, not noise to absorb.
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$jobs"
-ctest --preset dev -j "$jobs" $retry
+ctest --preset dev -j "$jobs"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ctest --preset asan -j "$jobs" $retry
+ctest --preset asan -j "$jobs"
