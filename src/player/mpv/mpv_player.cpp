@@ -8,7 +8,8 @@
 #include <cstdio>
 
 #include "player/mpv/media_path.h"
-#include "player/mpv/midi_stream.h"
+#include "player/mpv/midi_gate.h"
+#include "player/mpv/mpv_options.h"
 #include "player/mpv/player_widget.h"
 #include "toolkit/failure.h"
 #include "toolkit/qt/twips.h"
@@ -20,76 +21,7 @@ namespace {
 // How long a put may wait for mpv to open a file before it counts as failed.
 constexpr std::chrono::milliseconds openTimeout{5000};
 
-constexpr const char* midiProtocol = "pelumomidi";
-
-// The container formats libavformat may open. Playlists, stream manifests, edit and concat lists,
-// image sequences and anything that fetches other files by itself are left out, so a file with
-// such content opens nothing else.
-constexpr const char* formatWhitelist =
-    "wav,w64,mp3,mp2,aac,ac3,eac3,dts,flac,ogg,opus,aiff,au,caf,ape,wv,tta,amr,voc,mpc,mpc8,"
-    "avi,mpeg,mpegts,mpegvideo,m4v,h264,hevc,mov,matroska,asf,flv,rm,nut,dv,mxf,3gp";
-
-void setLavfOptions(const MpvApi& api, mpv_handle* mpv, const char* option, bool withFormats) {
-    char protocolKey[] = "protocol_whitelist";
-    char protocolValue[] = "file";
-    char formatKey[] = "format_whitelist";
-    std::string formats = formatWhitelist;
-    mpv_node values[2];
-    char* keys[2] = {protocolKey, formatKey};
-    values[0].format = MPV_FORMAT_STRING;
-    values[0].u.string = protocolValue;
-    values[1].format = MPV_FORMAT_STRING;
-    values[1].u.string = formats.data();
-    mpv_node_list list{withFormats ? 2 : 1, values, keys};
-    mpv_node node;
-    node.format = MPV_FORMAT_NODE_MAP;
-    node.u.list = &list;
-    api.mpv_set_option(mpv, option, MPV_FORMAT_NODE, &node);
-}
-
-int64_t midiRead(void* cookie, char* buf, uint64_t n) {
-    return static_cast<MidiWavStream*>(cookie)->read(buf, n);
-}
-int64_t midiSeek(void* cookie, int64_t offset) {
-    return static_cast<MidiWavStream*>(cookie)->seek(offset);
-}
-int64_t midiSize(void* cookie) {
-    return static_cast<MidiWavStream*>(cookie)->size();
-}
-void midiClose(void* cookie) {
-    delete static_cast<MidiWavStream*>(cookie);
-}
-
 } // namespace
-
-// The MIDI gate: mpv opens "pelumomidi://<path>" through it, and only for the one path that the
-// current put armed, so no other string can reach the synthesiser.
-struct MpvPlayer::Midi {
-    explicit Midi(SynthPool& p) : pool(p) {}
-    SynthPool& pool;
-    std::mutex mutex;
-    std::string armedUri;
-
-    static int open(void* self, char* uri, mpv_stream_cb_info* info) {
-        auto* midi = static_cast<Midi*>(self);
-        std::string path;
-        {
-            const std::lock_guard lock(midi->mutex);
-            if (midi->armedUri.empty() || midi->armedUri != uri)
-                return MPV_ERROR_LOADING_FAILED;
-            path = midi->armedUri.substr(std::char_traits<char>::length(midiProtocol) + 3);
-        }
-        auto stream = MidiWavStream::open(path, midi->pool);
-        if (!stream)
-            return MPV_ERROR_LOADING_FAILED;
-        info->cookie = stream.release();
-        info->read_fn = midiRead;
-        info->seek_fn = midiSeek;
-        info->size_fn = midiSize;
-        info->close_fn = midiClose;
-        return 0;
-    }
-};
 
 MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     : options_(std::move(options)), notifier_(std::make_unique<QObject>()) {
@@ -149,61 +81,14 @@ void MpvPlayer::loadEngine() {
         engineError_ = "mpv_create failed";
         return;
     }
-    const auto setOption = [&](const char* name, const char* value) {
-        api.mpv_set_option_string(mpv, name, value);
-    };
-    setOption("config", "no");
-    setOption("load-scripts", "no");
-    setOption("ytdl", "no");
-    setOption("osc", "no");
-    setOption("load-stats-overlay", "no");
-    setOption("load-osd-console", "no");
-    setOption("load-auto-profiles", "no");
-    setOption("input-default-bindings", "no");
-    setOption("input-vo-keyboard", "no");
-    setOption("input-media-keys", "no");
-    setOption("terminal", "no");
-    setOption("idle", "yes");
-    // A file that reaches its end stays open and its output plays out what it holds, as between
-    // two entries of mpv's own list: the next put opens its file while that sound drains, instead
-    // of after mpv has drained it on the way to idle. The end is read from eof-reached.
-    setOption("keep-open", "yes");
-    setOption("keep-open-pause", "no");
-    setOption("resume-playback", "no");
-    setOption("save-position-on-quit", "no");
-    setOption("access-references", "no");
-    setOption("ordered-chapters", "no");
-    setOption("sub-auto", "no");
-    setOption("audio-file-auto", "no");
-    setOption("cover-art-auto", "no");
-    setOption("autoload-files", "no");
-    setOption("audio-display", "no");
-    setOption("sid", "no");
-    setOption("osd-level", "0");
-    setOption("hwdec", "no");
-    setOption("vd-lavc-threads", "2");
-    setOption("demuxer", "lavf");
-    setLavfOptions(api, mpv, "demuxer-lavf-o", true);
-    setLavfOptions(api, mpv, "stream-lavf-o", false);
-    if (options_.nullOutputs) {
-        setOption("ao", "null");
-        setOption("vo", "null");
-        setOption("ao-null-buffer", "0.05");
-        setOption("audio-buffer", "0.05");
-    } else {
-        // Without a sound device the null output plays on, so tracks still end on time.
-        setOption("ao", "pipewire,pulse,alsa,null");
-        setOption("vo", "libmpv");
-    }
+    setEngineOptions(api, mpv, options_.nullOutputs);
     if (api.mpv_initialize(mpv) < 0) {
         api.mpv_terminate_destroy(mpv);
         engineError_ = "mpv_initialize failed";
         return;
     }
 
-    synths_ = std::make_unique<SynthPool>(findSoundFont(), lib_->synth ? &*lib_->synth : nullptr);
-    midi_ = std::make_unique<Midi>(*synths_);
-    api.mpv_stream_cb_add_ro(mpv, midiProtocol, midi_.get(), &Midi::open);
+    midi_ = std::make_unique<MidiGate>(api, mpv, lib_->synth ? &*lib_->synth : nullptr);
     api.mpv_request_log_messages(mpv, "no");
     api.mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
     mpv_ = mpv;
@@ -377,10 +262,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
     openedPath_.clear();
     if (!engine)
         return;
-    {
-        const std::lock_guard lock(midi_->mutex);
-        midi_->armedUri.clear();
-    }
+    midi_->disarm();
 
     if (widget_)
         widget_->video()->setPictureShown(false);
@@ -390,12 +272,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
         lib_->mpv.mpv_command(mpv_, cmd);
         return;
     }
-    std::string target = local->path;
-    if (local->midi) {
-        target = std::string(midiProtocol) + "://" + target;
-        const std::lock_guard lock(midi_->mutex);
-        midi_->armedUri = target;
-    }
+    const std::string target = midi_->route(*local);
 
     paused_ = false;
     int no = 0;

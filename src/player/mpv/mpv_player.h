@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -19,8 +18,8 @@ struct mpv_event;
 
 namespace player::mpv {
 
+class MidiGate;
 class PlayerWidget;
-class SynthPool;
 
 struct Options {
     // ao=null and vo=null with short audio buffers, so that tests and benchmarks run without a
@@ -77,8 +76,6 @@ protected:
     void placementChanged() override;
 
 private:
-    struct Midi;
-
     // The loader thread's work: the libraries, the handle with its options, the MIDI gate.
     void loadEngine();
     // Waits for the loader once and finishes on this thread; false when there is no engine.
@@ -105,8 +102,7 @@ private:
     std::unique_ptr<QObject> notifier_;
     std::atomic<bool> news_{false};
     QPointer<PlayerWidget> widget_;
-    std::unique_ptr<SynthPool> synths_;
-    std::unique_ptr<Midi> midi_;
+    std::unique_ptr<MidiGate> midi_;
 
     std::string fileName_;
     std::string openedPath_; // absolute path of the last open that succeeded, for play after stop

@@ -1,0 +1,87 @@
+#include "player/mpv/mpv_options.h"
+
+#include <string>
+
+#include "player/mpv/engine_library.h"
+
+namespace player::mpv {
+
+namespace {
+
+// The container formats libavformat may open. Playlists, stream manifests, edit and concat lists,
+// image sequences and anything that fetches other files by itself are left out, so a file with
+// such content opens nothing else.
+constexpr const char* formatWhitelist =
+    "wav,w64,mp3,mp2,aac,ac3,eac3,dts,flac,ogg,opus,aiff,au,caf,ape,wv,tta,amr,voc,mpc,mpc8,"
+    "avi,mpeg,mpegts,mpegvideo,m4v,h264,hevc,mov,matroska,asf,flv,rm,nut,dv,mxf,3gp";
+
+void setLavfOptions(const MpvApi& api, mpv_handle* mpv, const char* option, bool withFormats) {
+    char protocolKey[] = "protocol_whitelist";
+    char protocolValue[] = "file";
+    char formatKey[] = "format_whitelist";
+    std::string formats = formatWhitelist;
+    mpv_node values[2];
+    char* keys[2] = {protocolKey, formatKey};
+    values[0].format = MPV_FORMAT_STRING;
+    values[0].u.string = protocolValue;
+    values[1].format = MPV_FORMAT_STRING;
+    values[1].u.string = formats.data();
+    mpv_node_list list{withFormats ? 2 : 1, values, keys};
+    mpv_node node;
+    node.format = MPV_FORMAT_NODE_MAP;
+    node.u.list = &list;
+    api.mpv_set_option(mpv, option, MPV_FORMAT_NODE, &node);
+}
+
+} // namespace
+
+void setEngineOptions(const MpvApi& api, mpv_handle* mpv, bool nullOutputs) {
+    const auto setOption = [&](const char* name, const char* value) {
+        api.mpv_set_option_string(mpv, name, value);
+    };
+    setOption("config", "no");
+    setOption("load-scripts", "no");
+    setOption("ytdl", "no");
+    setOption("osc", "no");
+    setOption("load-stats-overlay", "no");
+    setOption("load-osd-console", "no");
+    setOption("load-auto-profiles", "no");
+    setOption("input-default-bindings", "no");
+    setOption("input-vo-keyboard", "no");
+    setOption("input-media-keys", "no");
+    setOption("terminal", "no");
+    setOption("idle", "yes");
+    // A file that reaches its end stays open and its output plays out what it holds, as between
+    // two entries of mpv's own list: the next put opens its file while that sound drains, instead
+    // of after mpv has drained it on the way to idle. The end is read from eof-reached.
+    setOption("keep-open", "yes");
+    setOption("keep-open-pause", "no");
+    setOption("resume-playback", "no");
+    setOption("save-position-on-quit", "no");
+    setOption("access-references", "no");
+    setOption("ordered-chapters", "no");
+    setOption("sub-auto", "no");
+    setOption("audio-file-auto", "no");
+    setOption("cover-art-auto", "no");
+    setOption("autoload-files", "no");
+    setOption("audio-display", "no");
+    setOption("sid", "no");
+    setOption("osd-level", "0");
+    setOption("hwdec", "no");
+    setOption("vd-lavc-threads", "2");
+    setOption("demuxer", "lavf");
+    setLavfOptions(api, mpv, "demuxer-lavf-o", true);
+    setLavfOptions(api, mpv, "stream-lavf-o", false);
+    if (nullOutputs) {
+        setOption("ao", "null");
+        setOption("vo", "null");
+        setOption("ao-null-buffer", "0.05");
+        setOption("audio-buffer", "0.05");
+    } else {
+        // Without a sound device the null output plays on, so tracks still end on time.
+        setOption("ao", "pipewire,pulse,alsa,null");
+        setOption("vo", "libmpv");
+    }
+}
+
+} // namespace player::mpv

@@ -1,0 +1,15 @@
+#pragma once
+
+struct mpv_handle;
+
+namespace player::mpv {
+
+struct MpvApi;
+
+// Sets the options a new handle needs before mpv_initialize: the lock-down (no configuration,
+// scripts, ytdl, auto-loaded files or resumed positions, libavformat limited to local files and
+// a list of plain media containers), a track held open at its end, and the outputs. With
+// 'nullOutputs' audio and video go nowhere, with buffers short enough that tracks end on time.
+void setEngineOptions(const MpvApi& api, mpv_handle* mpv, bool nullOutputs);
+
+} // namespace player::mpv
