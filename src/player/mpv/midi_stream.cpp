@@ -1,13 +1,13 @@
 #include "player/mpv/midi_stream.h"
 
 #include "player/mpv/engine_library.h"
+#include "player/smf_parser.h"
 #include "toolkit/qt/regular_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <map>
 
 namespace player::mpv {
 
@@ -16,10 +16,6 @@ namespace {
 // The stream ends this long after the last event, so that the release of the last notes is heard.
 constexpr double tailSeconds = 0.3;
 constexpr int64_t blockFrames = 4096;
-
-uint32_t be32(const unsigned char* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
 
 void putLe(std::vector<char>& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i)
@@ -56,106 +52,6 @@ void freeSynth(const SynthApi& fl, _fluid_synth_t* s) {
 }
 
 } // namespace
-
-std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& b) {
-    if (b.size() < 14 || std::memcmp(b.data(), "MThd", 4) != 0 || be32(&b[4]) < 6)
-        return std::nullopt;
-    const size_t headerEnd = 8 + size_t(be32(&b[4]));
-    const int tracks = b[10] << 8 | b[11];
-    const int division = b[12] << 8 | b[13];
-    if (headerEnd > b.size() || tracks == 0 || division == 0)
-        return std::nullopt;
-
-    std::map<uint64_t, uint32_t> tempos; // tick -> microseconds per quarter note
-    uint64_t lastTick = 0;
-    size_t p = headerEnd;
-    for (int t = 0; t < tracks; ++t) {
-        if (p + 8 > b.size() || std::memcmp(&b[p], "MTrk", 4) != 0)
-            return std::nullopt;
-        const size_t len = be32(&b[p + 4]);
-        p += 8;
-        if (len > b.size() - p)
-            return std::nullopt;
-        const size_t end = p + len;
-        uint64_t tick = 0;
-        int running = 0;
-        const auto vlq = [&](uint64_t& v) {
-            v = 0;
-            for (int i = 0; i < 4; ++i) {
-                if (p >= end)
-                    return false;
-                const unsigned char c = b[p++];
-                v = v << 7 | (c & 0x7f);
-                if (!(c & 0x80))
-                    return true;
-            }
-            return false;
-        };
-        while (p < end) {
-            uint64_t delta = 0;
-            if (!vlq(delta))
-                return std::nullopt;
-            tick += delta;
-            if (p >= end)
-                return std::nullopt;
-            int status = b[p];
-            if (status & 0x80) {
-                ++p;
-            } else {
-                if (!running)
-                    return std::nullopt;
-                status = running;
-            }
-            if (status == 0xff) {
-                if (p >= end)
-                    return std::nullopt;
-                const int type = b[p++];
-                uint64_t n = 0;
-                if (!vlq(n) || n > end - p)
-                    return std::nullopt;
-                if (type == 0x51 && n == 3)
-                    tempos[tick] = uint32_t(b[p]) << 16 | uint32_t(b[p + 1]) << 8 | b[p + 2];
-                p += n;
-                running = 0;
-            } else if (status == 0xf0 || status == 0xf7) {
-                uint64_t n = 0;
-                if (!vlq(n) || n > end - p)
-                    return std::nullopt;
-                p += n;
-                running = 0;
-            } else if (status >= 0x80 && status < 0xf0) {
-                const size_t n = (status & 0xf0) == 0xc0 || (status & 0xf0) == 0xd0 ? 1 : 2;
-                if (n > end - p)
-                    return std::nullopt;
-                p += n;
-                running = status;
-            } else {
-                return std::nullopt;
-            }
-        }
-        lastTick = std::max(lastTick, tick);
-        p = end;
-    }
-
-    if (division & 0x8000) {
-        const int fps = -static_cast<signed char>(division >> 8);
-        const int perFrame = division & 0xff;
-        if (fps <= 0 || perFrame == 0)
-            return std::nullopt;
-        return double(lastTick) / (fps * perFrame);
-    }
-    double seconds = 0;
-    uint64_t at = 0;
-    uint32_t tempo = 500000;
-    for (const auto& [tick, us] : tempos) {
-        if (tick >= lastTick)
-            break;
-        seconds += double(tick - at) * tempo / 1e6 / division;
-        at = tick;
-        tempo = us;
-    }
-    return seconds + double(lastTick - at) * tempo / 1e6 / division;
-}
 
 std::string findSoundFont(const std::filesystem::path& root) {
     for (const char* p :

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,10 +14,6 @@ struct _fluid_synth_t;
 namespace player::mpv {
 
 struct SynthApi;
-
-// Length in seconds of a standard MIDI file, from its tempo map up to the last event of its
-// longest track; nullopt when the bytes are not a well-formed MIDI file.
-std::optional<double> midiDurationSeconds(const std::vector<unsigned char>& bytes);
 
 // The General MIDI sound font to load; empty when there is none. The system's chosen default comes
 // first (Debian's default-GM.sf2, which every General MIDI font package offers and the

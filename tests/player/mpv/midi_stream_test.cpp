@@ -3,119 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "player/mpv/engine_support.h"
 #include "player/mpv/midi_stream.h"
 
 namespace player::mpv {
 namespace {
-
-using Bytes = std::vector<unsigned char>;
-
-Bytes header(int format, int tracks, int division) {
-    return {'M',
-            'T',
-            'h',
-            'd',
-            0,
-            0,
-            0,
-            6,
-            0,
-            static_cast<unsigned char>(format),
-            0,
-            static_cast<unsigned char>(tracks),
-            static_cast<unsigned char>(division >> 8),
-            static_cast<unsigned char>(division & 0xff)};
-}
-
-Bytes track(const Bytes& events) {
-    const unsigned char head[] = {'M',
-                                  'T',
-                                  'r',
-                                  'k',
-                                  0,
-                                  0,
-                                  static_cast<unsigned char>(events.size() >> 8),
-                                  static_cast<unsigned char>(events.size() & 0xff)};
-    Bytes t(sizeof head + events.size());
-    std::copy(std::begin(head), std::end(head), t.begin());
-    std::copy(events.begin(), events.end(), t.begin() + sizeof head);
-    return t;
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-const Bytes endOfTrack = {0x00, 0xff, 0x2f, 0x00};
-const Bytes tempo60 = {0x00, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40}; // 1 000 000 us a beat
-// A note lasting 480 ticks (0x83 0x60), then its release.
-const Bytes note = {0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0};
-
-TEST(MidiDuration, FollowsTheTempoMapToTheLastEvent) {
-    struct Case {
-        const char* name;
-        Bytes bytes;
-        double seconds;
-    };
-    const Case cases[] = {
-        {"default tempo, one beat", header(0, 1, 480) + track(note + endOfTrack), 0.5},
-        {"tempo set before the notes", header(0, 1, 480) + track(tempo60 + note + endOfTrack), 1.0},
-        {"tempo change after a beat",
-         header(0, 1, 480) +
-             track(note + Bytes{0x00, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40} + note + endOfTrack),
-         1.5},
-        {"tempo track and a longer note track",
-         header(1, 2, 480) + track(tempo60 + endOfTrack) + track(note + note + endOfTrack), 2.0},
-        {"running status",
-         header(0, 1, 480) +
-             track(Bytes{0x00, 0x90, 60, 100, 0x83, 0x60, 62, 100, 0x83, 0x60, 60, 0, 0x00, 62, 0} +
-                   endOfTrack),
-         1.0},
-        {"sysex and program change",
-         header(0, 1, 480) +
-             track(Bytes{0x00, 0xf0, 0x03, 0x7e, 0x7f, 0xf7, 0x00, 0xc0, 0x05} + note + endOfTrack),
-         0.5},
-        {"SMPTE timing: 25 frames of 40 ticks", header(0, 1, 0xe728) + track(note + endOfTrack),
-         0.48},
-    };
-    for (const Case& c : cases) {
-        const auto d = midiDurationSeconds(c.bytes);
-        ASSERT_TRUE(d.has_value()) << c.name;
-        EXPECT_NEAR(*d, c.seconds, 1e-9) << c.name;
-    }
-
-    std::ifstream in(testing::media("tune.mid"), std::ios::binary);
-    const Bytes tune((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NEAR(midiDurationSeconds(tune).value_or(-1), 1.0, 1e-9);
-}
-
-TEST(MidiDuration, RejectsWhatIsNotAWellFormedMidiFile) {
-    Bytes truncated = header(0, 1, 480) + track(note + endOfTrack);
-    truncated.resize(truncated.size() - 3);
-    struct Case {
-        const char* name;
-        Bytes bytes;
-    };
-    const Case cases[] = {
-        {"empty", {}},
-        {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!'}},
-        {"header only, a track promised", header(0, 1, 480)},
-        {"no tracks", header(0, 0, 480)},
-        {"division zero", header(0, 1, 0) + track(note + endOfTrack)},
-        {"track cut short", truncated},
-        {"running status with nothing to run", header(0, 1, 480) + track({0x00, 60, 100})},
-        {"endless length", header(0, 1, 480) + track({0xff, 0xff, 0xff, 0xff, 0x7f, 0x90, 1, 1})},
-        {"meta length past the end", header(0, 1, 480) + track({0x00, 0xff, 0x01, 0x40, 'a'})},
-        {"wrong chunk", header(0, 1, 480) + Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}},
-    };
-    for (const Case& c : cases)
-        EXPECT_FALSE(midiDurationSeconds(c.bytes).has_value()) << c.name;
-}
 
 TEST(MidiWavStream, RendersTheWholeFileAndSeeksBack) {
     SynthPool pool(findSoundFont(), testing::synthApi());
