@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+#include "player/media_player.h"
+
+namespace player::mpv {
+
+// What the widget asks of the engine: its own buttons, menu and seek bar act through these.
+struct PlayerHooks {
+    std::function<PlayState()> playState;
+    std::function<void()> play;
+    std::function<void()> pause;
+    std::function<void()> stop;
+    std::function<void(DisplaySize)> pickDisplaySize; // from the menu, Esc or a double-click
+    std::function<DisplaySize()> displaySize;
+    std::function<double()> position;   // seconds, or a negative value
+    std::function<double()> duration;   // seconds, or a negative value
+    std::function<void(double)> seek;   // seconds
+    std::function<void(int)> setVolume; // 0..100
+    std::function<void(bool)> setMute;
+};
+
+} // namespace player::mpv
