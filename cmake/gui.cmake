@@ -105,6 +105,8 @@ file(GLOB PELUMO_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp src/app/*.h)
 if(PELUMO_APP_SOURCES)
     add_executable(pelumo ${PELUMO_APP_SOURCES})
     target_link_libraries(pelumo PRIVATE pelumo_qt)
+    # What --version prints.
+    target_compile_definitions(pelumo PRIVATE PELUMO_VERSION="${PROJECT_VERSION}")
     if(TARGET pelumo_mpv)
         target_link_libraries(pelumo PRIVATE pelumo_mpv)
         target_compile_definitions(pelumo PRIVATE PELUMO_HAVE_MPV)

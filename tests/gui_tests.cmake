@@ -5,7 +5,9 @@ if(PELUMO_QT_TESTS)
     find_package(Qt6 REQUIRED COMPONENTS Test)
     add_executable(qt_tests ${PELUMO_QT_TESTS}
         ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/qt/qt_test_main.cpp
-        ${CMAKE_SOURCE_DIR}/src/app/main_window_binding.cpp)
+        ${CMAKE_SOURCE_DIR}/src/app/main_window_binding.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/app/command_arguments_test.cpp
+        ${CMAKE_SOURCE_DIR}/src/app/command_arguments.cpp)
     target_link_libraries(qt_tests PRIVATE pelumo_qt pelumo_test_support Qt6::Test GTest::gtest)
     gtest_discover_tests(qt_tests DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS qt ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

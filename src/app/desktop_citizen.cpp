@@ -2,10 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
-#include <QUrl>
 
 #include "app/mpris.h"
 #include "app/screensaver.h"
@@ -111,23 +109,6 @@ void DesktopCitizen::poll() {
         screensaverHeld(state, file, m_.mainForm.windowState(), m_.mainForm.visible()));
 }
 
-QStringList DesktopCitizen::filesFromArguments(const QStringList& args) {
-    QStringList files;
-    for (const QString& arg : args) {
-        if (arg.isEmpty())
-            continue;
-        QString path = arg;
-        if (arg.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) {
-            const QUrl url(arg);
-            if (!url.isLocalFile())
-                continue;
-            path = url.toLocalFile();
-        }
-        files.append(QFileInfo(path).absoluteFilePath());
-    }
-    return files;
-}
-
 std::vector<std::string> DesktopCitizen::toPaths(const QStringList& files) {
     std::vector<std::string> paths;
     paths.reserve(files.size());
@@ -136,7 +117,11 @@ std::vector<std::string> DesktopCitizen::toPaths(const QStringList& files) {
     return paths;
 }
 
-bool DesktopCitizen::forwardToRunning(const QStringList& files) {
+bool DesktopCitizen::forwardToRunning(const std::vector<std::string>& paths) {
+    QStringList files;
+    files.reserve(static_cast<qsizetype>(paths.size()));
+    for (const std::string& p : paths)
+        files.append(QString::fromStdString(p));
     return toolkit::qt::forwardFiles(toolkit::qt::defaultForwardingSocketPath(), files,
                                      kForwardTimeoutMs) == toolkit::qt::ForwardResult::Delivered;
 }

@@ -47,13 +47,10 @@ public:
     // application object exists.
     static void keepBusFromLaunching(bool sessionBus);
 
-    // The files among the program's arguments (without the program's own name), made absolute
-    // against the current folder; file: URLs become their paths.
-    static QStringList filesFromArguments(const QStringList& args);
     static std::vector<std::string> toPaths(const QStringList& files);
-    // For a second start: hands the files to the running instance. False when they could not be
-    // handed over.
-    static bool forwardToRunning(const QStringList& files);
+    // For a second start: hands the files (absolute paths, as the command line resolved them)
+    // to the running instance. False when they could not be handed over.
+    static bool forwardToRunning(const std::vector<std::string>& paths);
 
     // Closes the window as its close box does, and brings it to the front; the binding supplies
     // both (without them the form's own close runs, and nothing is brought to the front).

@@ -4,13 +4,17 @@
 #include <QTranslator>
 #include <QWidget>
 #include <clocale>
+#include <cstdio>
 #include <limits>
 #include <memory>
+#include <string>
 #include <thread>
 
+#include "app/command_arguments.h"
 #include "app/desktop_citizen.h"
 #include "app/main_window_binding.h"
 #include "playlist/open_with.h"
+#include "shell/command_line.h"
 #include "shell/startup.h"
 #include "toolkit/error_box.h"
 #include "toolkit/qt/qt_clock.h"
@@ -31,9 +35,28 @@
 #endif
 
 int main(int argc, char** argv) {
+    // The command line first: --help, --version and an unknown option end the start here,
+    // before a display is opened, the lock is taken or a file is looked at. Arguments that are
+    // refused (a URL) are reported and the others still count.
+    const shell::CommandLine command = app::readCommandArguments(argc, argv, PELUMO_VERSION);
+    for (const std::string& line : command.complaints)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    if (command.action != shell::CommandAction::Run) {
+        std::fputs(command.output.c_str(), stdout);
+        // "pelumo --help >/dev/full" must not look as if it had worked.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fputs("pelumo: cannot write to standard output\n", stderr);
+            return 1;
+        }
+        return command.exitStatus;
+    }
+
     const bool sessionBus = app::DesktopCitizen::sessionBusPresent();
     app::DesktopCitizen::keepBusFromLaunching(sessionBus);
-    QApplication app(argc, argv);
+    // The command line is the program's own: Qt's options (-platform, -style...) are not taken
+    // from it, and a file named like one is a file. Qt sees the program's name only.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     // The list of the machine's fonts is read while the window is being built (Qt's font
     // database may be used from any thread); the first text measured would read it otherwise.
     // Where no font can show Japanese, one line on stderr says what to install. Joined before
@@ -57,12 +80,10 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(desktop.pictureIcon(toolkit::Picture::Disc));
     toolkit::qt::InstanceLock lock("pelumo");
     const bool locked = lock.tryLock();
-    // Files given on the command line ("Open with"); a second start hands them to the running
-    // instance and ends.
-    const QStringList openFiles =
-        app::DesktopCitizen::filesFromArguments(QApplication::arguments().mid(1));
-    if (!locked && !openFiles.isEmpty())
-        return app::DesktopCitizen::forwardToRunning(openFiles) ? 0 : 1;
+    // Files given on the command line ("Open with"), resolved above; a second start hands them
+    // to the running instance and ends.
+    if (!locked && !command.paths.empty())
+        return app::DesktopCitizen::forwardToRunning(command.paths) ? 0 : 1;
     desktop.previousInstanceCheck = [locked] { return !locked; };
     toolkit::qt::QtFileSystem files;
     toolkit::qt::QtRandom random;
@@ -136,7 +157,7 @@ int main(int argc, char** argv) {
                                    w->raise();
                                    w->activateWindow();
                                });
-        playlist::openWith(*m, app::DesktopCitizen::toPaths(openFiles));
+        playlist::openWith(*m, command.paths);
         if (!m->ended && !desktop.ended())
             code = QApplication::exec();
     }
