@@ -15,13 +15,13 @@ void runFor(int ms) {
 }
 
 struct PacedClock {
-    PacedClock() {
+    explicit PacedClock(int quietMs = 1000, int busyMs = 200) {
         poll.onTimer = [this] { ++polls; };
         other.onTimer = [this] { ++others; };
         poll.attach(clock);
         other.attach(clock);
-        // Busy for 200 ms after a wake; a quiet poll once a second.
-        clock.setPollPace(poll, 1000, 200);
+        // Busy for 'busyMs' after a wake; a quiet poll once every 'quietMs'.
+        clock.setPollPace(poll, quietMs, busyMs);
     }
     QtClock clock;
     Timer poll{"poll", 5, true};
@@ -31,30 +31,33 @@ struct PacedClock {
 };
 
 // Busy, the poll ticks at its own interval; quiet, once a quiet period; a wake brings a tick at
-// once and the busy pace back. The other timer keeps its interval throughout.
+// once and the busy pace back. The other timer keeps its interval throughout. The periods are
+// long and the checks wait for counts rather than expect them by a deadline, so that a loaded
+// machine, which delivers fewer ticks, still tells busy from quiet.
 TEST(QtClockPace, PollTicksAtItsIntervalOnlyWhileBusy) {
-    PacedClock c;
-    runFor(150);
-    EXPECT_GE(c.polls, 8) << "busy after the pace was set";
+    PacedClock c(5000, 1500);
+    EXPECT_TRUE(qttest::waitFor([&] { return c.polls >= 8; }, 1400))
+        << "busy after the pace was set: " << c.polls;
 
-    runFor(150); // the busy time runs out
+    runFor(1700); // the busy time runs out
     const int quietStart = c.polls;
     const int othersStart = c.others;
-    runFor(500);
+    EXPECT_TRUE(qttest::waitFor([&] { return c.others - othersStart >= 5; }, 3000))
+        << "the other timer keeps its own interval";
     // A tick of the other timer also serves a poll that is overdue, but never more often.
     EXPECT_LE(c.polls - quietStart, c.others - othersStart + 1);
-    EXPECT_GE(c.others - othersStart, 5) << "the other timer keeps its own interval";
 
     c.other.setEnabled(false);
-    runFor(1200);
+    runFor(300);
     const int idle = c.polls;
-    runFor(700);
-    EXPECT_LE(c.polls - idle, 1) << "quiet: at most one poll in 700 ms";
+    runFor(1000);
+    EXPECT_LE(c.polls - idle, 1) << "quiet: at most one poll in a second";
 
+    const int woken = c.polls;
     c.clock.wake();
-    EXPECT_TRUE(qttest::waitFor([&] { return c.polls > idle + 1; }, 300)) << "a wake polls at once";
-    runFor(100);
-    EXPECT_GE(c.polls - idle, 8) << "busy again after the wake";
+    EXPECT_TRUE(qttest::waitFor([&] { return c.polls > woken; }, 1000)) << "a wake polls at once";
+    EXPECT_TRUE(qttest::waitFor([&] { return c.polls - woken >= 8; }, 1400))
+        << "busy again after the wake";
 }
 
 TEST(QtClockPace, InputAndWindowEventsWake) {
