@@ -21,7 +21,10 @@ namespace {
 using toolkit::qt::QtForm;
 
 // The real main window record on the Qt desktop, the fake player and files in memory; start-up
-// is not run, the window is shown by hand.
+// is not run, the window is shown by hand. The poll loop is held off: its tick serves the advance
+// requests these tests count (with random play on and an empty list it takes a request back to
+// the row it picked, 0), and whether a tick comes between a click and the check would depend on
+// how long the test took to get there.
 struct BindingFixture : ::testing::Test {
     toolkit::qt::QtClock clock;
     toolkit::qt::QtDesktop desktop{clock};
@@ -34,6 +37,7 @@ struct BindingFixture : ::testing::Test {
     app::MainWindowBinding binding{m, desktop, nullptr};
 
     void SetUp() override {
+        m.pollTimer.setEnabled(false);
         m.mainForm.move(1500, 1500);
         m.mainForm.show();
         qttest::settle();
