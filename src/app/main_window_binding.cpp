@@ -42,6 +42,7 @@ void MainWindowBinding::bindAboutBox(window::AboutBox& box) {
     options.fixedSize = true;
     options.closeButton = false;
     options.toolWindow = true;
+    options.owner = form_->window();
     aboutBox_ = std::make_unique<QtForm>(box.form, desktop_, options);
     aboutBox_->addPicture(box.icon);
     aboutBox_->addLabel(box.title);

@@ -1,7 +1,11 @@
 """The about box opens from the main menu, Enter and Esc close it, and the main window takes
-commands again afterwards."""
+commands again afterwards. While it is open the main window takes no input: a click on a title
+row starts nothing and a Shift+click removes nothing. The box belongs to the main window
+(transient for it, so out of the task bar and iconified with it) and its frame offers no
+minimize or maximize."""
 
 import os
+import re
 import sys
 import time
 
@@ -10,20 +14,130 @@ sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
 import pelumo_screen as ps  # noqa: E402
 
 CAPTION = "ﾊﾞｰｼﾞｮﾝ情報"
+# _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+MWM_HINTS_FUNCTIONS = 1
+MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 1, 8, 16
+
+
+def open_box(s, w):
+    s.key("alt+a", window=w)
+    box = s.wait_window(f"^{CAPTION}$", timeout=5)
+    time.sleep(0.3)
+    return box
+
+
+def close_box(s, box, key):
+    s.key(key, window=box)
+    s.wait_until(lambda: not s.search(f"^{CAPTION}$"), 5, f"{key} in the about box to close it")
+
+
+def closes_with_keys(s, w):
+    for key in ("Return", "Escape"):
+        box = open_box(s, w)
+        s.screenshot(f"about-open-{key}")
+        close_box(s, box, key)
+    s.screenshot("about-closed")
+
+
+def list_rows(s, w):
+    """The screen x of a column through the title list and the y of the middle of each of its
+    first rows, found from the selected (highlighted) first row: the list's background is white,
+    the selection is blue."""
+    g = s.geometry(w)
+    rgb = s.pixels("list-row", g["x"], g["y"] + g["height"] * 3 // 4, g["width"], 1)
+    white = [min(rgb[i:i + 3]) >= 245 for i in range(0, len(rgb) - 2, 3)]
+    # The right-most long run of white is the list.
+    x = max(i for i in range(len(white) - 30) if all(white[i:i + 30])) - 15
+    col = s.pixels("list-column", g["x"] + x, g["y"], 1, g["height"])
+    blue = [col[i + 2] > col[i] + 40 for i in range(0, len(col) - 2, 3)]
+    s.expect(any(blue), "the first row selected (highlighted) in the list", "no highlight")
+    top = blue.index(True)
+    bottom = top + blue[top:].index(False)
+    height = bottom - top
+    return g["x"] + x, [g["y"] + top + height * k + height // 2 for k in range(3)]
+
+
+def shift_click(s, x, y):
+    s.xcmd("xdotool", "keydown", "shift", check=True)
+    try:
+        s.click(x, y)
+    finally:
+        s.xcmd("xdotool", "keyup", "shift", check=True)
+
+
+def motif_functions(s, box):
+    """The functions the box asks its frame for, as (flags, functions), or None without hints."""
+    out = s.xcmd("xprop", "-id", str(box), "_MOTIF_WM_HINTS")
+    m = re.search(r"=\s*(0x[0-9a-f]+|\d+),\s*(0x[0-9a-f]+|\d+)", out)
+    return (int(m.group(1), 0), int(m.group(2), 0)) if m else None
+
+
+def offers(functions, bit):
+    flags, f = functions
+    if not flags & MWM_HINTS_FUNCTIONS:
+        return True
+    # With MWM_FUNC_ALL the listed functions are the ones taken away.
+    return bool(f & bit) != bool(f & MWM_FUNC_ALL)
+
+
+def modal_to_main_window(s, tracks):
+    paths = [ps.silent_wav(os.path.join(s.root, t), 120) for t in tracks]
+    plist = ps.m3u(paths)
+    app = s.start_program(files={"set.ini": ps.RANDOM_OFF, "Plist.m3u": plist})
+    w = s.wait_main_window()
+    playing = lambda t: s.window_name(w) == f"{t} : Pelumo"  # noqa: E731
+    s.wait_until(lambda: playing(tracks[0]), 15, f"{tracks[0]} to start by itself")
+    time.sleep(0.5)
+    x, rows = list_rows(s, w)
+    # The clicks reach the list while no box is open.
+    s.click(x, rows[1])
+    s.wait_until(lambda: playing(tracks[1]), 5, f"a click on row 2 to start {tracks[1]}")
+
+    box = open_box(s, w)
+    s.click(x, rows[2])
+    time.sleep(1.5)
+    s.expect_eq(s.window_name(w), f"{tracks[1]} : Pelumo",
+                "the caption after a click on row 3 with the about box open")
+    shift_click(s, x, rows[2])
+    time.sleep(1.5)
+    s.screenshot("about-open-after-clicks")
+    s.expect(s.search(f"^{CAPTION}$") == [box], "the about box still open after the clicks",
+             f"windows named {CAPTION}: {s.search(f'^{CAPTION}$')}")
+
+    transient = s.xcmd("xprop", "-id", str(box), "WM_TRANSIENT_FOR")
+    m = re.search(r"window id # (0x[0-9a-f]+)", transient)
+    s.expect(m is not None and int(m.group(1), 16) == w,
+             f"the about box transient for the main window {w:#x}", transient.strip())
+    functions = motif_functions(s, box)
+    s.expect(functions is not None, "_MOTIF_WM_HINTS on the about box", "none")
+    s.expect(not offers(functions, MWM_FUNC_MINIMIZE) and not offers(functions, MWM_FUNC_MAXIMIZE),
+             "no minimize and no maximize among the box's window functions",
+             f"flags, functions = {functions[0]:#x}, {functions[1]:#x}")
+
+    # A window manager that still offers to iconify the box (openbox keeps the button whatever
+    # the hints say) iconifies its owner with it, and both come back together.
+    s.minimize(box)
+    s.wait_until(lambda: not s.viewable(w) and not s.viewable(box), 5,
+                 "the main window iconified with the about box")
+    s.activate(w)
+    s.wait_until(lambda: s.viewable(w) and s.viewable(box), 5,
+                 "the about box back with the main window")
+    close_box(s, box, "Escape")
+    # The main window takes input again: Ctrl+S writes the list with every row, and a click
+    # starts the third track.
+    s.key("ctrl+s", window=w)
+    time.sleep(1.0)
+    s.expect_eq(app.read("Plist.m3u"), plist, "Plist.m3u saved after the box closed")
+    s.click(x, rows[2])
+    s.wait_until(lambda: playing(tracks[2]), 5,
+                 f"a click on row 3 to start {tracks[2]} once the box is closed")
+    return app, w
 
 
 def test(s):
-    app = s.start_program()
-    w = s.wait_main_window()
-    for key in ("Return", "Escape"):
-        s.key("alt+a", window=w)
-        box = s.wait_window(f"^{CAPTION}$", timeout=5)
-        time.sleep(0.3)
-        s.screenshot(f"about-open-{key}")
-        s.key(key, window=box)
-        s.wait_until(lambda: not s.search(f"^{CAPTION}$"), 5,
-                     f"{key} in the about box to close it")
-    s.screenshot("about-closed")
+    ps.need("import", "convert")
+    app, w = modal_to_main_window(s, ["one.wav", "two.wav", "three.wav"])
+    closes_with_keys(s, w)
     s.close_and_expect_end(app, w)
 
 

@@ -32,6 +32,11 @@ QtForm::QtForm(Form& form, QtDesktop& desktop, Options options, QWidget* client)
     if (!options.fixedSize)
         flags |= Qt::WindowMinMaxButtonsHint;
     window_->setWindowFlags(flags);
+    // Disabling the owner alone would not do: the event filters of its children (the list's)
+    // see the mouse before a disabled widget drops it. A window-modal window's owner gets no
+    // input events at all.
+    if (options.owner)
+        window_->setWindowModality(Qt::WindowModal);
     // Without this the menu bar's and the children's minimum sizes would overrule the model's size.
     window_->setMinimumSize(1, 1);
 
@@ -51,6 +56,8 @@ QtForm::QtForm(Form& form, QtDesktop& desktop, Options options, QWidget* client)
     window_->setWindowState(qtState(WindowState(form.windowState())));
     // The native window is made at the model's geometry.
     startSync();
+    if (options.owner && window_->windowHandle())
+        window_->windowHandle()->setTransientParent(options.owner->window()->windowHandle());
 
     // Key presses reach the window first, before the widget with the focus, and only while it is
     // the active window.

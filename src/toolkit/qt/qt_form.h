@@ -40,6 +40,10 @@ public:
         bool fixedSize = false;  // a dialog frame the user cannot size
         bool closeButton = true; // a close box in the title bar
         bool toolWindow = false; // not in the task bar
+        // The window this one belongs to (null: none): the window manager keeps this one with it
+        // (above it, iconified with it, out of the task bar), and the owner takes no input, from
+        // the keyboard or the mouse, while this one is shown.
+        QWidget* owner = nullptr;
     };
 
     // 'client': a widget made beforehand to become the client area (one that a player widget

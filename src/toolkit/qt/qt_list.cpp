@@ -227,9 +227,13 @@ bool ListBinding::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != view_->viewport() || !alive_)
         return QObject::eventFilter(watched, event);
+    // A filter sees the mouse and the drops before a disabled widget drops them: a list in a
+    // disabled window (the main window while the about box is open) takes none of them.
+    const bool disabled = !view_->isEnabled();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        press(static_cast<QMouseEvent*>(event));
+        if (!disabled)
+            press(static_cast<QMouseEvent*>(event));
         return true;
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
@@ -240,7 +244,10 @@ bool ListBinding::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove:
     case QEvent::DragLeave:
     case QEvent::Drop:
-        drag(event);
+        if (disabled)
+            event->ignore();
+        else
+            drag(event);
         return true;
     default:
         return QObject::eventFilter(watched, event);

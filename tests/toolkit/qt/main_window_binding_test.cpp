@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "player/fake/fake_player.h"
@@ -71,6 +72,26 @@ TEST_F(BindingFixture, AboutBoxOpensOnTopAtTheCornerAndEscClosesIt) {
     EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(box->pos(), main()->pos());
     EXPECT_FALSE(main()->isEnabled());
+    // The box belongs to the main window, which takes no input while it is shown.
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+    ASSERT_TRUE(box->windowHandle());
+    EXPECT_EQ(box->windowHandle()->transientParent(), main()->windowHandle());
+    // Neither a click nor a Shift+click on a row reaches the list, even when it comes past the
+    // window's modality (as it does here, straight to the widget).
+    // The files exist, so that a start that got through would play rather than open a box.
+    for (const char* t : {"a.wav", "b.wav"}) {
+        files.files[t] = "";
+        m.titleList.addItem(t);
+        m.pathList.addItem(t);
+    }
+    qttest::settle();
+    auto* list = static_cast<QListView*>(binding.form().widget(m.titleList));
+    const QPoint row = list->visualRect(list->model()->index(1, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, row);
+    EXPECT_EQ(m.titleList.listIndex(), -1);
+    EXPECT_EQ(m.titleList.listCount(), 2);
+    EXPECT_TRUE(player.fileName().empty());
     // Closing the main window while the box is open does nothing.
     main()->close();
     EXPECT_FALSE(m.ended);
