@@ -2,11 +2,11 @@
 # Sourced by run.sh and test.sh.
 PELUMO_PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-format
-    qt6-base-dev libgl-dev libxcb1-dev
+    qt6-base-dev qt6-wayland libgl-dev libxcb1-dev
     libmpv-dev libfluidsynth-dev timgm6mb-soundfont
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk
-    python3 xvfb xauth xdotool x11-utils openbox trayer imagemagick strace ffmpeg
+    python3 xvfb xauth xdotool x11-utils openbox trayer weston imagemagick strace ffmpeg
     dbus-daemon dbus-bin python3-dbus python3-gi desktop-file-utils
     dpkg-dev appstream fontconfig
 )

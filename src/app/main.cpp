@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -34,6 +35,23 @@
 #include "player/fake/fake_player.h"
 #endif
 
+namespace {
+
+// Where an X server is reachable besides a Wayland compositor (XWayland), the program runs on X:
+// a Wayland client can neither place its own window nor keep it above others, and the stored
+// window position and the always-on-top option need both. Natively on Wayland only where there
+// is no X; a platform the user names in QT_QPA_PLATFORM is left as it is. Before the application
+// object exists, which reads the variable.
+void choosePlatform() {
+    const char* named = std::getenv("QT_QPA_PLATFORM");
+    const char* display = std::getenv("DISPLAY");
+    if ((named && *named) || !display || !*display)
+        return;
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // The command line first: --help, --version and an unknown option end the start here,
     // before a display is opened, the lock is taken or a file is looked at. Arguments that are
@@ -51,6 +69,7 @@ int main(int argc, char** argv) {
         return command.exitStatus;
     }
 
+    choosePlatform();
     const bool sessionBus = app::DesktopCitizen::sessionBusPresent();
     app::DesktopCitizen::keepBusFromLaunching(sessionBus);
     // The command line is the program's own: Qt's options (-platform, -style...) are not taken

@@ -6,9 +6,19 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace player::mpv {
+
+void makeOpaque(QImage& frame) {
+    // Rows of a 32-bit image are whole pixels with no gap, so the frame is one run of them.
+    auto* p = reinterpret_cast<std::uint32_t*>(frame.bits());
+    const std::size_t n = static_cast<std::size_t>(frame.sizeInBytes()) / sizeof(std::uint32_t);
+    for (std::size_t i = 0; i < n; ++i)
+        p[i] |= 0xff000000u;
+}
 
 VideoArea::VideoArea(QWidget* parent, std::function<void()> onDoubleClick)
     : QWidget(parent), onDoubleClick_(std::move(onDoubleClick)) {
@@ -94,6 +104,7 @@ void VideoArea::renderLoop(mpv_render_context* render) {
                                          {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
                                          {MPV_RENDER_PARAM_INVALID, nullptr}};
             api_->mpv_render_context_render(render, params);
+            makeOpaque(image);
             lock.lock();
             std::swap(shown_, image);
             lock.unlock();

@@ -16,6 +16,12 @@ namespace player::mpv {
 
 struct MpvApi;
 
+// Sets the unused byte of every pixel of a Format_RGB32 frame to 0xff. mpv's software renderer
+// leaves it undefined (often 0), and a window with an alpha channel (Wayland's) takes 0 for
+// transparent; Qt copies the byte as it is. One pass over the frame, which the compiler
+// vectorises.
+void makeOpaque(QImage& frame);
+
 // The picture: mpv's software renderer draws into an image that the widget paints. With no render
 // context (null video output) it stays black.
 //

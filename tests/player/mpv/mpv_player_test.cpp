@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QToolButton>
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "player/mpv/engine_support.h"
 #include "player/mpv/player_widget.h"
+#include "player/mpv/video_area.h"
 #include "toolkit/qt/twips.h"
 
 namespace player::mpv {
@@ -360,6 +362,19 @@ TEST(MpvPlayerOutputs, DrawsThePictureAndEndsOnTimeWithoutDevices) {
         return c.red() > 150 && c.green() > 150 && c.blue() < 80;
     };
     EXPECT_TRUE(testing::waitFor(yellowShown, 3s));
+    // Painted into a window with an alpha channel (a Wayland window's), the picture is opaque
+    // everywhere: the renderer's unused byte would otherwise make it transparent.
+    {
+        VideoArea* video = player.widget()->video();
+        QImage argb(video->size(), QImage::Format_ARGB32_Premultiplied);
+        argb.fill(Qt::transparent);
+        video->render(&argb);
+        int seeThrough = 0;
+        for (int y = 0; y < argb.height(); ++y)
+            for (int x = 0; x < argb.width(); ++x)
+                seeThrough += qAlpha(argb.pixel(x, y)) != 0xff;
+        EXPECT_EQ(seeThrough, 0) << "of " << argb.width() << "x" << argb.height() << " pixels";
+    }
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(testing::waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s));
     EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.4);
