@@ -25,6 +25,8 @@ void WindowSync::setState(WindowState state, Time at) {
     const bool toNormal = state == WindowState::Normal && wantState_ != WindowState::Normal;
     wantState_ = state;
     maxSize_.reset();
+    if (state == WindowState::Minimized)
+        echoing_ = false;
     if (state != WindowState::Normal)
         forgetReports(at);
     if (visible_ && toNormal) {
@@ -51,6 +53,7 @@ void WindowSync::show(Time at, bool askedMinimized) {
     // The frame of an earlier showing stays the guess until the manager tells it again.
     frameKnown_ = false;
     shownMinimized_ = askedMinimized || wantState_ == WindowState::Minimized;
+    echoing_ = false;
     shownAt_ = at;
     reportedState_ = wantState_;
     if (!placeKnown_)
@@ -67,6 +70,7 @@ void WindowSync::hide(Time at) {
     visible_ = false;
     phase_ = Phase::Hidden;
     mapped_ = false;
+    echoing_ = false;
     asked_.clear();
     put({Action::Kind::Hide});
 }
@@ -135,6 +139,15 @@ void WindowSync::unmapped(Time at) {
 }
 
 void WindowSync::stateReported(WindowState state, Time at) {
+    // Until the manager tells another state, its minimized reports are the echo already put
+    // right (its WM_STATE and its _NET_WM_STATE each tell it).
+    if (echoing_) {
+        if (state == WindowState::Minimized) {
+            sync(at);
+            return;
+        }
+        echoing_ = false;
+    }
     if (state == reportedState_) {
         sync(at);
         return;
@@ -150,6 +163,7 @@ void WindowSync::stateReported(WindowState state, Time at) {
         // The manager took in a window that was shown minimized, after the model had it
         // restored: the model's state is asked for again.
         shownMinimized_ = false;
+        echoing_ = true;
         reportedState_ = wantState_;
         put({Action::Kind::SetState, {}, wantState_});
         return;

@@ -160,6 +160,9 @@ private:
     bool mapped_ = false;
     Time mappedAt_ = 0;
     bool shownMinimized_ = false;
+    // The manager is taking in minimized a window that the model restored after showing it: it
+    // tells that once for each property it sets, and each time it is the same echo.
+    bool echoing_ = false;
     Time shownAt_ = 0;
     bool frameKnown_ = false;
     std::optional<Margins> frame_;

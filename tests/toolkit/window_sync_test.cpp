@@ -29,6 +29,11 @@ In place(Time at, int x, int y, int w, int h) {
 In show(Time at) {
     return {In::What::Show, at};
 }
+// The model shows the window while it has it minimized and restores it before the show is done
+// (the tray's show/hide does).
+In showAskedMinimized(Time at) {
+    return {In::What::Show, at, {}, false, {}, WindowState::Minimized};
+}
 In hide(Time at) {
     return {In::What::Hide, at};
 }
@@ -122,7 +127,7 @@ std::vector<std::string> run(WindowSync& sync, const std::vector<In>& inputs) {
             sync.setState(in.state, in.at);
             break;
         case In::What::Show:
-            sync.show(in.at);
+            sync.show(in.at, in.state == WindowState::Minimized);
             break;
         case In::What::Hide:
             sync.hide(in.at);
@@ -321,6 +326,23 @@ TEST(WindowSync, WakesForTheOldestWaitingRequestAndTheFrame) {
     EXPECT_FALSE(sync.wakeAt().has_value());
 }
 
+// The tray hides the settled window (minimized, then hidden) and shows it again (shown, then
+// restored), as recorded under openbox on a loaded machine: openbox takes the window in iconic
+// and tells it through WM_STATE and _NET_WM_STATE, one report each and repeated, before it gives
+// the window back as asked.
+std::vector<In> shownAgainFromTheTray(std::vector<In> rest) {
+    std::vector<In> all = settledAt201x100(
+        {state(900, WindowState::Minimized), hide(900), unmapNotify(903),
+         wmState(903, WindowState::Normal), conf(903, 398, 295), frame(904, 0, 0, 0, 0),
+         state(3400, WindowState::Normal), place(3400, 200, 80, 400, 320), showAskedMinimized(3400),
+         wmState(3410, WindowState::Minimized), conf(3413, 398, 295), frame(3414, 1, 1, 20, 5),
+         wmState(3414, WindowState::Minimized), wmState(3414, WindowState::Minimized),
+         wmState(3414, WindowState::Minimized), wmState(3418, WindowState::Normal), mapNotify(3418),
+         confAt(3420, 201, 100, 398, 295)});
+    all.insert(all.end(), rest.begin(), rest.end());
+    return all;
+}
+
 struct StateCase {
     const char* name;
     std::vector<In> inputs;
@@ -367,6 +389,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {place(0, 200, 80, 400, 320), state(1, WindowState::Minimized), show(2),
                    state(3, WindowState::Normal), wmState(1000, WindowState::Minimized)},
                   {"SetState 1", "Show 1", "SetState 0", "UserState 1"}},
+        // Each of openbox's reports while it takes the window in iconic is an echo...
+        StateCase{"ShownFromTheTrayEveryMinimizedReportIsAnEcho",
+                  shownAgainFromTheTray({tick(3700)}),
+                  {"Show 0", "SetState 1", "Hide", "Show 0", "SetState 0"}},
+        // ...and once it has given the window back, a minimize is the user's again.
+        StateCase{"ShownFromTheTrayThenMinimizedByTheUser",
+                  shownAgainFromTheTray({wmState(5000, WindowState::Minimized)}),
+                  {"Show 0", "SetState 1", "Hide", "Show 0", "SetState 0", "UserState 1"}},
         // A withdrawn window's state is the window manager letting go of it.
         StateCase{
             "HiddenWindowsReportsAreNotTheUsers",
