@@ -4,6 +4,6 @@
 # bus and holds off the screensaver. Include after the targets of gui.cmake exist.
 find_package(Qt6 REQUIRED COMPONENTS Network DBus)
 target_link_libraries(pelumo_qt PUBLIC Qt6::Network Qt6::DBus)
-if(TARGET pelumo)
-    target_link_libraries(pelumo PRIVATE Qt6::DBus)
+if(TARGET pelumo_app)
+    target_link_libraries(pelumo_app PUBLIC Qt6::DBus)
 endif()

@@ -101,10 +101,15 @@ inline constexpr const char* engineDependencies[] = {
         PELUMO_FLUIDSYNTH_LIBRARY="${PELUMO_FLUIDSYNTH_LIBRARY}")
 endif()
 
+# The program's own Qt side (the window binding, its keys, the desktop services) is a library
+# that the tests and the benchmarks link as the program does; main() alone is the program's.
 file(GLOB PELUMO_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp src/app/*.h)
-if(PELUMO_APP_SOURCES)
-    add_executable(pelumo ${PELUMO_APP_SOURCES})
-    target_link_libraries(pelumo PRIVATE pelumo_qt)
+list(FILTER PELUMO_APP_SOURCES EXCLUDE REGEX "/main\\.cpp$")
+if(EXISTS ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+    add_library(pelumo_app STATIC ${PELUMO_APP_SOURCES})
+    target_link_libraries(pelumo_app PUBLIC pelumo_qt)
+    add_executable(pelumo ${CMAKE_SOURCE_DIR}/src/app/main.cpp)
+    target_link_libraries(pelumo PRIVATE pelumo_app)
     # What --version prints.
     target_compile_definitions(pelumo PRIVATE PELUMO_VERSION="${PROJECT_VERSION}")
     if(TARGET pelumo_mpv)

@@ -7,7 +7,7 @@ PELUMO_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk
     python3 xvfb xauth xdotool x11-utils openbox trayer weston imagemagick strace ffmpeg
-    dbus-daemon dbus-bin python3-dbus python3-gi desktop-file-utils
+    dbus-daemon dbus-bin python3-dbus python3-gi desktop-file-utils playerctl
     dpkg-dev appstream fontconfig
 )
 

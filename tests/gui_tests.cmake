@@ -1,14 +1,12 @@
-# Tests of the Qt binding on the offscreen platform.
-file(GLOB PELUMO_QT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/qt/*_test.cpp)
+# Tests of the Qt binding and of the program's own Qt side (src/app) on the offscreen platform.
+file(GLOB PELUMO_QT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/qt/*_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/app/*_test.cpp)
 if(PELUMO_QT_TESTS)
     # One application object for the whole run: the tests have their own main.
     find_package(Qt6 REQUIRED COMPONENTS Test)
     add_executable(qt_tests ${PELUMO_QT_TESTS}
-        ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/qt/qt_test_main.cpp
-        ${CMAKE_SOURCE_DIR}/src/app/main_window_binding.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/app/command_arguments_test.cpp
-        ${CMAKE_SOURCE_DIR}/src/app/command_arguments.cpp)
-    target_link_libraries(qt_tests PRIVATE pelumo_qt pelumo_test_support Qt6::Test GTest::gtest)
+        ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/qt/qt_test_main.cpp)
+    target_link_libraries(qt_tests PRIVATE pelumo_app pelumo_test_support Qt6::Test GTest::gtest)
     gtest_discover_tests(qt_tests DISCOVERY_TIMEOUT 60
         PROPERTIES LABELS qt ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     # The font list is read once a process, so the font check runs in a program of its own,

@@ -2,7 +2,9 @@
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QObject>
 #include <QStringList>
@@ -21,9 +23,11 @@ class MediaPlayer;
 namespace app {
 
 // The program as an MPRIS media player on the session bus (org.mpris.MediaPlayer2.pelumo). The
-// commands act as the program's own controls do: play, pause and stop as the player's control
-// bar, next as the next command, raise as the tray's show, quit as the close box (with its save
-// prompt). refresh() reads the player and tells the bus what changed.
+// commands act as the program's own controls do: play, pause, stop, seeking and the volume as the
+// player's control bar, next as the next command, shuffle as the random-play item, an opened URI
+// as a file on the command line, raise as the tray's show, quit as the close box (with its save
+// prompt). refresh() reads the player and tells the bus what changed, and a position that jumped
+// since the last look (the bar's seek bar, the seek keys) as Seeked.
 class Mpris : public QObject {
     Q_OBJECT
 public:
@@ -38,9 +42,16 @@ public:
     std::function<void()> closeWindow;
     std::function<void()> activateWindow;
 
-    // What the adaptors read and run.
+    // What the adaptors read and run. Positions and lengths are in microseconds, the volume from
+    // 0 to 1.
     QString playbackStatus() const { return status_; }
     QVariantMap metadata() const { return metadata_; }
+    qlonglong position() const;
+    bool canSeek() const;
+    double volume() const;
+    void setVolume(double volume);
+    bool shuffle() const;
+    void setShuffle(bool on);
     void raise();
     void quit();
     void play();
@@ -48,11 +59,24 @@ public:
     void playPause();
     void stop();
     void next();
+    void seek(qlonglong offset);
+    void setPosition(const QDBusObjectPath& track, qlonglong position);
+    // False for anything but a file: URI of a local file.
+    bool openUri(const QString& uri);
+    QDBusConnection bus() const { return bus_; }
+
+signals:
+    // The position jumped: a seek from the bus, the control bar or the keys.
+    void seeked(qlonglong position);
 
 private:
     QString readStatus() const;
     QVariantMap readMetadata();
     void changed(const QString& interface, const QVariantMap& properties);
+    // Moves to 'seconds' and says so on the bus.
+    void seekTo(double seconds);
+    // Where the position stands now, as the next refresh expects it to have run on from.
+    void notePosition();
 
     window::MainWindow& m_;
     player::MediaPlayer& player_;
@@ -60,8 +84,13 @@ private:
     bool registered_ = false;
     QString status_ = QStringLiteral("Stopped");
     QVariantMap metadata_;
+    bool canSeek_ = false;
+    double volume_ = 1.0;
+    bool shuffle_ = false;
     std::string lastFile_;
     int trackSerial_ = 0;
+    qlonglong lastPosition_ = -1; // -1 while nothing plays or is paused
+    QElapsedTimer sinceLastPosition_;
 };
 
 // org.mpris.MediaPlayer2
@@ -82,8 +111,8 @@ public:
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("Pelumo"); }
     QString desktopEntry() const { return QGuiApplication::desktopFileName(); }
-    QStringList supportedUriSchemes() const { return {}; }
-    QStringList supportedMimeTypes() const { return {}; }
+    QStringList supportedUriSchemes() const { return {QStringLiteral("file")}; }
+    QStringList supportedMimeTypes() const;
 
 public slots:
     void Raise() { owner_->raise(); }
@@ -100,23 +129,32 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
     Q_PROPERTY(double Rate READ rate)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
-    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(double MinimumRate READ rate)
     Q_PROPERTY(double MaximumRate READ rate)
+    Q_PROPERTY(bool Shuffle READ shuffle WRITE setShuffle)
+    // The list wraps from its last row to its first, in order and at random alike; nothing
+    // else is on offer, so the property cannot be set.
+    Q_PROPERTY(QString LoopStatus READ loopStatus)
     Q_PROPERTY(bool CanGoNext READ yes)
     Q_PROPERTY(bool CanGoPrevious READ no)
     Q_PROPERTY(bool CanPlay READ yes)
     Q_PROPERTY(bool CanPause READ yes)
-    Q_PROPERTY(bool CanSeek READ no)
+    Q_PROPERTY(bool CanSeek READ canSeek)
     Q_PROPERTY(bool CanControl READ yes)
 public:
     explicit MprisPlayer(Mpris* owner);
     QString playbackStatus() const { return owner_->playbackStatus(); }
     QVariantMap metadata() const { return owner_->metadata(); }
     double rate() const { return 1.0; }
-    double volume() const { return 1.0; }
-    qlonglong position() const { return 0; }
+    double volume() const { return owner_->volume(); }
+    void setVolume(double v) { owner_->setVolume(v); }
+    qlonglong position() const { return owner_->position(); }
+    bool shuffle() const { return owner_->shuffle(); }
+    void setShuffle(bool on) { owner_->setShuffle(on); }
+    QString loopStatus() const { return QStringLiteral("Playlist"); }
+    bool canSeek() const { return owner_->canSeek(); }
     bool yes() const { return true; }
     bool no() const { return false; }
 
@@ -127,9 +165,12 @@ public slots:
     void PlayPause() { owner_->playPause(); }
     void Stop() { owner_->stop(); }
     void Play() { owner_->play(); }
-    void Seek(qlonglong) {}
-    void SetPosition(const QDBusObjectPath&, qlonglong) {}
-    void OpenUri(const QString&) {}
+    void Seek(qlonglong offset) { owner_->seek(offset); }
+    void SetPosition(const QDBusObjectPath& track, qlonglong position) {
+        owner_->setPosition(track, position);
+    }
+    // A URI the program cannot open is answered with an error.
+    void OpenUri(const QString& uri, const QDBusMessage& message);
 
 signals:
     void Seeked(qlonglong position);

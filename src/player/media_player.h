@@ -57,6 +57,19 @@ public:
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void stop() = 0;
+
+    // Where the open track is and how long it runs, in seconds: both 0 with nothing open, the
+    // length 0 while it is not known.
+    virtual double position() = 0;
+    virtual double length() = 0;
+    // Whether seek() can move within what is open now.
+    virtual bool seekable() = 0;
+    // Moves to this many seconds from the start, kept within the track; fails when nothing
+    // seekable is open.
+    virtual void seek(double seconds) = 0;
+    // The volume of the player's own control bar, 0 to 100; a put shows on the bar at once.
+    virtual int volume() = 0;
+    virtual void setVolume(int volume) = 0;
 };
 
 // Keeps the placement in twips; a player derives from it and reacts to placementChanged().

@@ -13,26 +13,79 @@ void FakePlayer::open(const std::string& path) {
     fileName_ = path;
     const auto it = scripts_.find(path);
     const Script s = it != scripts_.end() ? it->second : defaultScript;
-    endsAt_.reset();
+    positionMs_ = 0;
+    lengthMs_.reset();
+    seekable_ = false;
     if (!s.opens) {
-        state_ = PlayState::NothingOpen;
+        enter(PlayState::NothingOpen);
         return;
     }
-    state_ = PlayState::Playing;
+    lengthMs_ = s.durationMs;
+    seekable_ = s.seekable;
+    enter(PlayState::Playing);
     barHeight_ = s.barHeight;
-    if (s.durationMs && now_)
-        endsAt_ = now_() + *s.durationMs;
     takeSize(s.width, barShown() ? s.height : s.height - s.barHeight);
 }
 
 PlayState FakePlayer::playState() {
     if (failPlayState)
         throw toolkit::Failure("player: play state unavailable");
-    if (endsAt_ && now_ && now_() >= *endsAt_ && (state_ == PlayState::Playing)) {
-        state_ = PlayState::Stopped;
-        endsAt_.reset();
-    }
+    if (state_ == PlayState::Playing && lengthMs_ && runningSince_ && playedMs() >= *lengthMs_)
+        finish();
     return state_;
+}
+
+void FakePlayer::finish() {
+    enter(PlayState::Stopped);
+    if (lengthMs_)
+        positionMs_ = *lengthMs_;
+}
+
+void FakePlayer::enter(PlayState state) {
+    positionMs_ = playedMs();
+    runningSince_.reset();
+    state_ = state;
+    if (state == PlayState::Playing && now_)
+        runningSince_ = now_();
+    else if (state == PlayState::NothingOpen)
+        positionMs_ = 0;
+}
+
+double FakePlayer::playedMs() const {
+    double ms = positionMs_;
+    if (runningSince_ && now_)
+        ms += now_() - *runningSince_;
+    return lengthMs_ ? std::min(ms, *lengthMs_) : ms;
+}
+
+double FakePlayer::position() {
+    playState();
+    return playedMs() / 1000;
+}
+
+double FakePlayer::length() {
+    return state_ == PlayState::NothingOpen || !lengthMs_ ? 0 : *lengthMs_ / 1000;
+}
+
+bool FakePlayer::seekable() {
+    return state_ != PlayState::NothingOpen && seekable_;
+}
+
+void FakePlayer::seek(double seconds) {
+    calls.push_back("seek:" + std::to_string(static_cast<long long>(seconds * 1000)));
+    if (!seekable())
+        throw toolkit::Failure("player: cannot seek here");
+    double ms = std::max(0.0, seconds * 1000);
+    if (lengthMs_)
+        ms = std::min(ms, *lengthMs_);
+    positionMs_ = ms;
+    if (runningSince_)
+        runningSince_ = now_();
+}
+
+void FakePlayer::setVolume(int volume) {
+    calls.push_back("volume:" + std::to_string(volume));
+    volume_ = std::clamp(volume, 0, 100);
 }
 
 DisplaySize FakePlayer::displaySize() {
@@ -75,16 +128,23 @@ double FakePlayer::height() const {
 }
 
 void FakePlayer::play() {
-    if (state_ == PlayState::Paused || state_ == PlayState::Stopped)
-        state_ = PlayState::Playing;
+    if (state_ == PlayState::Stopped) {
+        // Play after a stop or an end starts the track again.
+        enter(PlayState::Playing);
+        positionMs_ = 0;
+    } else if (state_ == PlayState::Paused) {
+        enter(PlayState::Playing);
+    }
 }
 void FakePlayer::pause() {
     if (state_ == PlayState::Playing)
-        state_ = PlayState::Paused;
+        enter(PlayState::Paused);
 }
 void FakePlayer::stop() {
-    if (state_ == PlayState::Playing || state_ == PlayState::Paused)
-        state_ = PlayState::Stopped;
+    if (state_ == PlayState::Playing || state_ == PlayState::Paused) {
+        enter(PlayState::Stopped);
+        positionMs_ = 0;
+    }
 }
 
 } // namespace player

@@ -11,9 +11,11 @@
 namespace player {
 
 // A scriptable player for the behaviour tests. Each path can be scripted: whether it opens, the
-// natural size it takes (picture plus bar, in twips), the height of its bar, and after how many
-// milliseconds of the test clock it ends. Unscripted paths open with the default script. Every
-// call is recorded, so tests can assert the order of operations.
+// natural size it takes (picture plus bar, in twips), the height of its bar, how many
+// milliseconds of the test clock it plays before it ends, and whether it can seek. Its position
+// runs with the test clock while it plays and stands still while it is paused. Unscripted paths
+// open with the default script. Every call is recorded, so tests can assert the order of
+// operations.
 class FakePlayer : public PlacedPlayer {
 public:
     struct Script {
@@ -21,7 +23,8 @@ public:
         double width = 4800; // natural size with the bar shown
         double height = 3600;
         double barHeight = 690;
-        std::optional<double> durationMs; // ends by itself this long after the open
+        std::optional<double> durationMs; // its length: ends by itself once it has played this long
+        bool seekable = true;
     };
 
     explicit FakePlayer(std::function<double()> clock = {}) : now_(std::move(clock)) {}
@@ -31,8 +34,8 @@ public:
 
     // What tests do to the player from outside: the track runs to its end, the user presses
     // stop or pause on the player's own bar, the player's own menu picks a display size.
-    void finish() { state_ = PlayState::Stopped; }
-    void setState(PlayState s) { state_ = s; }
+    void finish();
+    void setState(PlayState s) { enter(s); }
     // Makes the next reads of one property fail, as a control that cannot answer does.
     bool failPlayState = false;
     bool failDisplaySize = false;
@@ -51,10 +54,17 @@ public:
     void play() override;
     void pause() override;
     void stop() override;
+    double position() override;
+    double length() override;
+    bool seekable() override;
+    void seek(double seconds) override;
+    int volume() override { return volume_; }
+    void setVolume(int volume) override;
 
     bool barShown() const { return showControls_ || showPosition_; }
     int opens() const { return opens_; }
-    // "put:<path>", "display:<n>", "controls:<0|1>", "position:<0|1>", "move", ...
+    // "put:<path>", "display:<n>", "controls:<0|1>", "position:<0|1>", "move", "seek:<ms>",
+    // "volume:<n>", ...
     std::vector<std::string> calls;
 
 protected:
@@ -62,6 +72,9 @@ protected:
 
 private:
     void applyBar(bool wasShown);
+    // The one place the state changes, so that the position runs only while the track plays.
+    void enter(PlayState state);
+    double playedMs() const;
 
     std::function<double()> now_;
     std::map<std::string, Script> scripts_;
@@ -71,7 +84,11 @@ private:
     bool showControls_ = true;
     bool showPosition_ = true;
     double barHeight_ = 690;
-    std::optional<double> endsAt_;
+    std::optional<double> lengthMs_;
+    bool seekable_ = false;
+    double positionMs_ = 0;              // where the track stood when it last stopped running
+    std::optional<double> runningSince_; // the test clock's time since when it runs on
+    int volume_ = 100;
     int opens_ = 0;
 };
 

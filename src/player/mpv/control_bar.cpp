@@ -84,6 +84,18 @@ QSize ControlBar::sizeHint() const {
     return {320, barPixels};
 }
 
+int ControlBar::volume() const {
+    return volume_->value();
+}
+
+void ControlBar::setVolume(int volume) {
+    volume_->setValue(volume);
+}
+
+void ControlBar::stepVolume(int by) {
+    volume_->setValue(volume_->value() + by);
+}
+
 void ControlBar::loadIcons() {
     const QStyle* s = style();
     playIcon_ = s->standardIcon(QStyle::SP_MediaPlay);

@@ -20,6 +20,10 @@ public:
     ControlBar(QWidget* parent, const PlayerHooks& hooks);
     QSize sizeHint() const override;
     void refresh();
+    int volume() const;
+    // Moves the volume slider, which sets the engine's volume.
+    void setVolume(int volume);
+    void stepVolume(int by);
 
 protected:
     void changeEvent(QEvent* event) override;

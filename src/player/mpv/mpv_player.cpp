@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cmath>
@@ -20,6 +21,8 @@ namespace {
 
 // How long a put may wait for mpv to open a file before it counts as failed.
 constexpr std::chrono::milliseconds openTimeout{5000};
+// How long a seek may wait for mpv to land at the new place.
+constexpr std::chrono::milliseconds seekTimeout{1000};
 
 } // namespace
 
@@ -35,21 +38,13 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     hooks.stop = [this] { stop(); };
     hooks.pickDisplaySize = [this](DisplaySize v) { setDisplaySize(v); };
     hooks.displaySize = [this] { return display_; };
-    hooks.position = [this] { return position(); };
-    hooks.duration = [this] { return duration(); };
+    hooks.position = [this] { return timePos(); };
+    hooks.duration = [this] { return mediaDuration(); };
     hooks.seek = [this](double s) {
-        // A file held open at its end is no current track: a seek must not start it again.
-        if (entry_ == 0 || !engineReady())
-            return;
-        const std::string to = std::to_string(s);
-        const char* cmd[] = {"seek", to.c_str(), "absolute", nullptr};
-        lib_->mpv.mpv_command(mpv_, cmd);
+        if (seekable())
+            seek(s);
     };
-    hooks.setVolume = [this](int v) {
-        volume_ = v;
-        if (engineChecked_ && mpv_)
-            lib_->mpv.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume_);
-    };
+    hooks.setVolume = [this](int v) { applyVolume(v); };
     hooks.setMute = [this](bool m) {
         mute_ = m ? 1 : 0;
         if (engineChecked_ && mpv_)
@@ -223,6 +218,12 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         entry_ = 0;
         break;
     }
+    case MPV_EVENT_PLAYBACK_RESTART:
+        // A seek has landed: the bar shows where, also while paused, when it does not look by
+        // itself.
+        if (widget_)
+            widget_->refreshBar();
+        break;
     case MPV_EVENT_SHUTDOWN:
         setState(PlayState::NothingOpen);
         entry_ = 0;
@@ -409,7 +410,7 @@ void MpvPlayer::stop() {
         widget_->video()->setPictureShown(false);
 }
 
-double MpvPlayer::position() const {
+double MpvPlayer::timePos() const {
     double v = -1;
     if (entry_ == 0)
         return -1;
@@ -418,7 +419,79 @@ double MpvPlayer::position() const {
     return v;
 }
 
-double MpvPlayer::duration() const {
+bool MpvPlayer::hasCurrentEntry() {
+    const PlayState state = playState();
+    // A file held open at its end is no current track: a seek must not start it again.
+    return entry_ != 0 && (state == PlayState::Playing || state == PlayState::Paused);
+}
+
+double MpvPlayer::position() {
+    return hasCurrentEntry() ? std::max(0.0, timePos()) : 0;
+}
+
+double MpvPlayer::length() {
+    return hasCurrentEntry() ? std::max(0.0, mediaDuration()) : 0;
+}
+
+bool MpvPlayer::seekable() {
+    if (!hasCurrentEntry())
+        return false;
+    int flag = 0;
+    return lib_->mpv.mpv_get_property(mpv_, "seekable", MPV_FORMAT_FLAG, &flag) >= 0 && flag;
+}
+
+void MpvPlayer::seek(double seconds) {
+    if (!seekable())
+        throw toolkit::Failure("player: nothing seekable is open");
+    const double length = mediaDuration();
+    seconds = std::max(0.0, length > 0 ? std::min(seconds, length) : seconds);
+    // What is queued already comes from before, among it the landing of an earlier seek.
+    drainEvents();
+    if (!seekable())
+        throw toolkit::Failure("player: nothing seekable is open");
+    const std::string to = std::to_string(seconds);
+    const char* cmd[] = {"seek", to.c_str(), "absolute", nullptr};
+    if (lib_->mpv.mpv_command(mpv_, cmd) < 0)
+        throw toolkit::Failure("player: seek refused");
+    // mpv seeks on its own thread; until it lands, time-pos may still read the place before.
+    // Waiting for the landing (a few milliseconds on a local file) makes every read after the
+    // seek, the bar's among them, see the new place.
+    const auto until = std::chrono::steady_clock::now() + seekTimeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        const mpv_event& e = *lib_->mpv.mpv_wait_event(mpv_, double(left.count()) / 1000);
+        handleEvent(e);
+        if (e.event_id == MPV_EVENT_PLAYBACK_RESTART || entry_ == 0)
+            break;
+    }
+}
+
+int MpvPlayer::volume() {
+    double v = volume_ >= 0 ? volume_ : 100;
+    if (engineChecked_ && mpv_)
+        lib_->mpv.mpv_get_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &v);
+    return int(std::lround(v));
+}
+
+void MpvPlayer::setVolume(int volume) {
+    volume = std::clamp(volume, 0, 100);
+    // Through the bar, which shows it and hands it on to applyVolume.
+    if (widget_)
+        widget_->setVolume(volume);
+    else
+        applyVolume(volume);
+}
+
+void MpvPlayer::applyVolume(int volume) {
+    volume_ = volume;
+    if (engineChecked_ && mpv_)
+        lib_->mpv.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume_);
+}
+
+double MpvPlayer::mediaDuration() const {
     double v = -1;
     if (entry_ == 0)
         return -1;

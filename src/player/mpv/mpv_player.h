@@ -56,6 +56,14 @@ public:
     void play() override;
     void pause() override;
     void stop() override;
+    // mpv's time-pos, duration and seekable of the current entry; 0 and false without one.
+    double position() override;
+    double length() override;
+    bool seekable() override;
+    void seek(double seconds) override;
+    // mpv's volume; a put moves the control bar's volume, which sets mpv's.
+    int volume() override;
+    void setVolume(int volume) override;
 
     // Starts the engine on a thread of its own, if it has not started yet. Without this call the
     // first operation that needs mpv starts it and waits.
@@ -87,8 +95,12 @@ private:
     void handleEvent(const mpv_event& event);
     void applyBar(bool wasShown);
     void takeMediaSize();
-    double position() const;
-    double duration() const;
+    // Whether a current entry plays or is paused (not one held at its end).
+    bool hasCurrentEntry();
+    // mpv's own figures in seconds, negative where mpv has none.
+    double timePos() const;
+    double mediaDuration() const;
+    void applyVolume(int volume);
 
     Options options_;
     std::unique_ptr<EngineLibraries> lib_;

@@ -35,6 +35,18 @@ PlayerWidget::~PlayerWidget() {
     fullScreen_.reset();
 }
 
+void PlayerWidget::refreshBar() {
+    bar_->refresh();
+}
+
+int PlayerWidget::volume() const {
+    return bar_->volume();
+}
+
+void PlayerWidget::setVolume(int volume) {
+    bar_->setVolume(volume);
+}
+
 int PlayerWidget::barHeightPixels() const {
     return bar_->sizeHint().height();
 }

@@ -26,6 +26,11 @@ public:
     bool isFullScreenShown() const;
     // The bar shows the new state at once; its time runs on only while something plays.
     void playStateChanged(PlayState state);
+    // The bar shows the position now (after a seek).
+    void refreshBar();
+    // The bar's volume, 0 to 100; a put moves it and sets the engine's.
+    int volume() const;
+    void setVolume(int volume);
     // The full-screen window (nullptr until first used); for tests and screenshots.
     QWidget* fullScreenWindow() const;
 

@@ -1,0 +1,134 @@
+// Position, length, seeking and the volume of the real player.
+#include <gtest/gtest.h>
+
+#include <QSlider>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "player/mpv/engine_support.h"
+#include "player/mpv/player_widget.h"
+#include "toolkit/failure.h"
+
+namespace player::mpv {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::media;
+using testing::waitFor;
+
+// A silent mono WAV this many seconds long.
+std::filesystem::path silentWav(int seconds) {
+    const auto path =
+        std::filesystem::temp_directory_path() /
+        ("pelumo_silence_" + std::to_string(::getpid()) + "_" + std::to_string(seconds) + ".wav");
+    const std::uint32_t rate = 8000, bytes = rate * 2 * std::uint32_t(seconds);
+    std::ofstream f(path, std::ios::binary);
+    const auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f << "RIFF";
+    u32(36 + bytes);
+    f << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    f << "data";
+    u32(bytes);
+    f << std::string(bytes, '\0');
+    return path;
+}
+
+QSlider* slider(PlayerWidget* w, const char* name) {
+    for (QSlider* s : w->findChildren<QSlider*>())
+        if (s->accessibleName() == QString::fromUtf8(name))
+            return s;
+    return nullptr;
+}
+
+class PlayerControls : public ::testing::Test, public testing::EngineFixture {
+protected:
+    static void SetUpTestSuite() { track = new std::filesystem::path(silentWav(20)); }
+    static void TearDownTestSuite() {
+        std::filesystem::remove(*track);
+        delete track;
+    }
+    static std::filesystem::path* track;
+    // Opens the 20-second track and holds it at 'at' seconds, paused.
+    void openPausedAt(double at) {
+        player.open(track->string());
+        ASSERT_EQ(player.playState(), PlayState::Playing);
+        player.pause();
+        player.seek(at);
+        ASSERT_NEAR(player.position(), at, 0.05);
+    }
+};
+std::filesystem::path* PlayerControls::track = nullptr;
+
+TEST_F(PlayerControls, NothingOpenHasNoPositionAndCannotSeek) {
+    EXPECT_EQ(player.position(), 0);
+    EXPECT_EQ(player.length(), 0);
+    EXPECT_FALSE(player.seekable());
+    EXPECT_THROW(player.seek(1), toolkit::Failure);
+    // Nor does a track held at its end.
+    player.open(media("tone.wav"));
+    ASSERT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s));
+    EXPECT_EQ(player.position(), 0);
+    EXPECT_FALSE(player.seekable());
+    EXPECT_THROW(player.seek(0.5), toolkit::Failure);
+    EXPECT_EQ(player.playState(), PlayState::Stopped) << "a seek must not start it again";
+}
+
+TEST_F(PlayerControls, PositionRunsWhilePlayingAndStandsWhilePaused) {
+    player.open(track->string());
+    ASSERT_EQ(player.playState(), PlayState::Playing);
+    EXPECT_TRUE(waitFor([&] { return std::abs(player.length() - 20) < 0.01; }, 2s))
+        << player.length();
+    EXPECT_TRUE(player.seekable());
+    EXPECT_TRUE(waitFor([&] { return player.position() > 0.3; }, 3s)) << player.position();
+    player.pause();
+    const double held = player.position();
+    waitFor([] { return false; }, 300ms);
+    EXPECT_NEAR(player.position(), held, 0.01);
+}
+
+TEST_F(PlayerControls, SeekMovesWithinTheTrackAndTheBarFollows) {
+    const struct { double to, expected; } seeks[] = {{10, 10}, {2.5, 2.5}, {-5, 0}, {19, 19}};
+    openPausedAt(1);
+    QSlider* seekBar = slider(player.widget(), "再生位置");
+    ASSERT_TRUE(seekBar);
+    for (const auto& s : seeks) {
+        player.seek(s.to);
+        // The seek has landed when it returns.
+        EXPECT_NEAR(player.position(), s.expected, 0.05) << s.to;
+        EXPECT_NEAR(seekBar->value(), 1000 * s.expected / 20, 3) << s.to;
+        EXPECT_EQ(player.playState(), PlayState::Paused);
+    }
+    // Past the end is the end: the track stops there.
+    player.play();
+    player.seek(100);
+    EXPECT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 3s));
+}
+
+TEST_F(PlayerControls, VolumeIsTheBarsBothWays) {
+    openPausedAt(0);
+    QSlider* volume = slider(player.widget(), "音量");
+    ASSERT_TRUE(volume);
+    EXPECT_EQ(player.volume(), 100);
+    const struct { int put, reads; } puts[] = {{40, 40}, {0, 0}, {130, 100}, {-3, 0}, {75, 75}};
+    for (const auto& p : puts) {
+        player.setVolume(p.put);
+        EXPECT_EQ(player.volume(), p.reads) << p.put;
+        EXPECT_EQ(volume->value(), p.reads) << "the bar shows a put from outside";
+    }
+    volume->setValue(25); // the user's drag
+    EXPECT_EQ(player.volume(), 25);
+}
+
+} // namespace
+} // namespace player::mpv
