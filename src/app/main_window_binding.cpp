@@ -1,5 +1,6 @@
 #include "app/main_window_binding.h"
 
+#include "app/player_input.h"
 #include "toolkit/qt/qt_guard.h"
 
 namespace app {
@@ -13,6 +14,7 @@ MainWindowBinding::MainWindowBinding(window::MainWindow& m, toolkit::qt::QtDeskt
     form_ = std::make_unique<QtForm>(m.mainForm, desktop, QtForm::Options{}, client);
     form_->addButton(m.clearButton);
     form_->addList(m.titleList);
+    form_->afterKeyDown = [&m](const QKeyEvent& key) { return playerKey(m, key); };
     // pathList and trayHost never show: the one holds paths, the other only takes the tray's
     // callbacks, which come through the desktop below.
     form_->afterClose = [&m] {

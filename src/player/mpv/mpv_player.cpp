@@ -50,6 +50,7 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
         if (engineChecked_ && mpv_)
             lib_->mpv.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &mute_);
     };
+    hooks.pictureDoubleClicked = options_.onPictureDoubleClick;
     widget_ = new PlayerWidget(parent, std::move(hooks));
     widget_->show();
 }

@@ -33,6 +33,8 @@ struct Options {
     std::function<void(const std::string& reason)> onUnavailable{};
     // Run on the creating thread whenever mpv has news (an end, a load, an error).
     std::function<void()> onNews{};
+    // Run when the user double-clicks the picture; without it, a double-click leaves full screen.
+    std::function<void()> onPictureDoubleClick{};
 };
 
 // The real player on libmpv: one mpv handle, the widget that shows it, and FluidSynth for MIDI.

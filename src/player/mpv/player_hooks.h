@@ -19,6 +19,8 @@ struct PlayerHooks {
     std::function<void(double)> seek;   // seconds
     std::function<void(int)> setVolume; // 0..100
     std::function<void(bool)> setMute;
+    // A double-click on the picture; without it, the double-click leaves full screen.
+    std::function<void()> pictureDoubleClicked;
 };
 
 } // namespace player::mpv

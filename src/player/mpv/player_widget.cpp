@@ -8,12 +8,22 @@
 
 namespace player::mpv {
 
+namespace {
+// How far one notch of the mouse wheel over the picture moves the volume.
+constexpr int volumeNotch = 5;
+} // namespace
+
 PlayerWidget::PlayerWidget(QWidget* parent, PlayerHooks hooks)
     : QWidget(parent), hooks_(std::move(hooks)) {
-    video_ = new VideoArea(this, [this] {
-        if (hooks_.displaySize() == DisplaySize::FullScreen)
-            hooks_.pickDisplaySize(DisplaySize::Fitted);
-    });
+    video_ = new VideoArea(
+        this,
+        [this] {
+            if (hooks_.pictureDoubleClicked)
+                hooks_.pictureDoubleClicked();
+            else if (hooks_.displaySize() == DisplaySize::FullScreen)
+                hooks_.pickDisplaySize(DisplaySize::Fitted);
+        },
+        [this](int notches) { bar_->stepVolume(notches * volumeNotch); });
     bar_ = new ControlBar(this, hooks_);
     refresh_.setInterval(250);
     connect(&refresh_, &QTimer::timeout, this, [this] { bar_->refresh(); });

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -20,8 +21,9 @@ void makeOpaque(QImage& frame) {
         p[i] |= 0xff000000u;
 }
 
-VideoArea::VideoArea(QWidget* parent, std::function<void()> onDoubleClick)
-    : QWidget(parent), onDoubleClick_(std::move(onDoubleClick)) {
+VideoArea::VideoArea(QWidget* parent, std::function<void()> onDoubleClick,
+                     std::function<void(int)> onWheel)
+    : QWidget(parent), onDoubleClick_(std::move(onDoubleClick)), onWheel_(std::move(onWheel)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -147,6 +149,16 @@ void VideoArea::paintEvent(QPaintEvent*) {
 void VideoArea::mouseDoubleClickEvent(QMouseEvent*) {
     if (onDoubleClick_)
         onDoubleClick_();
+}
+
+void VideoArea::wheelEvent(QWheelEvent* event) {
+    // A notch is 120 eighths of a degree; touchpads and fine wheels send parts of one.
+    wheelPart_ += event->angleDelta().y();
+    const int notches = wheelPart_ / 120;
+    wheelPart_ %= 120;
+    if (notches && onWheel_)
+        onWheel_(notches);
+    event->accept();
 }
 
 FullScreenWindow::FullScreenWindow(std::function<void()> onLeave,

@@ -31,7 +31,9 @@ void makeOpaque(QImage& frame);
 class VideoArea : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoArea(QWidget* parent, std::function<void()> onDoubleClick);
+    // 'onWheel' gets whole notches of the mouse wheel, up positive.
+    VideoArea(QWidget* parent, std::function<void()> onDoubleClick,
+              std::function<void(int notches)> onWheel);
     ~VideoArea() override;
 
     bool attach(const MpvApi& api, mpv_handle* mpv);
@@ -46,6 +48,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
+    void wheelEvent(QWheelEvent*) override;
 
 private:
     void renderLoop(mpv_render_context* render);
@@ -64,6 +67,8 @@ private:
     bool pictureShown_ = true; // GUI thread only
 
     std::function<void()> onDoubleClick_;
+    std::function<void(int)> onWheel_;
+    int wheelPart_ = 0; // eighths of a degree short of a whole notch, from fine-grained wheels
 };
 
 // The full-screen display: a window of its own that takes the picture while the display size is

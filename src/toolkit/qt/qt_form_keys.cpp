@@ -27,6 +27,12 @@ bool QtForm::eventFilter(QObject* watched, QEvent* event) {
         if (code)
             guarded([&] { form_.userKeyDown(code, shift); });
     }
+    if (alive_ && afterKeyDown && window_->isEnabled()) {
+        bool taken = false;
+        guarded([&] { taken = afterKeyDown(*key); });
+        if (taken)
+            return true;
+    }
     // Other keys go on to the widget with the focus.
     return QObject::eventFilter(watched, event);
 }

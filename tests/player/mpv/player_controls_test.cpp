@@ -1,7 +1,11 @@
-// Position, length, seeking and the volume of the real player.
+// Position, length, seeking and the volume of the real player, and what the picture and the
+// bar's sliders do with the mouse and the keys.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSlider>
+#include <QWheelEvent>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -128,6 +132,43 @@ TEST_F(PlayerControls, VolumeIsTheBarsBothWays) {
     }
     volume->setValue(25); // the user's drag
     EXPECT_EQ(player.volume(), 25);
+}
+
+TEST_F(PlayerControls, TheWheelOverThePictureMovesTheVolumeFiveANotch) {
+    openPausedAt(0);
+    player.setVolume(50);
+    const struct {
+        int delta; // eighths of a degree
+        int volume;
+    } turns[] = {{120, 55}, {-240, 45}, {60, 45}, {60, 50}, {-1200, 0}, {2400, 100}};
+    QWidget* picture = player.widget()->video();
+    for (const auto& t : turns) {
+        QWheelEvent wheel(QPointF(10, 10), picture->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, t.delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(picture, &wheel);
+        EXPECT_EQ(player.volume(), t.volume) << t.delta;
+    }
+}
+
+TEST(PlayerPicture, ADoubleClickRunsTheProgramsCommandOrLeavesFullScreen) {
+    int clicks = 0;
+    QWidget window;
+    MpvPlayer withCommand(
+        &window, Options{.nullOutputs = true, .onPictureDoubleClick = [&clicks] { ++clicks; }});
+    MpvPlayer without(&window, Options{.nullOutputs = true});
+    for (MpvPlayer* p : {&withCommand, &without}) {
+        p->open(media("bars.avi"));
+        p->setDisplaySize(DisplaySize::FullScreen);
+        QWidget* picture = p->widget()->video();
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5),
+                        picture->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier);
+        QCoreApplication::sendEvent(picture, &dbl);
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(withCommand.displaySize(), DisplaySize::FullScreen) << "the command decides";
+    EXPECT_EQ(without.displaySize(), DisplaySize::Fitted);
 }
 
 } // namespace

@@ -1,0 +1,136 @@
+"""The program's position, length, seeking, volume, shuffle and opening over MPRIS, driven with
+playerctl on a private session bus, and the player's keys in the main window: Space with the
+list focused pauses and plays again, Right seeks 5 s on.
+
+The bus is the one of test_desktop_bus.py (its own dbus-daemon, stopped by process id)."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [HERE, os.path.dirname(HERE)]
+import pelumo_screen as ps  # noqa: E402
+from test_desktop_bus import Bus, settings_flags, silent_wav  # noqa: E402
+
+# Random play on (the first start's default); an empty default list, so nothing is open and an
+# opened file starts at once.
+SETTINGS = b"0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+
+
+def playerctl(bus, *args):
+    r = subprocess.run(["playerctl", "--player=pelumo", *args], env=bus.env,
+                       capture_output=True, text=True, timeout=15)
+    return r.returncode, r.stdout.strip(), r.stderr.strip()
+
+
+def value(bus, *args):
+    code, out, _ = playerctl(bus, *args)
+    return out if code == 0 else None
+
+
+def number(bus, *args):
+    out = value(bus, *args)
+    try:
+        return float(out)
+    except (TypeError, ValueError):
+        return None
+
+
+def test(s):
+    ps.need("playerctl")
+    bus = Bus(s)
+    media = tempfile.mkdtemp(prefix="media-", dir=s.root)
+    track = os.path.join(media, "long track.wav")
+    silent_wav(track, 60)
+
+    p = s.start_program(files={"set.ini": SETTINGS, "Plist.m3u": b""}, env=bus.env)
+    w = s.wait_main_window()
+    s.wait_until(lambda: value(bus, "status") is not None, 20, "the player on the bus")
+
+    # Opening: a local file is taken as on the command line, other schemes are refused.
+    code, _, err = playerctl(bus, "open", "http://127.0.0.1:9/x.wav")
+    s.expect(code != 0, "an http URI is refused", err)
+    uri = "file://" + track.replace(" ", "%20")
+    code, _, err = playerctl(bus, "open", uri)
+    s.expect_eq(code, 0, f"playerctl open answered ({err})")
+    s.wait_until(lambda: value(bus, "metadata", "xesam:url") == uri, 15,
+                 "the opened file to be the track")
+    s.wait_until(lambda: value(bus, "status") == "Playing", 10, "the opened file to play")
+    s.wait_until(lambda: "long track.wav" in (s.window_name(w) or ""), 10,
+                 "the opened file's row to be selected")
+
+    # Position in seconds rises while it plays; the length is in the metadata (microseconds).
+    first = number(bus, "position")
+    time.sleep(1.0)
+    second = number(bus, "position")
+    s.expect(first is not None and second is not None and second > first,
+             "the position rises while the track plays", f"{first} then {second}")
+    s.wait_until(lambda: value(bus, "metadata", "mpris:length") == "60000000", 10,
+                 "mpris:length of the 60-second track")
+
+    code, _, err = playerctl(bus, "position", "10")
+    s.expect_eq(code, 0, f"playerctl position 10 answered ({err})")
+    at = number(bus, "position")
+    s.expect(at is not None and 9.9 <= at < 11.5, "the position after seeking to 10 s", at)
+
+    # The volume is the control bar's: pause, so that only the bar's volume can change the
+    # window's pixels.
+    playerctl(bus, "pause")
+    s.wait_until(lambda: value(bus, "status") == "Paused", 10, "Paused")
+    time.sleep(0.5)
+    g = s.geometry(w)
+    area = (g["x"], g["y"], g["width"], g["height"])
+    before = s.pixels("volume-before", *area)
+    code, _, err = playerctl(bus, "volume", "0.5")
+    s.expect_eq(code, 0, f"playerctl volume 0.5 answered ({err})")
+    s.wait_until(lambda: number(bus, "volume") == 0.5, 5, "the volume to read 0.5")
+    time.sleep(0.5)
+    after = s.pixels("volume-after", *area)
+    s.expect(before and after and before != after, "the control bar shows the new volume",
+             "the window looks the same")
+    playerctl(bus, "play")
+    s.wait_until(lambda: value(bus, "status") == "Playing", 10, "Playing again")
+
+    # Shuffle is the random-play item.
+    s.expect_eq(value(bus, "shuffle"), "On", "shuffle with random play on")
+    code, _, err = playerctl(bus, "shuffle", "Toggle")
+    s.expect_eq(code, 0, f"playerctl shuffle Toggle answered ({err})")
+    s.wait_until(lambda: value(bus, "shuffle") == "Off", 5, "shuffle off after Toggle")
+    s.expect_eq(value(bus, "loop"), "Playlist", "the list wraps")
+
+    # Space with the list focused pauses and plays again; Right seeks 5 s on. The lower right
+    # corner of the window is the list's empty space below its one row: a click there gives the
+    # list the focus and selects nothing.
+    s.activate(w)
+    g = s.geometry(w)
+    s.click(g["x"] + g["width"] - 30, g["y"] + g["height"] - 20)
+    time.sleep(0.3)
+    s.key("space")
+    s.wait_until(lambda: value(bus, "status") == "Paused", 5, "Paused after Space")
+    s.key("space")
+    s.wait_until(lambda: value(bus, "status") == "Playing", 5, "Playing after a second Space")
+    playerctl(bus, "pause")
+    s.wait_until(lambda: value(bus, "status") == "Paused", 5, "Paused")
+    start = number(bus, "position")
+    s.key("Right")
+    # A precise seek in audio lands within a frame of the place asked for.
+    s.wait_until(lambda: (number(bus, "position") or 0) - (start or 0) > 4.5, 5,
+                 f"the position 5 s on after Right from {start}")
+    moved = number(bus, "position") - start
+    print(f"Right moved the position by {moved:.3f} s")
+    s.expect(moved < 5.5, "Right seeks 5 s", f"{moved:.2f} s")
+    s.expect_eq(value(bus, "metadata", "xesam:url"), uri, "the same track after the keys")
+
+    # Quit is the close box: the opened file changed the list, so the save prompt comes first.
+    bus.call_root("Quit")
+    prompt = s.wait_window("^確認$", timeout=10)
+    s.key("Escape", window=prompt)  # the prompt's cancel: nothing saved
+    s.expect(p.wait(15) is not None, "Quit ends the program", "it still runs after 15 s")
+    s.expect_eq(settings_flags(p)[3], "1", "random play stored off after shuffle Toggle")
+
+
+if __name__ == "__main__":
+    ps.main(test, wm=True, tray=False)
