@@ -18,12 +18,14 @@ if(PELUMO_QT_TESTS)
 endif()
 
 # Tests of the real engine with null outputs on tiny media.
-file(GLOB PELUMO_ENGINE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/player/mpv/*_test.cpp)
+# The program's main window on the real engine (tests/app/engine) runs with them.
+file(GLOB PELUMO_ENGINE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/player/mpv/*_test.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/app/engine/*_test.cpp)
 if(PELUMO_ENGINE_TESTS AND TARGET pelumo_mpv)
     # Its own main: the player is a widget and needs one application object for the whole run.
     add_executable(engine_tests ${PELUMO_ENGINE_TESTS}
         ${CMAKE_CURRENT_SOURCE_DIR}/player/mpv/engine_main.cpp)
-    target_link_libraries(engine_tests PRIVATE pelumo_mpv pelumo_test_support GTest::gtest)
+    target_link_libraries(engine_tests PRIVATE pelumo_mpv pelumo_app pelumo_test_support GTest::gtest)
     target_compile_definitions(engine_tests PRIVATE
         PELUMO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
     gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60

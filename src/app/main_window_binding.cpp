@@ -1,5 +1,7 @@
 #include "app/main_window_binding.h"
 
+#include <QMenuBar>
+
 #include "app/player_input.h"
 #include "toolkit/qt/qt_guard.h"
 
@@ -12,8 +14,10 @@ MainWindowBinding::MainWindowBinding(window::MainWindow& m, toolkit::qt::QtDeskt
                                      QWidget* client)
     : m_(m), desktop_(desktop) {
     form_ = std::make_unique<QtForm>(m.mainForm, desktop, QtForm::Options{}, client);
-    form_->addButton(m.clearButton);
-    form_->addList(m.titleList);
+    // What a screen reader says for each control, in the language of the captions.
+    form_->addButton(m.clearButton)->setAccessibleName(QString::fromUtf8("リストをすべて消去"));
+    form_->addList(m.titleList)->setAccessibleName(QString::fromUtf8("再生リスト"));
+    form_->window()->menuBar()->setAccessibleName(QString::fromUtf8("メニュー"));
     form_->afterKeyDown = [&m](const QKeyEvent& key) { return playerKey(m, key); };
     // pathList and trayHost never show: the one holds paths, the other only takes the tray's
     // callbacks, which come through the desktop below.

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
@@ -40,13 +41,25 @@ ControlBar::ControlBar(QWidget* parent, const PlayerHooks& hooks)
     row->setSpacing(3);
     loadIcons();
     stop_->setToolTip(QStringLiteral("停止"));
+    // The sliders take the focus by Tab and by a click, and move with the arrow keys: the seek
+    // bar by a hundredth and a tenth of the track, the volume by 5 and 10.
     seek_->setRange(0, 1000);
-    seek_->setFocusPolicy(Qt::NoFocus);
+    seek_->setSingleStep(10);
+    seek_->setPageStep(100);
+    seek_->setFocusPolicy(Qt::StrongFocus);
     volume_->setRange(0, 100);
     volume_->setValue(100);
+    volume_->setSingleStep(5);
+    volume_->setPageStep(10);
     volume_->setFixedWidth(56);
-    volume_->setFocusPolicy(Qt::NoFocus);
+    volume_->setFocusPolicy(Qt::StrongFocus);
     mute_->setToolTip(QStringLiteral("消音"));
+    // What a screen reader says; the buttons' names follow what they do (see refresh()).
+    setAccessibleName(QStringLiteral("コントロールバー"));
+    stop_->setAccessibleName(QStringLiteral("停止"));
+    seek_->setAccessibleName(QStringLiteral("再生位置"));
+    time_->setAccessibleName(QStringLiteral("経過時間と長さ"));
+    volume_->setAccessibleName(QStringLiteral("音量"));
     row->addWidget(playPause_);
     row->addWidget(stop_);
     row->addWidget(seek_, 1);
@@ -65,11 +78,18 @@ ControlBar::ControlBar(QWidget* parent, const PlayerHooks& hooks)
         hooks_.stop();
         refresh();
     });
-    connect(seek_, &QSlider::sliderReleased, this, [this] {
+    const auto seekToSlider = [this] {
         const double d = hooks_.duration();
         if (d > 0)
             hooks_.seek(d * seek_->value() / 1000.0);
         refresh();
+    };
+    // A drag seeks where it is let go; a key or a click beside the handle seeks at once.
+    // refresh() moves the slider under a signal blocker, so only the user's moves seek.
+    connect(seek_, &QSlider::sliderReleased, this, seekToSlider);
+    connect(seek_, &QSlider::valueChanged, this, [this, seekToSlider] {
+        if (!seek_->isSliderDown())
+            seekToSlider();
     });
     connect(mute_, &QToolButton::clicked, this, [this] {
         muted_ = !muted_;
@@ -119,19 +139,24 @@ void ControlBar::refresh() {
     const PlayState state = hooks_.playState();
     const bool playing = state == PlayState::Playing;
     if (!shownState_ || playing != (*shownState_ == PlayState::Playing)) {
+        const QString does = playing ? QStringLiteral("一時停止") : QStringLiteral("再生");
         playPause_->setIcon(playing ? pauseIcon_ : playIcon_);
-        playPause_->setToolTip(playing ? QStringLiteral("一時停止") : QStringLiteral("再生"));
+        playPause_->setToolTip(does);
+        playPause_->setAccessibleName(does);
     }
     shownState_ = state;
     if (int(muted_) != shownMuted_) {
         mute_->setIcon(muted_ ? mutedIcon_ : volumeIcon_);
+        mute_->setAccessibleName(muted_ ? QStringLiteral("消音解除") : QStringLiteral("消音"));
         shownMuted_ = muted_;
     }
     const bool open = state == PlayState::Paused || playing;
     const double pos = open ? hooks_.position() : -1;
     const double dur = open ? hooks_.duration() : -1;
-    if (!seek_->isSliderDown())
+    if (!seek_->isSliderDown()) {
+        const QSignalBlocker quiet(seek_);
         seek_->setValue(pos >= 0 && dur > 0 ? int(std::lround(1000 * pos / dur)) : 0);
+    }
     seek_->setEnabled(open && dur > 0);
     const QString text = clockText(open ? pos : 0) + QStringLiteral(" / ") + clockText(dur);
     if (text != time_->text())

@@ -25,6 +25,8 @@ PlayerWidget::PlayerWidget(QWidget* parent, PlayerHooks hooks)
         },
         [this](int notches) { bar_->stepVolume(notches * volumeNotch); });
     bar_ = new ControlBar(this, hooks_);
+    setAccessibleName(QStringLiteral("プレーヤー"));
+    video_->setAccessibleName(QStringLiteral("映像"));
     refresh_.setInterval(250);
     connect(&refresh_, &QTimer::timeout, this, [this] { bar_->refresh(); });
     layoutChildren();

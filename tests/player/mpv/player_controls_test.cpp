@@ -151,6 +151,33 @@ TEST_F(PlayerControls, TheWheelOverThePictureMovesTheVolumeFiveANotch) {
     }
 }
 
+TEST_F(PlayerControls, TheSlidersTakeTheFocusAndMoveWithTheKeys) {
+    openPausedAt(5);
+    player.setVolume(50);
+    const struct {
+        const char* slider;
+        Qt::Key key;
+        double moves; // seconds
+        int volume;
+    } cases[] = {
+        {"音量", Qt::Key_Left, 0, 45},        {"音量", Qt::Key_Up, 0, 50},
+        {"音量", Qt::Key_PageDown, 0, 40},    {"再生位置", Qt::Key_PageUp, 2, 40},
+        {"再生位置", Qt::Key_Right, 0.2, 40}, {"再生位置", Qt::Key_Left, -0.2, 40},
+    };
+    for (const auto& c : cases) {
+        QSlider* s = slider(player.widget(), c.slider);
+        ASSERT_TRUE(s) << c.slider;
+        EXPECT_TRUE(s->focusPolicy() & Qt::TabFocus) << c.slider;
+        const double before = player.position();
+        QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+        QCoreApplication::sendEvent(s, &press);
+        // A step of the seek bar is a hundredth of the track from where the bar stands, which
+        // may be a frame behind the engine.
+        EXPECT_NEAR(player.position() - before, c.moves, 0.1) << c.slider << " " << c.key;
+        EXPECT_EQ(player.volume(), c.volume) << c.slider << " " << c.key;
+    }
+}
+
 TEST(PlayerPicture, ADoubleClickRunsTheProgramsCommandOrLeavesFullScreen) {
     int clicks = 0;
     QWidget window;
