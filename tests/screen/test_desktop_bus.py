@@ -13,11 +13,11 @@ import subprocess
 import sys
 import tempfile
 import time
-import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.dirname(HERE)]
 import pelumo_screen as ps  # noqa: E402
+from pelumo_screen import silent_wav  # noqa: E402
 
 DATA = next(d for d in (os.path.join(os.path.dirname(HERE), "data"),
                          os.path.join(os.path.dirname(os.path.dirname(HERE)), "data"))
@@ -94,14 +94,6 @@ def bus_python():
             if r.returncode == 0:
                 return exe
     raise ps.Skipped("no Python with the dbus and gi modules (python3-dbus, python3-gi)")
-
-
-def silent_wav(path, seconds):
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(8000)
-        w.writeframes(b"\0\0" * 8000 * seconds)
 
 
 class Bus:

@@ -10,21 +10,13 @@ import subprocess
 import sys
 import tempfile
 import time
-import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.dirname(HERE)]
 import pelumo_screen as ps  # noqa: E402
+from pelumo_screen import silent_wav  # noqa: E402
 
 IN_ORDER = b"0\r\n0\r\n0\r\n0\r\n0\r\n1\r\n"  # random play off
-
-
-def silent_wav(path, seconds):
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(8000)
-        w.writeframes(b"\0\0" * 8000 * seconds)
 
 
 def start(s, args=(), files=None, cwd=None):
