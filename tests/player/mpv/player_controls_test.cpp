@@ -96,6 +96,9 @@ TEST_F(PlayerControls, PositionRunsWhilePlayingAndStandsWhilePaused) {
     EXPECT_TRUE(player.seekable());
     EXPECT_TRUE(waitFor([&] { return player.position() > 0.3; }, 3s)) << player.position();
     player.pause();
+    // The engine's playback thread may still hand out the chunk it had begun when the pause
+    // came; the position stands from then on.
+    waitFor([] { return false; }, 100ms);
     const double held = player.position();
     waitFor([] { return false; }, 300ms);
     EXPECT_NEAR(player.position(), held, 0.01);
