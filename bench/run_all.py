@@ -23,7 +23,6 @@ import argparse
 import array
 import os
 import shutil
-import signal
 import statistics
 import subprocess
 import sys
@@ -37,7 +36,6 @@ import peers  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build", "release")
 CAPTION_END = " : Pelumo"
-TICKS = os.sysconf("SC_CLK_TCK")
 SECTIONS = ("startup", "cpu", "lists", "gap", "memory", "peers", "others")
 MEMORY_BENCH = "bench_track_memory_bench"
 
@@ -166,15 +164,9 @@ class WindowManager:
             stop(self.proc)
 
 
-def stop(proc, grace=3.0):
-    """Ends a process this script started, by its pid: a polite signal first."""
-    if proc.poll() is None:
-        proc.send_signal(signal.SIGTERM)
-        try:
-            proc.wait(grace)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
+# Both end or read only processes this script started, by their pids.
+stop = peers.stop
+cpu_seconds = peers.cpu_seconds
 
 
 class Bench:
@@ -235,13 +227,6 @@ def playing(text):
 
 
 # --- measurements ---------------------------------------------------------------------------------
-
-def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    # utime and stime, the 14th and 15th fields; fields[0] here is the 3rd (state).
-    return (int(fields[11]) + int(fields[12])) / TICKS
-
 
 def rss_mb(pid):
     with open(f"/proc/{pid}/status") as f:

@@ -18,8 +18,7 @@ constexpr int escKey = 27;
 void toggleControlBar(window::MainWindow& m) {
     if (m.controlBarItem.checked()) {
         m.state.storedFlags.controlBarHidden = 1;
-        m.player.setShowControls(false);
-        m.player.setShowPositionControls(false);
+        m.player.setControlBarShown(false);
         m.controlBarItem.setChecked(false);
         if (m.mainForm.windowState() == toolkit::WindowState::Normal) {
             m.mainForm.setHeight(m.player.height() + heightAllowance);
@@ -28,8 +27,7 @@ void toggleControlBar(window::MainWindow& m) {
         }
     } else {
         m.state.storedFlags.controlBarHidden = 0;
-        m.player.setShowControls(true);
-        m.player.setShowPositionControls(true);
+        m.player.setControlBarShown(true);
         m.controlBarItem.setChecked(true);
         if (m.mainForm.windowState() == toolkit::WindowState::Normal) {
             m.mainForm.setHeight(m.player.height() + heightAllowance);

@@ -96,6 +96,18 @@ def bus_python():
     raise ps.Skipped("no Python with the dbus and gi modules (python3-dbus, python3-gi)")
 
 
+def private_bus(s):
+    """Starts the test's own session bus (no service activation) and returns the session's
+    environment pointed at it."""
+    socket = os.path.join(s.root, "bus")
+    config = os.path.join(s.root, "bus.conf")
+    with open(config, "w") as f:
+        f.write(BUS_CONFIG.format(socket=socket))
+    s._spawn("dbus-daemon", ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile"])
+    s.wait_until(lambda: os.path.exists(socket), 10, "the private session bus")
+    return dict(s.env, DBUS_SESSION_BUS_ADDRESS=f"unix:path={socket}")
+
+
 class Bus:
     """The private session bus of the test, with the stand-in screensaver on it."""
 
@@ -103,14 +115,7 @@ class Bus:
         ps.need("dbus-daemon", "dbus-send")
         python = bus_python()
         self.s = s
-        socket = os.path.join(s.root, "bus")
-        config = os.path.join(s.root, "bus.conf")
-        with open(config, "w") as f:
-            f.write(BUS_CONFIG.format(socket=socket))
-        s._spawn("dbus-daemon", ["dbus-daemon", f"--config-file={config}", "--nofork",
-                                 "--nopidfile"])
-        s.wait_until(lambda: os.path.exists(socket), 10, "the private session bus")
-        self.env = dict(s.env, DBUS_SESSION_BUS_ADDRESS=f"unix:path={socket}")
+        self.env = private_bus(s)
         self.saver_log = os.path.join(s.root, "screensaver-calls.log")
         script = os.path.join(s.root, "fake_screensaver.py")
         with open(script, "w") as f:

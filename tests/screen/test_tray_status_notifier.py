@@ -17,7 +17,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.dirname(HERE)]
 import pelumo_screen as ps  # noqa: E402
-from test_desktop_bus import BUS_CONFIG, bus_python  # noqa: E402
+from test_desktop_bus import bus_python, private_bus  # noqa: E402
 
 ITEM = "org.kde.StatusNotifierItem"
 DBUSMENU = "com.canonical.dbusmenu"
@@ -149,14 +149,7 @@ class Host:
         ps.need("dbus-daemon")
         self.s = s
         self.python = bus_python()
-        socket = os.path.join(s.root, "bus")
-        config = os.path.join(s.root, "bus.conf")
-        with open(config, "w") as f:
-            f.write(BUS_CONFIG.format(socket=socket))
-        s._spawn("dbus-daemon", ["dbus-daemon", f"--config-file={config}", "--nofork",
-                                 "--nopidfile"])
-        s.wait_until(lambda: os.path.exists(socket), 10, "the private session bus")
-        self.env = dict(s.env, DBUS_SESSION_BUS_ADDRESS=f"unix:path={socket}")
+        self.env = private_bus(s)
         self.log_path = os.path.join(s.root, "host.log")
         self.script = os.path.join(s.root, "sni_host.py")
         with open(self.script, "w") as f:
