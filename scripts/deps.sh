@@ -8,7 +8,7 @@ PELUMO_PACKAGES=(
     fonts-noto-cjk
     python3 xvfb xauth xdotool x11-utils openbox trayer weston imagemagick strace ffmpeg
     dbus-daemon dbus-bin python3-dbus python3-gi desktop-file-utils playerctl
-    dpkg-dev appstream fontconfig
+    dpkg-dev appstream fontconfig pulseaudio pulseaudio-utils
 )
 
 pelumo_install_deps() {

@@ -24,6 +24,8 @@ namespace player::mpv {
     X(mpv_set_option_string)                                                                       \
     X(mpv_set_property)                                                                            \
     X(mpv_get_property)                                                                            \
+    X(mpv_get_property_string)                                                                     \
+    X(mpv_free)                                                                                    \
     X(mpv_observe_property)                                                                        \
     X(mpv_command)                                                                                 \
     X(mpv_command_ret)                                                                             \

@@ -80,6 +80,13 @@ void setEngineOptions(const MpvApi& api, mpv_handle* mpv, bool nullOutputs) {
     } else {
         // Without a sound device the null output plays on, so tracks still end on time.
         setOption("ao", "pipewire,pulse,alsa,null");
+        // Every time PulseAudio asks for more sound it wakes mpv's audio chain; with a buffer
+        // of 250 ms instead of mpv's 100 the requests come less often and music plays at about
+        // 0.6 of the CPU. The volume goes to the stream there (output_volume.h), so a change is
+        // still heard at once instead of a buffer later.
+        setOption("pulse-buffer", "250");
+        // The server keeps a stream volume per program name; this one is the player's own.
+        setOption("audio-client-name", "pelumo");
         setOption("vo", "libmpv");
     }
 }

@@ -11,6 +11,7 @@
 #include "player/mpv/media_path.h"
 #include "player/mpv/midi_gate.h"
 #include "player/mpv/mpv_options.h"
+#include "player/mpv/output_volume.h"
 #include "player/mpv/player_widget.h"
 #include "toolkit/failure.h"
 #include "toolkit/qt/twips.h"
@@ -47,8 +48,8 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     hooks.setVolume = [this](int v) { applyVolume(v); };
     hooks.setMute = [this](bool m) {
         mute_ = m ? 1 : 0;
-        if (engineChecked_ && mpv_)
-            lib_->mpv.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &mute_);
+        if (outputVolume_)
+            outputVolume_->setMute(m);
     };
     hooks.pictureDoubleClicked = options_.onPictureDoubleClick;
     widget_ = new PlayerWidget(parent, std::move(hooks));
@@ -125,10 +126,11 @@ bool MpvPlayer::engineReady() {
     }
     if (widget_ && !options_.nullOutputs)
         widget_->video()->attach(lib_->mpv, mpv_);
+    outputVolume_ = std::make_unique<OutputVolume>(lib_->mpv, mpv_);
     if (volume_ >= 0)
-        lib_->mpv.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume_);
+        outputVolume_->setVolume(volume_);
     if (mute_ >= 0)
-        lib_->mpv.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &mute_);
+        outputVolume_->setMute(mute_ == 1);
     return true;
 }
 
@@ -219,6 +221,10 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         entry_ = 0;
         break;
     }
+    case MPV_EVENT_AUDIO_RECONFIG:
+        if (outputVolume_)
+            outputVolume_->outputOpened();
+        break;
     case MPV_EVENT_PLAYBACK_RESTART:
         // A seek has landed: the bar shows where, also while paused, when it does not look by
         // itself.
@@ -471,10 +477,7 @@ void MpvPlayer::seek(double seconds) {
 }
 
 int MpvPlayer::volume() {
-    double v = volume_ >= 0 ? volume_ : 100;
-    if (engineChecked_ && mpv_)
-        lib_->mpv.mpv_get_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &v);
-    return int(std::lround(v));
+    return int(std::lround(volume_ >= 0 ? volume_ : 100));
 }
 
 void MpvPlayer::setVolume(int volume) {
@@ -488,8 +491,8 @@ void MpvPlayer::setVolume(int volume) {
 
 void MpvPlayer::applyVolume(int volume) {
     volume_ = volume;
-    if (engineChecked_ && mpv_)
-        lib_->mpv.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume_);
+    if (outputVolume_)
+        outputVolume_->setVolume(volume_);
 }
 
 double MpvPlayer::mediaDuration() const {

@@ -19,6 +19,7 @@ struct mpv_event;
 namespace player::mpv {
 
 class MidiGate;
+class OutputVolume;
 class PlayerWidget;
 
 struct Options {
@@ -117,6 +118,7 @@ private:
     std::atomic<bool> news_{false};
     QPointer<PlayerWidget> widget_;
     std::unique_ptr<MidiGate> midi_;
+    std::unique_ptr<OutputVolume> outputVolume_; // from the engine's start on
 
     std::string fileName_;
     std::string openedPath_; // absolute path of the last open that succeeded, for play after stop

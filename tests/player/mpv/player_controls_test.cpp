@@ -23,31 +23,6 @@ using namespace std::chrono_literals;
 using testing::media;
 using testing::waitFor;
 
-// A silent mono WAV this many seconds long.
-std::filesystem::path silentWav(int seconds) {
-    const auto path =
-        std::filesystem::temp_directory_path() /
-        ("pelumo_silence_" + std::to_string(::getpid()) + "_" + std::to_string(seconds) + ".wav");
-    const std::uint32_t rate = 8000, bytes = rate * 2 * std::uint32_t(seconds);
-    std::ofstream f(path, std::ios::binary);
-    const auto u32 = [&f](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [&f](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f << "RIFF";
-    u32(36 + bytes);
-    f << "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    f << "data";
-    u32(bytes);
-    f << std::string(bytes, '\0');
-    return path;
-}
-
 QSlider* slider(PlayerWidget* w, const char* name) {
     for (QSlider* s : w->findChildren<QSlider*>())
         if (s->accessibleName() == QString::fromUtf8(name))
@@ -57,7 +32,7 @@ QSlider* slider(PlayerWidget* w, const char* name) {
 
 class PlayerControls : public ::testing::Test, public testing::EngineFixture {
 protected:
-    static void SetUpTestSuite() { track = new std::filesystem::path(silentWav(20)); }
+    static void SetUpTestSuite() { track = new std::filesystem::path(testing::toneWav(20)); }
     static void TearDownTestSuite() {
         std::filesystem::remove(*track);
         delete track;

@@ -1,0 +1,48 @@
+#include "player/mpv/output_volume.h"
+
+#include "player/mpv/engine_library.h"
+
+namespace player::mpv {
+
+bool outputVolumeMatchesEngine(std::string_view audioOutput) {
+    return audioOutput == "pulse";
+}
+
+OutputVolume::OutputVolume(const MpvApi& api, mpv_handle* mpv) : api_(api), mpv_(mpv) {}
+
+void OutputVolume::setVolume(double volume) {
+    volume_ = volume;
+    apply();
+}
+
+void OutputVolume::setMute(bool muted) {
+    muted_ = muted ? 1 : 0;
+    apply();
+}
+
+void OutputVolume::outputOpened() {
+    char* name = api_.mpv_get_property_string(mpv_, "current-ao");
+    onStream_ = name && outputVolumeMatchesEngine(name);
+    api_.mpv_free(name);
+    apply();
+}
+
+void OutputVolume::apply() {
+    if (onStream_) {
+        // A refusal (the stream went away, a server without volumes) sends both values back
+        // to mpv's own.
+        if (api_.mpv_set_property(mpv_, "ao-volume", MPV_FORMAT_DOUBLE, &volume_) >= 0 &&
+            api_.mpv_set_property(mpv_, "ao-mute", MPV_FORMAT_FLAG, &muted_) >= 0) {
+            double full = 100;
+            int unmuted = 0;
+            api_.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &full);
+            api_.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &unmuted);
+            return;
+        }
+        onStream_ = false;
+    }
+    api_.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume_);
+    api_.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &muted_);
+}
+
+} // namespace player::mpv
