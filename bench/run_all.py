@@ -36,7 +36,7 @@ import peers  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD = os.path.join(ROOT, "build", "release")
 CAPTION_END = " : Pelumo"
-SECTIONS = ("startup", "cpu", "lists", "gap", "memory", "peers", "others")
+SECTIONS = ("startup", "cpu", "lists", "gap", "memory", "peers", "volume", "others")
 MEMORY_BENCH = "bench_track_memory_bench"
 
 
@@ -660,6 +660,7 @@ def main():
     xvfb = watch = None
     rows = []
     peer_figures = None
+    volume_lines = ""
     try:
         bare = bare_window(work)
         bare_mpv = bare_window(work, "mpv")
@@ -747,6 +748,14 @@ def main():
         if "peers" in only:
             log("beside mpv, VLC and Audacious ...")
             peer_figures = measure_peers(args, work, media, bench.env)
+        if "volume" in only and not all(shutil.which(t) for t in ("mpv", "pulseaudio", "parec")):
+            log("volume: needs mpv, pulseaudio and parec; section left out")
+        elif "volume" in only:
+            log("volume change to sound ...")
+            volume_lines = subprocess.run(
+                [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                              "volume_latency.py")],
+                capture_output=True, text=True, timeout=300).stdout
         if "others" in only:
             log("other benchmark programs ...")
             run_others(work, skip=(MEMORY_BENCH,) if "memory" in only else ())
@@ -764,6 +773,9 @@ def main():
         print_table(rows)
     if peer_figures:
         print_peers(*peer_figures, args.peer_rounds)
+    if volume_lines:
+        print("\n## A volume change to the sound (volume_latency.py)\n")
+        print(volume_lines, end="")
     return 0
 
 
