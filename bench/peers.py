@@ -16,6 +16,7 @@ import json
 import os
 import pwd
 import random
+import re
 import shutil
 import signal
 import socket
@@ -155,7 +156,7 @@ class Player:
     video = True
 
     def __init__(self, work):
-        self.home = os.path.join(work, "home-" + self.name.lower())
+        self.home = os.path.join(work, "home-" + re.sub(r"\W+", "-", self.name.lower()))
         os.makedirs(self.home, exist_ok=True)
 
     def installed(self):
@@ -181,7 +182,9 @@ class Player:
 class Pelumo(Player):
     name = "Pelumo"
 
-    def __init__(self, work, program):
+    def __init__(self, work, program, name=None):
+        if name:
+            self.name = name  # another build of the program, measured beside it
         super().__init__(work)
         self.program = program
         self.runs = 0

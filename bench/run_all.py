@@ -470,7 +470,10 @@ def measure_peers(args, work, media, base_env):
         return None
     program = os.path.join(BUILD, "pelumo")
     cast = []
-    for player in peers.players(work, program):
+    cast_list = peers.players(work, program)
+    if args.beside:
+        cast_list.insert(1, peers.Pelumo(work, os.path.abspath(args.beside), "Pelumo (beside)"))
+    for player in cast_list:
         if player.installed():
             cast.append(player)
         else:
@@ -646,6 +649,8 @@ def main():
     parser.add_argument("--seconds", type=int, default=10, help="length of each CPU window")
     parser.add_argument("--peer-rounds", type=int, default=5,
                         help="shuffled rounds of the peers section (median)")
+    parser.add_argument("--beside", metavar="PROGRAM",
+                        help="another build of the program, measured beside it in the peers' rounds")
     parser.add_argument("--only", default=",".join(SECTIONS),
                         help="comma-separated sections: " + ", ".join(SECTIONS))
     args = parser.parse_args()
