@@ -1,5 +1,5 @@
 # The Qt binding, the real player and the program.
-find_package(Qt6 REQUIRED COMPONENTS Widgets)
+find_package(Qt6 REQUIRED COMPONENTS Widgets OpenGLWidgets)
 find_package(PkgConfig REQUIRED)
 # libmpv's client API 2.0 (mpv 0.35, libmpv.so.2) and FluidSynth 2.2 (the first of libfluidsynth.so.3);
 # Debian 12 ships mpv 0.35.1 and FluidSynth 2.3.1.
@@ -92,7 +92,7 @@ inline constexpr const char* engineDependencies[] = {
 " @ONLY)
     add_library(pelumo_mpv STATIC ${PELUMO_MPV_SOURCES})
     target_include_directories(pelumo_mpv PRIVATE ${PELUMO_GENERATED_DIR})
-    target_link_libraries(pelumo_mpv PUBLIC pelumo_qt)
+    target_link_libraries(pelumo_mpv PUBLIC pelumo_qt Qt6::OpenGLWidgets)
     target_include_directories(pelumo_mpv SYSTEM PUBLIC ${MPV_INCLUDE_DIRS}
                                                         ${FLUIDSYNTH_INCLUDE_DIRS})
     target_compile_options(pelumo_mpv PUBLIC ${MPV_CFLAGS_OTHER} ${FLUIDSYNTH_CFLAGS_OTHER})

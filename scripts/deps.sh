@@ -2,7 +2,7 @@
 # Sourced by run.sh and test.sh.
 PELUMO_PACKAGES=(
     build-essential cmake ninja-build pkg-config clang-format
-    qt6-base-dev qt6-wayland libgl-dev libxcb1-dev
+    qt6-base-dev libqt6opengl6-dev qt6-wayland libgl-dev libxcb1-dev libgl1-mesa-dri libglx-mesa0
     libmpv-dev libfluidsynth-dev timgm6mb-soundfont
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk

@@ -23,6 +23,7 @@ namespace player::mpv {
     X(mpv_set_option)                                                                              \
     X(mpv_set_option_string)                                                                       \
     X(mpv_set_property)                                                                            \
+    X(mpv_set_property_string)                                                                     \
     X(mpv_get_property)                                                                            \
     X(mpv_get_property_string)                                                                     \
     X(mpv_free)                                                                                    \

@@ -91,4 +91,8 @@ void setEngineOptions(const MpvApi& api, mpv_handle* mpv, bool nullOutputs) {
     }
 }
 
+void setHardwareDecoding(const MpvApi& api, mpv_handle* mpv, bool on) {
+    api.mpv_set_property_string(mpv, "hwdec", on ? "auto-safe" : "no");
+}
+
 } // namespace player::mpv

@@ -12,4 +12,9 @@ struct MpvApi;
 // 'nullOutputs' audio and video go nowhere, with buffers short enough that tracks end on time.
 void setEngineOptions(const MpvApi& api, mpv_handle* mpv, bool nullOutputs);
 
+// Hardware decoding where mpv finds it safe (for the OpenGL picture, which can take the GPU's
+// frames as they are), or none (the software picture, whose renderer would copy every frame
+// back). The handles start with none; the change applies from the next video loaded.
+void setHardwareDecoding(const MpvApi& api, mpv_handle* mpv, bool on);
+
 } // namespace player::mpv

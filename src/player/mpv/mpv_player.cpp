@@ -13,6 +13,7 @@
 #include "player/mpv/mpv_options.h"
 #include "player/mpv/output_volume.h"
 #include "player/mpv/player_widget.h"
+#include "player/mpv/render_probe.h"
 #include "toolkit/failure.h"
 #include "toolkit/qt/twips.h"
 
@@ -125,7 +126,7 @@ bool MpvPlayer::engineReady() {
         return false;
     }
     if (widget_ && !options_.nullOutputs)
-        widget_->video()->attach(lib_->mpv, mpv_);
+        attachPicture();
     outputVolume_ = std::make_unique<OutputVolume>(lib_->mpv, mpv_);
     if (volume_ >= 0)
         outputVolume_->setVolume(volume_);
@@ -134,12 +135,39 @@ bool MpvPlayer::engineReady() {
     return true;
 }
 
+void MpvPlayer::attachPicture() {
+    const auto override = renderOverrideFromEnvironment();
+    const RenderProbe probe = probeRender(override);
+    const RenderPath path = chooseRenderPath(probe, override);
+    if (override)
+        std::fprintf(stderr, "pelumo: video output %s (GL renderer \"%s\")\n",
+                     path == RenderPath::OpenGL ? "opengl" : "software", probe.glRenderer.c_str());
+    if (path == RenderPath::Software) {
+        widget_->picture()->attach(lib_->mpv, mpv_);
+        return;
+    }
+    // Before the first video loads, so that its decoder already uses the GPU.
+    setHardwareDecoding(lib_->mpv, mpv_, true);
+    widget_->useOpenGl([this] { attachSoftwarePicture(); });
+    if (!widget_->picture()->attach(lib_->mpv, mpv_))
+        attachSoftwarePicture();
+}
+
+void MpvPlayer::attachSoftwarePicture() {
+    if (!widget_ || !mpv_)
+        return;
+    std::fprintf(stderr, "pelumo: mpv cannot render with OpenGL here; drawing in software\n");
+    setHardwareDecoding(lib_->mpv, mpv_, false);
+    widget_->useSoftware();
+    widget_->picture()->attach(lib_->mpv, mpv_);
+}
+
 MpvPlayer::~MpvPlayer() {
     if (starting_.joinable())
         starting_.join();
     // The render context goes before the mpv handle, and the handle before the widget.
     if (widget_)
-        widget_->video()->detach();
+        widget_->picture()->detach();
     if (mpv_)
         lib_->mpv.mpv_terminate_destroy(mpv_);
     delete widget_.data();
@@ -207,7 +235,7 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         setState(PlayState::Stopped);
         entry_ = 0;
         if (widget_)
-            widget_->video()->setPictureShown(false);
+            widget_->picture()->setPictureShown(false);
         break;
     }
     case MPV_EVENT_END_FILE: {
@@ -273,7 +301,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
     midi_->disarm();
 
     if (widget_)
-        widget_->video()->setPictureShown(false);
+        widget_->picture()->setPictureShown(false);
     const auto local = localMedia(path);
     if (!local) {
         const char* cmd[] = {"stop", nullptr};
@@ -328,7 +356,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
     const bool picture = lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/id",
                                                     MPV_FORMAT_INT64, &videoTrack) >= 0;
     if (widget_)
-        widget_->video()->setPictureShown(picture);
+        widget_->picture()->setPictureShown(picture);
     if (takeSize)
         takeMediaSize();
 }
@@ -414,7 +442,7 @@ void MpvPlayer::stop() {
     const char* cmd[] = {"stop", nullptr};
     lib_->mpv.mpv_command(mpv_, cmd);
     if (widget_)
-        widget_->video()->setPictureShown(false);
+        widget_->picture()->setPictureShown(false);
 }
 
 double MpvPlayer::timePos() const {

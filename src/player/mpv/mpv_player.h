@@ -91,6 +91,9 @@ private:
     void loadEngine();
     // Waits for the loader once and finishes on this thread; false when there is no engine.
     bool engineReady();
+    // Chooses the picture (software or OpenGL, see render_probe.h) and gives it mpv's video.
+    void attachPicture();
+    void attachSoftwarePicture();
     void open(const std::string& path, bool takeMediaSize);
     void drainEvents();
     // The one place the play state changes, so that the control bar follows it.

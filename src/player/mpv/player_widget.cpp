@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "player/mpv/control_bar.h"
+#include "player/mpv/gl_video_area.h"
 
 namespace player::mpv {
 
@@ -15,20 +16,50 @@ constexpr int volumeNotch = 5;
 
 PlayerWidget::PlayerWidget(QWidget* parent, PlayerHooks hooks)
     : QWidget(parent), hooks_(std::move(hooks)) {
-    video_ = new VideoArea(
-        this,
-        [this] {
-            if (hooks_.pictureDoubleClicked)
-                hooks_.pictureDoubleClicked();
-            else if (hooks_.displaySize() == DisplaySize::FullScreen)
-                hooks_.pickDisplaySize(DisplaySize::Fitted);
-        },
-        [this](int notches) { bar_->stepVolume(notches * volumeNotch); });
+    picture_ = new VideoArea(this, pictureInput());
     bar_ = new ControlBar(this, hooks_);
     setAccessibleName(QStringLiteral("プレーヤー"));
-    video_->setAccessibleName(QStringLiteral("映像"));
+    video()->setAccessibleName(QStringLiteral("映像"));
     refresh_.setInterval(250);
     connect(&refresh_, &QTimer::timeout, this, [this] { bar_->refresh(); });
+    layoutChildren();
+}
+
+PictureInput PlayerWidget::pictureInput() {
+    return {[this] {
+                if (hooks_.pictureDoubleClicked)
+                    hooks_.pictureDoubleClicked();
+                else if (hooks_.displaySize() == DisplaySize::FullScreen)
+                    hooks_.pickDisplaySize(DisplaySize::Fitted);
+            },
+            [this](int notches) { bar_->stepVolume(notches * volumeNotch); }};
+}
+
+void PlayerWidget::useOpenGl(std::function<void()> onFailed) {
+    replacePicture(new GlVideoArea(this, pictureInput(), std::move(onFailed)));
+}
+
+void PlayerWidget::useSoftware() {
+    replacePicture(new VideoArea(this, pictureInput()));
+}
+
+void PlayerWidget::replacePicture(Picture* next) {
+    Picture* old = picture_;
+    const bool fullScreen = isFullScreenShown();
+    if (fullScreen)
+        fullScreen_->giveBack(this);
+    old->detach();
+    next->setPictureShown(old->pictureShown());
+    next->widget()->setAccessibleName(old->widget()->accessibleName());
+    picture_ = next;
+    // Later: this may run inside a call the old picture made.
+    old->widget()->hide();
+    old->widget()->deleteLater();
+    next->widget()->stackUnder(bar_);
+    if (fullScreen)
+        fullScreen_->take(next->widget());
+    else
+        next->widget()->show();
     layoutChildren();
 }
 
@@ -43,7 +74,7 @@ void PlayerWidget::playStateChanged(PlayState state) {
 PlayerWidget::~PlayerWidget() {
     // The render context goes before any window does. A picture shown full screen is a child of
     // the full-screen window and goes with it; otherwise it is one of ours.
-    video_->detach();
+    picture_->detach();
     fullScreen_.reset();
 }
 
@@ -72,8 +103,8 @@ void PlayerWidget::setBarShown(bool shown) {
 void PlayerWidget::layoutChildren() {
     const int bar = barShown_ ? barHeightPixels() : 0;
     const int h = std::max(0, height() - bar);
-    if (video_->parentWidget() == this)
-        video_->setGeometry(0, 0, width(), h);
+    if (video()->parentWidget() == this)
+        video()->setGeometry(0, 0, width(), h);
     bar_->setGeometry(0, h, width(), bar);
 }
 
@@ -97,7 +128,7 @@ void PlayerWidget::setFullScreen(bool on) {
             fullScreen_ = std::make_unique<FullScreenWindow>(
                 [this] { hooks_.pickDisplaySize(DisplaySize::Fitted); },
                 [this](const QPoint& globalPos) { openMenu(globalPos); });
-        fullScreen_->take(video_);
+        fullScreen_->take(video());
     } else {
         fullScreen_->giveBack(this);
         layoutChildren();

@@ -4,6 +4,9 @@
 #include <QWidget>
 #include <memory>
 
+#include <functional>
+
+#include "player/mpv/picture.h"
 #include "player/mpv/player_hooks.h"
 #include "player/mpv/video_area.h"
 
@@ -19,7 +22,14 @@ public:
     PlayerWidget(QWidget* parent, PlayerHooks hooks);
     ~PlayerWidget() override;
 
-    VideoArea* video() const { return video_; }
+    // The picture; the software one until useOpenGl().
+    Picture* picture() const { return picture_; }
+    QWidget* video() const { return picture_->widget(); }
+    // Puts an OpenGL picture (not attached) in the software one's place, in the window or full
+    // screen, wherever it is; 'onFailed' runs when mpv cannot render on it. useSoftware() puts a
+    // software one back.
+    void useOpenGl(std::function<void()> onFailed);
+    void useSoftware();
     int barHeightPixels() const;
     void setBarShown(bool shown);
     void setFullScreen(bool on);
@@ -41,9 +51,11 @@ protected:
 private:
     void layoutChildren();
     void openMenu(const QPoint& globalPos);
+    PictureInput pictureInput();
+    void replacePicture(Picture* next);
 
     PlayerHooks hooks_;
-    VideoArea* video_;
+    Picture* picture_;
     ControlBar* bar_;
     std::unique_ptr<FullScreenWindow> fullScreen_; // made when first used
     QTimer refresh_;

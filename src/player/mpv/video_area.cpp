@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QWheelEvent>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +20,8 @@ void makeOpaque(QImage& frame) {
         p[i] |= 0xff000000u;
 }
 
-VideoArea::VideoArea(QWidget* parent, std::function<void()> onDoubleClick,
-                     std::function<void(int)> onWheel)
-    : QWidget(parent), onDoubleClick_(std::move(onDoubleClick)), onWheel_(std::move(onWheel)) {
+VideoArea::VideoArea(QWidget* parent, PictureInput input)
+    : PictureWidget<QWidget>(parent, std::move(input)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -118,13 +116,6 @@ void VideoArea::renderLoop(mpv_render_context* render) {
     api_->mpv_render_context_free(render);
 }
 
-void VideoArea::setPictureShown(bool shown) {
-    if (shown == pictureShown_)
-        return;
-    pictureShown_ = shown;
-    update();
-}
-
 void VideoArea::resizeEvent(QResizeEvent*) {
     if (!thread_.joinable())
         return;
@@ -139,26 +130,11 @@ void VideoArea::resizeEvent(QResizeEvent*) {
 void VideoArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const std::lock_guard lock(mutex_);
-    if (shown_.isNull() || !pictureShown_) {
+    if (shown_.isNull() || !pictureShown()) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
     painter.drawImage(rect(), shown_);
-}
-
-void VideoArea::mouseDoubleClickEvent(QMouseEvent*) {
-    if (onDoubleClick_)
-        onDoubleClick_();
-}
-
-void VideoArea::wheelEvent(QWheelEvent* event) {
-    // A notch is 120 eighths of a degree; touchpads and fine wheels send parts of one.
-    wheelPart_ += event->angleDelta().y();
-    const int notches = wheelPart_ / 120;
-    wheelPart_ %= 120;
-    if (notches && onWheel_)
-        onWheel_(notches);
-    event->accept();
 }
 
 FullScreenWindow::FullScreenWindow(std::function<void()> onLeave,

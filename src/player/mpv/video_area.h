@@ -9,12 +9,11 @@
 #include <mutex>
 #include <thread>
 
-struct mpv_handle;
+#include "player/mpv/picture.h"
+
 struct mpv_render_context;
 
 namespace player::mpv {
-
-struct MpvApi;
 
 // Sets the unused byte of every pixel of a Format_RGB32 frame to 0xff. mpv's software renderer
 // leaves it undefined (often 0), and a window with an alpha channel (Wayland's) takes 0 for
@@ -28,27 +27,18 @@ void makeOpaque(QImage& frame);
 // Rendering runs on a thread of its own. mpv's video output waits (up to 0.2 s) for each frame it
 // hands over to be rendered, and the GUI thread blocks in mpv calls (an open, a stop), so a
 // renderer on the GUI thread would stall every put of a video behind a frame nobody renders.
-class VideoArea : public QWidget {
-    Q_OBJECT
+class VideoArea final : public PictureWidget<QWidget> {
 public:
-    // 'onWheel' gets whole notches of the mouse wheel, up positive.
-    VideoArea(QWidget* parent, std::function<void()> onDoubleClick,
-              std::function<void(int notches)> onWheel);
+    VideoArea(QWidget* parent, PictureInput input);
     ~VideoArea() override;
 
-    bool attach(const MpvApi& api, mpv_handle* mpv);
-    // Stops the render thread and frees the render context; mpv requires this before its handle
-    // is destroyed.
-    void detach();
-    // Whether the picture shows at all: not for media without one, after a stop or after a
-    // failed open, where mpv may still hand over the last frame of the video before.
-    void setPictureShown(bool shown);
+    bool attach(const MpvApi& api, mpv_handle* mpv) override;
+    // Stops the render thread and frees the render context.
+    void detach() override;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
-    void mouseDoubleClickEvent(QMouseEvent*) override;
-    void wheelEvent(QWheelEvent*) override;
 
 private:
     void renderLoop(mpv_render_context* render);
@@ -63,12 +53,7 @@ private:
     bool updatePending_ = false;
     bool resized_ = false;
     QSize target_;
-    QImage shown_;             // the last frame rendered, at the size it was rendered for
-    bool pictureShown_ = true; // GUI thread only
-
-    std::function<void()> onDoubleClick_;
-    std::function<void(int)> onWheel_;
-    int wheelPart_ = 0; // eighths of a degree short of a whole notch, from fine-grained wheels
+    QImage shown_; // the last frame rendered, at the size it was rendered for
 };
 
 // The full-screen display: a window of its own that takes the picture while the display size is

@@ -365,7 +365,7 @@ TEST(MpvPlayerOutputs, DrawsThePictureAndEndsOnTimeWithoutDevices) {
     // Painted into a window with an alpha channel (a Wayland window's), the picture is opaque
     // everywhere: the renderer's unused byte would otherwise make it transparent.
     {
-        VideoArea* video = player.widget()->video();
+        QWidget* video = player.widget()->video();
         QImage argb(video->size(), QImage::Format_ARGB32_Premultiplied);
         argb.fill(Qt::transparent);
         video->render(&argb);

@@ -1,0 +1,65 @@
+"""The OpenGL picture (PELUMO_VIDEO_OUTPUT=opengl; Xvfb offers GLX through Mesa's llvmpipe): the
+colour bars show in the window, across the screen after Esc and back in the window after the full-
+screen window's Esc, which moves the picture to another top-level window and back (a new GL
+context each time); and the program ends cleanly. Without the override, on a machine with no GPU
+render node, the program draws in software and loads no GL driver at all."""
+
+import glob
+import os
+import sys
+
+sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
+                os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
+import pelumo_screen as ps  # noqa: E402
+from test_player_video import bar_pixels  # noqa: E402
+
+
+def gl_driver_loaded(pid):
+    """Whether Mesa's DRI or Gallium driver is mapped into the process."""
+    with open(f"/proc/{pid}/maps") as f:
+        return any("_dri.so" in line or "libgallium" in line for line in f)
+
+
+def test(s):
+    ps.need("import", "convert")
+    video = ps.bars_video(s.root, 30)
+    playlist = {"Plist.m3u": video.encode() + b"\r\n"}
+    app = s.start_program(files=playlist, env=dict(s.env, PELUMO_VIDEO_OUTPUT="opengl"))
+    w = s.wait_main_window()
+
+    def window_bars():
+        g = s.geometry(w)
+        return bar_pixels(s.pixels("window", g["x"], g["y"], g["width"], g["height"]))
+
+    s.wait_until(lambda: min(window_bars()) > 3000, 15, "the colour bars in the player area")
+    s.screenshot("gl-in-window")
+    if "video output opengl" not in app.output():
+        raise ps.Skipped("no OpenGL context here: " + app.output().strip())
+    s.expect(gl_driver_loaded(app.pid), "Mesa's GL driver in the program", "none mapped")
+
+    screen = (0, 0, 1280, 800)
+    s.key("Escape", window=w)
+    s.wait_until(lambda: bar_pixels(s.pixels("full", *screen))[0] > 50000, 10,
+                 "the colour bars across the screen")
+    s.screenshot("gl-full-screen")
+    s.key("Escape")
+    s.wait_until(lambda: bar_pixels(s.pixels("back", *screen))[0] < 46 * 240 * 2, 10,
+                 "full screen to end on the player's own Esc")
+    s.wait_until(lambda: min(window_bars()) > 3000, 10, "the picture back in the player area")
+    s.screenshot("gl-back-in-window")
+
+    s.close_and_expect_end(app, w)
+    s.expect_eq(app.proc.returncode, 0, "the exit code")
+
+    if glob.glob("/dev/dri/renderD*"):
+        return
+    app = s.start_program(files=playlist)
+    w = s.wait_main_window()
+    s.wait_until(lambda: min(window_bars()) > 3000, 15, "the software picture in the player area")
+    s.expect(not gl_driver_loaded(app.pid), "no GL driver without a render node",
+             "Mesa's driver is mapped")
+    s.close_and_expect_end(app, w)
+
+
+if __name__ == "__main__":
+    ps.main(test, wm=True, tray=False)
