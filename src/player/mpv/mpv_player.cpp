@@ -184,6 +184,13 @@ int64_t MpvPlayer::engineListLength() {
     return count;
 }
 
+int64_t MpvPlayer::engineCount(const char* property) {
+    int64_t count = -1;
+    if (engineReady() && lib_->mpv.mpv_get_property(mpv_, property, MPV_FORMAT_INT64, &count) < 0)
+        count = -1;
+    return count;
+}
+
 double MpvPlayer::barHeight() const {
     const int px = widget_ ? widget_->barHeightPixels() : 30;
     return toolkit::qt::toTwips(px, widget_.data());

@@ -77,6 +77,8 @@ public:
     // How many entries mpv's own list holds (-1 without the engine): the current file, and while
     // a put after an end opens, the one held at its end before it.
     int64_t engineListLength();
+    // An integer property of mpv's (a counter such as frame-drop-count); -1 where it has none.
+    int64_t engineCount(const char* property);
     // The height of the control bar in twips.
     double barHeight() const;
     // The size the player takes for media without a picture, in twips, without the bar.

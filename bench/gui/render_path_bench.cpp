@@ -1,0 +1,73 @@
+// What each picture costs: a video played in a 1920x1080 window by the real player, drawn by
+// mpv's software renderer and by its OpenGL renderer (PELUMO_VIDEO_OUTPUT), in alternating
+// rounds in one process. Prints the process's CPU (percent of one core) over a window of the
+// track and the frames mpv dropped in it; asserts nothing. Run it on an X server (Xvfb's GLX is
+// Mesa's llvmpipe, a software rasteriser).
+//
+//   bench_render_path_bench VIDEO [seconds per round, 8] [rounds, 2]
+#include <QApplication>
+#include <QWidget>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+
+#include "player/mpv/mpv_player.h"
+#include "player/mpv/player_widget.h"
+
+namespace {
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void runFor(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s VIDEO [seconds] [rounds]\n", argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const char* video = argv[1];
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 8;
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 2;
+    std::printf("%-9s %8s %8s %8s\n", "picture", "CPU %", "dropped", "delayed");
+    for (int round = 0; round < rounds; ++round) {
+        for (const char* output : {"software", "opengl"}) {
+            setenv("PELUMO_VIDEO_OUTPUT", output, 1);
+            QWidget window;
+            window.setGeometry(0, 0, 1920, 1080);
+            window.show();
+            player::mpv::MpvPlayer player(&window, {});
+            player.widget()->setGeometry(0, 0, 1920, 1080);
+            player.open(video);
+            runFor(2); // the first frames, the decoder's and the renderer's start
+            const auto dropped0 = player.engineCount("frame-drop-count") +
+                                  player.engineCount("decoder-frame-drop-count");
+            const auto delayed0 = player.engineCount("vo-delayed-frame-count");
+            const double cpu0 = cpuSeconds();
+            const auto t0 = std::chrono::steady_clock::now();
+            runFor(seconds);
+            const double wall =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            const double cpu = 100 * (cpuSeconds() - cpu0) / wall;
+            const auto dropped = player.engineCount("frame-drop-count") +
+                                 player.engineCount("decoder-frame-drop-count") - dropped0;
+            const auto delayed = player.engineCount("vo-delayed-frame-count") - delayed0;
+            std::printf("%-9s %8.0f %8lld %8lld\n", output, cpu, static_cast<long long>(dropped),
+                        static_cast<long long>(delayed));
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
