@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     const char* video = argv[1];
     const double seconds = argc > 2 ? std::atof(argv[2]) : 8;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 2;
-    std::printf("%-9s %8s %8s %8s\n", "picture", "CPU %", "dropped", "delayed");
+    std::printf("%-9s %8s %8s %8s %8s\n", "picture", "CPU %", "drawn/s", "dropped", "delayed");
     for (int round = 0; round < rounds; ++round) {
         for (const char* output : {"software", "opengl"}) {
             setenv("PELUMO_VIDEO_OUTPUT", output, 1);
@@ -55,6 +55,7 @@ int main(int argc, char** argv) {
             const auto dropped0 = player.engineCount("frame-drop-count") +
                                   player.engineCount("decoder-frame-drop-count");
             const auto delayed0 = player.engineCount("vo-delayed-frame-count");
+            const auto drawn0 = player.widget()->picture()->framesDrawn();
             const double cpu0 = cpuSeconds();
             const auto t0 = std::chrono::steady_clock::now();
             runFor(seconds);
@@ -64,8 +65,9 @@ int main(int argc, char** argv) {
             const auto dropped = player.engineCount("frame-drop-count") +
                                  player.engineCount("decoder-frame-drop-count") - dropped0;
             const auto delayed = player.engineCount("vo-delayed-frame-count") - delayed0;
-            std::printf("%-9s %8.0f %8lld %8lld\n", output, cpu, static_cast<long long>(dropped),
-                        static_cast<long long>(delayed));
+            const double drawn = double(player.widget()->picture()->framesDrawn() - drawn0) / wall;
+            std::printf("%-9s %8.0f %8.1f %8lld %8lld\n", output, cpu, drawn,
+                        static_cast<long long>(dropped), static_cast<long long>(delayed));
             std::fflush(stdout);
         }
     }

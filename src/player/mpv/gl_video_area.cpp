@@ -97,7 +97,7 @@ void MpvGlWindow::freeRender() {
 void MpvGlWindow::paintGL() {
     repaintAsked_.store(false);
     if (render_) {
-        api_->mpv_render_context_update(render_);
+        const uint64_t flags = api_->mpv_render_context_update(render_);
         const qreal dpr = devicePixelRatio();
         mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()),
                            static_cast<int>(width() * dpr), static_cast<int>(height() * dpr), 0};
@@ -110,6 +110,8 @@ void MpvGlWindow::paintGL() {
         // Rendered also while the picture is hidden: mpv's output waits for each frame it hands
         // over to be drawn.
         api_->mpv_render_context_render(render_, params);
+        if (flags & MPV_RENDER_UPDATE_FRAME)
+            area_.newFrameDrawn();
         if (area_.pictureShown())
             return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -33,6 +35,9 @@ public:
     // then).
     void setPictureShown(bool shown);
     bool pictureShown() const { return pictureShown_; }
+    // New frames of mpv's drawn so far, for the benchmarks: a renderer that cannot keep up
+    // draws fewer than the video has.
+    std::int64_t framesDrawn() const { return framesDrawn_.load(std::memory_order_relaxed); }
 
 protected:
     // Draws the picture again (after a change of pictureShown()).
@@ -40,11 +45,14 @@ protected:
     // A double-click and the wheel, as 'input' asks.
     void doubleClicked() const;
     void wheelTurned(QWheelEvent& event);
+    // Any thread.
+    void newFrameDrawn() { framesDrawn_.fetch_add(1, std::memory_order_relaxed); }
 
     PictureInput input_;
 
 private:
     bool pictureShown_ = true;
+    std::atomic<std::int64_t> framesDrawn_{0};
     int wheelPart_ = 0; // eighths of a degree short of a whole notch, from fine-grained wheels
 };
 

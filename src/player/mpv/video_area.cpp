@@ -104,6 +104,8 @@ void VideoArea::renderLoop(mpv_render_context* render) {
                                          {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
                                          {MPV_RENDER_PARAM_INVALID, nullptr}};
             api_->mpv_render_context_render(render, params);
+            if (flags & MPV_RENDER_UPDATE_FRAME)
+                newFrameDrawn();
             makeOpaque(image);
             lock.lock();
             std::swap(shown_, image);
