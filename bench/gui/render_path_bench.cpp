@@ -45,11 +45,15 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         for (const char* output : {"software", "opengl"}) {
             setenv("PELUMO_VIDEO_OUTPUT", output, 1);
+            // In the program's order: the player inside the window before it shows, the engine
+            // started once it has.
             QWidget window;
             window.setGeometry(0, 0, 1920, 1080);
-            window.show();
             player::mpv::MpvPlayer player(&window, {});
             player.widget()->setGeometry(0, 0, 1920, 1080);
+            window.show();
+            player.startEngine();
+            runFor(1);
             player.open(video);
             runFor(2); // the first frames, the decoder's and the renderer's start
             const auto dropped0 = player.engineCount("frame-drop-count") +
