@@ -342,12 +342,20 @@ class Bench:
         self.watch = watch
         self.xserver_pid = xserver_pid
         self.sound = sound
-        self.listener = sound.listen()
+        self.listener = None  # only while first sounds are timed, see usage()
         self.log = log
         self.base = dict(base_env, DISPLAY=display, QT_QPA_PLATFORM="xcb", **sound.env)
 
     def close(self):
-        self.listener.close()
+        self.quiet()
+
+    def quiet(self):
+        # The recorder asks the sink for 5 ms of latency, and the sink then runs in 5 ms steps
+        # and wakes every stream that often: a player with a long buffer would cost as much as
+        # one with a short one. So no recorder runs while CPU is measured.
+        if self.listener:
+            self.listener.close()
+            self.listener = None
 
     def start(self, player, media):
         argv = player.prefix() + player.argv(media)
@@ -364,6 +372,8 @@ class Bench:
 
     def startup(self, player, wav):
         """Exec to the first window mapped and to the first sound of the wav, in ms."""
+        if not self.listener:
+            self.listener = self.sound.listen()
         proc, t0 = self.start(player, wav)
         # The X events are read while the sound is awaited, so that a map is stamped when it
         # happens.
@@ -381,6 +391,7 @@ class Bench:
     def usage(self, player, media, warm, seconds):
         """CPU of the player and of the X server, in % of a core, over 'seconds' after 'warm'
         seconds of playing; and what the player's own counters say of that window."""
+        self.quiet()
         proc, t0 = self.start(player, media)
         self.watch.pump(warm)
         if proc.poll() is not None:
