@@ -34,12 +34,6 @@ endif()
 
 # Screen tests: the real program under Xvfb, driven as a user would.
 file(GLOB PELUMO_SCREEN_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screen/test_*.py)
-# The OpenGL picture's test stays out of the sanitizer build: Mesa's llvmpipe driver leaks a few
-# allocations at exit from a library that is unloaded by then, so LeakSanitizer names no module a
-# suppression could match.
-if(CMAKE_CXX_FLAGS MATCHES "sanitize=address")
-    list(FILTER PELUMO_SCREEN_TESTS EXCLUDE REGEX "/test_player_video_opengl\\.py$")
-endif()
 foreach(test ${PELUMO_SCREEN_TESTS})
     get_filename_component(name ${test} NAME_WE)
     add_test(NAME screen.${name}
