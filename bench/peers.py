@@ -11,6 +11,7 @@ Used by run_all.py (section "peers"); standard library only. Processes are start
 their pid, never by name.
 """
 
+import array
 import bisect
 import json
 import os
@@ -90,8 +91,9 @@ class SoundWatch:
 
     THRESHOLD = 300  # of 32767; a sine starts above it within a few samples
 
-    def __init__(self, server):
+    def __init__(self, server, keep_samples=False):
         self.rate = server.RATE
+        self.kept = array.array("h") if keep_samples else None  # every sample, when asked
         self.proc = subprocess.Popen(
             ["parec", "-d", "bench.monitor", "--format=s16le", f"--rate={self.rate}",
              "--channels=1", "--latency-msec=5", "--raw"],
@@ -123,6 +125,8 @@ class SoundWatch:
             first = next((i for i, v in enumerate(data)
                           if v > self.THRESHOLD or v < -self.THRESHOLD), None)
             with self.lock:
+                if self.kept is not None:
+                    self.kept.extend(data)
                 start = self.samples
                 self.samples += len(data)
                 origin = now - self.samples / self.rate

@@ -19,7 +19,6 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import wave
 
@@ -38,53 +37,20 @@ def tone(path, seconds=8):
                                         for i in range(RATE * seconds))).tobytes())
 
 
-class Recorder:
-    """Every sample of the sink's monitor, with the monotonic time of sample 0."""
-
-    def __init__(self, server):
-        self.proc = subprocess.Popen(
-            ["parec", "-d", "bench.monitor", "--format=s16le", f"--rate={RATE}", "--channels=1",
-             "--latency-msec=5", "--raw"],
-            env=dict(os.environ, HOME=server.folder, **server.env), stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL, bufsize=0)
-        self.samples = array.array("h")
-        self.origin = None
-        self.lock = threading.Lock()
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        pending = b""
-        while True:
-            chunk = self.proc.stdout.read(4096)
-            if not chunk:
-                return
-            now = time.monotonic()
-            pending += chunk
-            whole = len(pending) // 2 * 2
-            with self.lock:
-                self.samples.frombytes(pending[:whole])
-                pending = pending[whole:]
-                origin = now - len(self.samples) / RATE
-                if self.origin is None or origin < self.origin:
-                    self.origin = origin
-
-    def silent_after(self, since):
-        """Milliseconds from 'since' to the first 10 ms of silence."""
-        with self.lock:
-            start = max(0, int((since - self.origin) * RATE))
-            run = 0
-            for i in range(start, len(self.samples)):
-                run = run + 1 if abs(self.samples[i]) < 50 else 0
-                if run >= RATE // 100:
-                    return (i - run + 1 - start) * 1000 / RATE
-        return None
-
-    def close(self):
-        peers.stop(self.proc)
+def silent_after(watch, since):
+    """Milliseconds from 'since' to the first 10 ms of silence on the watched monitor."""
+    with watch.lock:
+        start = max(0, int((since - watch.origin) * RATE))
+        run = 0
+        for i in range(start, len(watch.kept)):
+            run = run + 1 if abs(watch.kept[i]) < 50 else 0
+            if run >= RATE // 100:
+                return (i - run + 1 - start) * 1000 / RATE
+    return None
 
 
 def trial(server, work, media, buffer_ms, prop):
-    recorder = Recorder(server)
+    watch = peers.SoundWatch(server, keep_samples=True)
     ipc = os.path.join(work, "ipc")
     player = subprocess.Popen(
         ["mpv", "--no-config", "--ao=pulse", f"--pulse-buffer={buffer_ms}", "--vo=null",
@@ -98,10 +64,10 @@ def trial(server, work, media, buffer_ms, prop):
             since = time.monotonic()
             s.sendall((json.dumps({"command": ["set_property", prop, 0]}) + "\n").encode())
             time.sleep(1)
-        return recorder.silent_after(since)
+        return silent_after(watch, since)
     finally:
         peers.stop(player)
-        recorder.close()
+        watch.close()
 
 
 def main():

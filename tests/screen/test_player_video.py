@@ -27,6 +27,22 @@ def make_video(folder):
     return ps.bars_video(folder, 20)
 
 
+def full_screen_and_back(s, w, window_bars, shots=""):
+    """The window's Esc puts the picture across the screen, the full-screen window's own Esc
+    brings it back into the player area."""
+    screen = (0, 0, 1280, 800)
+    s.key("Escape", window=w)
+    s.wait_until(lambda: bar_pixels(s.pixels("full", *screen))[0] > 50000, 10,
+                 "the colour bars across the screen")
+    s.screenshot(shots + "full-screen")
+    s.key("Escape")
+    # One bar of a 320x240 picture is about 46x160 pixels.
+    s.wait_until(lambda: bar_pixels(s.pixels("back", *screen))[0] < 46 * 240 * 2, 10,
+                 "full screen to end on the player's own Esc")
+    s.wait_until(lambda: min(window_bars()) > 3000, 10, "the picture back in the player area")
+    s.screenshot(shots + "back-in-window")
+
+
 def test(s):
     ps.need("import", "convert")
     video = make_video(s.root)
@@ -45,17 +61,7 @@ def test(s):
     s.expect(yellow < 46 * 240 * 2, "the picture at its own size in the window",
              f"{yellow} yellow pixels in a {g['width']}x{g['height']} window")
 
-    screen = (0, 0, 1280, 800)
-    s.key("Escape", window=w)
-    s.wait_until(lambda: bar_pixels(s.pixels("full", *screen))[0] > 50000, 10,
-                 "the colour bars across the screen")
-    s.screenshot("full-screen")
-
-    s.key("Escape")
-    s.wait_until(lambda: bar_pixels(s.pixels("back", *screen))[0] < 46 * 240 * 2, 10,
-                 "full screen to end on the player's own Esc")
-    s.wait_until(lambda: min(window_bars()) > 3000, 10, "the picture back in the player area")
-    s.screenshot("back-in-window")
+    full_screen_and_back(s, w, window_bars)
     s.expect(app.running(), "the program still runs", "it ended")
 
 

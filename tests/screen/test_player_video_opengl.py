@@ -11,7 +11,7 @@ import sys
 sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
                 os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
 import pelumo_screen as ps  # noqa: E402
-from test_player_video import bar_pixels  # noqa: E402
+from test_player_video import bar_pixels, full_screen_and_back  # noqa: E402
 
 
 def gl_driver_loaded(pid):
@@ -42,16 +42,7 @@ def test(s):
         raise ps.Skipped("no OpenGL context here: " + app.output().strip())
     s.expect(gl_driver_loaded(app.pid), "Mesa's GL driver in the program", "none mapped")
 
-    screen = (0, 0, 1280, 800)
-    s.key("Escape", window=w)
-    s.wait_until(lambda: bar_pixels(s.pixels("full", *screen))[0] > 50000, 10,
-                 "the colour bars across the screen")
-    s.screenshot("gl-full-screen")
-    s.key("Escape")
-    s.wait_until(lambda: bar_pixels(s.pixels("back", *screen))[0] < 46 * 240 * 2, 10,
-                 "full screen to end on the player's own Esc")
-    s.wait_until(lambda: min(window_bars()) > 3000, 10, "the picture back in the player area")
-    s.screenshot("gl-back-in-window")
+    full_screen_and_back(s, w, window_bars, shots="gl-")
 
     s.close_and_expect_end(app, w)
     s.expect_eq(app.proc.returncode, 0, "the exit code")
