@@ -47,6 +47,20 @@ def test(s):
     s.close_and_expect_end(app, w)
     s.expect_eq(app.proc.returncode, 0, "the exit code")
 
+    # A list on the command line starts its first track before the event loop runs, so before
+    # the picture's window was ever shown: the picture must already be able to take it.
+    listed = os.path.join(s.root, "bars.m3u")
+    with open(listed, "wb") as f:
+        f.write(video.encode() + b"\r\n")
+    app = s.start_program(args=[listed], env=gl_env)
+    w = s.wait_main_window()
+    s.wait_until(lambda: min(window_bars()) > 3000, 15,
+                 "the colour bars of a list given on the command line")
+    # SIGTERM ends the program as the tray's exit does, without asking to save the list it took.
+    app.proc.terminate()
+    s.expect(app.wait(15) == 0, "the program ends on SIGTERM with status 0",
+             f"status {app.proc.poll()}")
+
     if glob.glob("/dev/dri/renderD*"):
         return
     app = s.start_program(files=playlist)

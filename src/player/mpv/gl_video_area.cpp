@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <mpv/render_gl.h>
@@ -19,58 +20,34 @@ void* glProcAddress(void*, const char* name) {
 
 } // namespace
 
-MpvGlWindow::MpvGlWindow(GlVideoArea& area) : area_(area) {}
+MpvGlWindow::MpvGlWindow(GlVideoArea& area) : area_(area) {
+    setSurfaceType(QSurface::OpenGLSurface);
+}
 
 MpvGlWindow::~MpvGlWindow() {
     detach();
-    if (context())
-        disconnect(context(), nullptr, this, nullptr);
 }
 
 bool MpvGlWindow::attach(const MpvApi& api, mpv_handle* mpv) {
     detach();
     api_ = &api;
-    mpv_ = mpv;
-    if (!context())
-        return true; // initializeGL makes the render context
-    makeCurrent();
-    const bool made = createRender();
-    doneCurrent();
-    return made;
-}
-
-void MpvGlWindow::detach() {
-    if (render_) {
-        makeCurrent();
-        freeRender();
-        doneCurrent();
-    }
-    mpv_ = nullptr;
-}
-
-void MpvGlWindow::initializeGL() {
-    // The render context holds the GL context's textures and must go before it.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
-        if (!render_)
-            return;
-        makeCurrent();
-        freeRender();
-        doneCurrent();
-    });
-    if (mpv_ && !createRender() && area_.onFailed_)
-        // Later: the handler replaces the picture.
-        QMetaObject::invokeMethod(&area_, area_.onFailed_, Qt::QueuedConnection);
-}
-
-bool MpvGlWindow::createRender() {
-    if (render_ || !mpv_)
-        return render_ != nullptr;
+    context_ = std::make_unique<QOpenGLContext>();
+    context_->setFormat(requestedFormat());
+    offscreen_ = std::make_unique<QOffscreenSurface>();
+    if (!context_->create())
+        return false;
+    offscreen_->setFormat(context_->format());
+    offscreen_->create();
+    if (!offscreen_->isValid() || !context_->makeCurrent(offscreen_.get()))
+        return false;
     mpv_opengl_init_params init{glProcAddress, nullptr};
-    char api[] = MPV_RENDER_API_TYPE_OPENGL;
-    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
+    char type[] = MPV_RENDER_API_TYPE_OPENGL;
+    mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, type},
                                  {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &init},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
-    if (api_->mpv_render_context_create(&render_, mpv_, params) < 0) {
+    const bool made = api_->mpv_render_context_create(&render_, mpv, params) >= 0;
+    context_->doneCurrent();
+    if (!made) {
         render_ = nullptr;
         return false;
     }
@@ -81,25 +58,51 @@ bool MpvGlWindow::createRender() {
             auto* window = static_cast<MpvGlWindow*>(self);
             if (!window->repaintAsked_.exchange(true))
                 QMetaObject::invokeMethod(
-                    window, [window] { window->update(); }, Qt::QueuedConnection);
+                    window, [window] { window->requestUpdate(); }, Qt::QueuedConnection);
         },
         this);
-    update();
+    requestUpdate();
     return true;
 }
 
-void MpvGlWindow::freeRender() {
-    // After this returns mpv calls the update callback no more.
-    api_->mpv_render_context_free(render_);
+void MpvGlWindow::detach() {
+    // The render context holds the GL context's textures and goes first; after it is freed mpv
+    // calls the update callback no more.
+    if (render_ && context_->makeCurrent(offscreen_.get())) {
+        api_->mpv_render_context_free(render_);
+        context_->doneCurrent();
+    } else if (render_) {
+        api_->mpv_render_context_free(render_);
+    }
     render_ = nullptr;
+    context_.reset();
+    offscreen_.reset();
 }
 
-void MpvGlWindow::paintGL() {
+bool MpvGlWindow::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest) {
+        render();
+        return true;
+    }
+    return QWindow::event(event);
+}
+
+void MpvGlWindow::exposeEvent(QExposeEvent*) {
+    render();
+}
+
+void MpvGlWindow::resizeEvent(QResizeEvent*) {
+    requestUpdate();
+}
+
+void MpvGlWindow::render() {
     repaintAsked_.store(false);
+    if (!context_ || !isExposed() || !context_->makeCurrent(this))
+        return;
     if (render_) {
         const uint64_t flags = api_->mpv_render_context_update(render_);
         const qreal dpr = devicePixelRatio();
-        mpv_opengl_fbo fbo{static_cast<int>(defaultFramebufferObject()),
+        mpv_opengl_fbo fbo{static_cast<int>(context_->defaultFramebufferObject()),
                            static_cast<int>(width() * dpr), static_cast<int>(height() * dpr), 0};
         int flipY = 1;
         int block = 0;
@@ -112,12 +115,14 @@ void MpvGlWindow::paintGL() {
         api_->mpv_render_context_render(render_, params);
         if (flags & MPV_RENDER_UPDATE_FRAME)
             area_.newFrameDrawn();
-        if (area_.pictureShown())
-            return;
     }
-    QOpenGLFunctions* gl = context()->functions();
-    gl->glClearColor(0, 0, 0, 1);
-    gl->glClear(GL_COLOR_BUFFER_BIT);
+    if (!render_ || !area_.pictureShown()) {
+        QOpenGLFunctions* gl = context_->functions();
+        gl->glClearColor(0, 0, 0, 1);
+        gl->glClear(GL_COLOR_BUFFER_BIT);
+    }
+    context_->swapBuffers(this);
+    context_->doneCurrent();
 }
 
 void MpvGlWindow::mouseDoubleClickEvent(QMouseEvent*) {
@@ -139,9 +144,9 @@ void MpvGlWindow::wheelEvent(QWheelEvent* event) {
     area_.wheelTurned(*event);
 }
 
-GlVideoArea::GlVideoArea(QWidget* parent, PictureInput input, std::function<void()> onFailed)
+GlVideoArea::GlVideoArea(QWidget* parent, PictureInput input)
     : PictureWidget<QWidget>(parent, std::move(input)), window_(new MpvGlWindow(*this)),
-      container_(QWidget::createWindowContainer(window_, this)), onFailed_(std::move(onFailed)) {
+      container_(QWidget::createWindowContainer(window_, this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     container_->setGeometry(rect());
 }
@@ -159,7 +164,7 @@ void GlVideoArea::detach() {
 }
 
 void GlVideoArea::repaintPicture() {
-    window_->update();
+    window_->requestUpdate();
 }
 
 void GlVideoArea::resizeEvent(QResizeEvent*) {

@@ -1,42 +1,51 @@
 #pragma once
 
-#include <QOpenGLWindow>
 #include <QWidget>
+#include <QWindow>
 #include <atomic>
-#include <functional>
+#include <memory>
 
 #include "player/mpv/picture.h"
 
+class QOffscreenSurface;
+class QOpenGLContext;
 struct mpv_render_context;
 
 namespace player::mpv {
 
 class GlVideoArea;
 
-// The window mpv's OpenGL renderer draws into, on the GUI thread when Qt repaints it; mpv's
-// update callback only asks for that repaint. Its mouse goes to the picture that holds it.
-class MpvGlWindow final : public QOpenGLWindow {
+// The window mpv's OpenGL renderer draws into, on the GUI thread; mpv's update callback only
+// asks for a repaint. Its mouse goes to the picture that holds it.
+//
+// The GL context is the window's own, made when mpv is attached, on an offscreen surface: mpv's
+// video output can only start once the render context exists, and a file opened before the
+// window is first exposed (a list on the command line, a window started hidden) would otherwise
+// find none and fail to open. The context then draws on the window whenever it is exposed.
+class MpvGlWindow final : public QWindow {
 public:
     explicit MpvGlWindow(GlVideoArea& area);
     ~MpvGlWindow() override;
 
+    // False when no GL context can be made or mpv cannot render on it.
     bool attach(const MpvApi& api, mpv_handle* mpv);
     void detach();
 
 protected:
-    void initializeGL() override;
-    void paintGL() override;
+    bool event(QEvent*) override;
+    void exposeEvent(QExposeEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
     void mouseDoubleClickEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void wheelEvent(QWheelEvent*) override;
 
 private:
-    bool createRender();
-    void freeRender();
+    void render();
 
     GlVideoArea& area_;
     const MpvApi* api_ = nullptr;
-    mpv_handle* mpv_ = nullptr; // while attached
+    std::unique_ptr<QOpenGLContext> context_;
+    std::unique_ptr<QOffscreenSurface> offscreen_; // where the context is current off screen
     mpv_render_context* render_ = nullptr;
     std::atomic<bool> repaintAsked_{false};
 };
@@ -47,11 +56,9 @@ private:
 // for that, which the window's binding and the window manager would see as a new window.
 class GlVideoArea final : public PictureWidget<QWidget> {
 public:
-    // 'onFailed' runs (from the event loop) when mpv cannot render on the window's context.
-    GlVideoArea(QWidget* parent, PictureInput input, std::function<void()> onFailed);
+    GlVideoArea(QWidget* parent, PictureInput input);
     ~GlVideoArea() override;
 
-    // Takes effect at once where the window has its context, otherwise when it gets one.
     bool attach(const MpvApi& api, mpv_handle* mpv) override;
     void detach() override;
 
@@ -64,7 +71,6 @@ private:
 
     MpvGlWindow* window_; // owned by container_
     QWidget* container_;
-    std::function<void()> onFailed_;
 };
 
 } // namespace player::mpv

@@ -148,7 +148,7 @@ void MpvPlayer::attachPicture() {
     }
     // Before the first video loads, so that its decoder already uses the GPU.
     setHardwareDecoding(lib_->mpv, mpv_, true);
-    widget_->useOpenGl([this] { attachSoftwarePicture(); });
+    widget_->useOpenGl();
     if (!widget_->picture()->attach(lib_->mpv, mpv_))
         attachSoftwarePicture();
 }

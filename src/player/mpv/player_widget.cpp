@@ -35,8 +35,8 @@ PictureInput PlayerWidget::pictureInput() {
             [this](int notches) { bar_->stepVolume(notches * volumeNotch); }};
 }
 
-void PlayerWidget::useOpenGl(std::function<void()> onFailed) {
-    replacePicture(new GlVideoArea(this, pictureInput(), std::move(onFailed)));
+void PlayerWidget::useOpenGl() {
+    replacePicture(new GlVideoArea(this, pictureInput()));
 }
 
 void PlayerWidget::useSoftware() {

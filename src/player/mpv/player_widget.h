@@ -26,9 +26,8 @@ public:
     Picture* picture() const { return picture_; }
     QWidget* video() const { return picture_->widget(); }
     // Puts an OpenGL picture (not attached) in the software one's place, in the window or full
-    // screen, wherever it is; 'onFailed' runs when mpv cannot render on it. useSoftware() puts a
-    // software one back.
-    void useOpenGl(std::function<void()> onFailed);
+    // screen, wherever it is. useSoftware() puts a software one back.
+    void useOpenGl();
     void useSoftware();
     int barHeightPixels() const;
     void setBarShown(bool shown);
