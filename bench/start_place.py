@@ -19,7 +19,6 @@ import argparse
 import collections
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import time
@@ -27,6 +26,8 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "screen"))
 import pelumo_screen as ps  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import peers  # noqa: E402
 
 # Top, left, control bar hidden, list hidden, on top, random play off.
 SET_INI = b"1200\r\n3000\r\n0\r\n0\r\n0\r\n1\r\n"
@@ -87,12 +88,7 @@ def main():
             session.__exit__(None, None, None)
     finally:
         if stress is not None:
-            stress.send_signal(signal.SIGTERM)
-            try:
-                stress.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                stress.kill()
-                stress.wait()
+            peers.stop(stress, grace=10)
     print(file=sys.stderr)
     good = seen[(WANT_PLACE, WANT_SIZE)]
     print(f"starts: {args.runs} ({'fresh X server each' if args.fresh else 'one X server'}, "

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "app/bound_main_window.h"
 #include "app/main_window_binding.h"
 #include "player/fake/fake_player.h"
 #include "support/scripted_desktop.h"
@@ -21,16 +22,7 @@ using player::PlayState;
 
 // Two 60-second tracks in the list, the first playing; the window is shown by hand and the list
 // has the focus.
-struct KeysWindow {
-    toolkit::qt::QtClock clock;
-    toolkit::qt::QtDesktop desktop{clock};
-    support::FakeFiles files;
-    support::FakeRandom random;
-    player::FakePlayer player;
-    std::unique_ptr<window::MainWindow> record =
-        ui::makeMainWindow({desktop, files, random, clock}, player);
-    window::MainWindow& m = *record;
-    app::MainWindowBinding binding{m, desktop, nullptr};
+struct KeysWindow : support::BoundMainWindow {
 
     void setUp() {
         player.defaultScript.durationMs = 60000;

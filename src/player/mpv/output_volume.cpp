@@ -24,23 +24,23 @@ void OutputVolume::outputOpened() {
     char* name = api_.mpv_get_property_string(mpv_, "current-ao");
     onStream_ = name && outputVolumeMatchesEngine(name);
     api_.mpv_free(name);
+    if (onStream_) {
+        // mpv's own volume stays out of the way while the stream's does the work.
+        double full = 100;
+        int unmuted = 0;
+        api_.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &full);
+        api_.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &unmuted);
+    }
     apply();
 }
 
 void OutputVolume::apply() {
-    if (onStream_) {
-        // A refusal (the stream went away, a server without volumes) sends both values back
-        // to mpv's own.
-        if (api_.mpv_set_property(mpv_, "ao-volume", MPV_FORMAT_DOUBLE, &volume_) >= 0 &&
-            api_.mpv_set_property(mpv_, "ao-mute", MPV_FORMAT_FLAG, &muted_) >= 0) {
-            double full = 100;
-            int unmuted = 0;
-            api_.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &full);
-            api_.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &unmuted);
-            return;
-        }
-        onStream_ = false;
-    }
+    // A refusal (the stream went away, a server without volumes) sends both values back to
+    // mpv's own.
+    if (onStream_ && api_.mpv_set_property(mpv_, "ao-volume", MPV_FORMAT_DOUBLE, &volume_) >= 0 &&
+        api_.mpv_set_property(mpv_, "ao-mute", MPV_FORMAT_FLAG, &muted_) >= 0)
+        return;
+    onStream_ = false;
     api_.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume_);
     api_.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &muted_);
 }

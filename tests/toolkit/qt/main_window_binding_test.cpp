@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include "app/bound_main_window.h"
 #include "player/fake/fake_player.h"
 #include "shell/tray_icon.h"
 #include "support/scripted_desktop.h"
@@ -26,16 +27,7 @@ using toolkit::qt::QtForm;
 // requests these tests count (with random play on and an empty list it takes a request back to
 // the row it picked, 0), and whether a tick comes between a click and the check would depend on
 // how long the test took to get there.
-struct BindingFixture : ::testing::Test {
-    toolkit::qt::QtClock clock;
-    toolkit::qt::QtDesktop desktop{clock};
-    support::FakeFiles files;
-    support::FakeRandom random;
-    player::FakePlayer player;
-    std::unique_ptr<window::MainWindow> record =
-        ui::makeMainWindow({desktop, files, random, clock}, player);
-    window::MainWindow& m = *record;
-    app::MainWindowBinding binding{m, desktop, nullptr};
+struct BindingFixture : ::testing::Test, support::BoundMainWindow {
 
     void SetUp() override {
         m.pollTimer.setEnabled(false);
