@@ -85,6 +85,28 @@ inline Bytes notes(int count, uint32_t every, uint32_t held, unsigned char key =
     return out;
 }
 
+// One note of 'ticks' ticks from the start, at 'division' and, where given, a tempo set at once.
+inline Bytes oneNote(int division, uint32_t ticks, uint32_t tempo = 0) {
+    return midiHeader(0, 1, division) +
+           midiTrack((tempo ? setTempo(0, tempo) : Bytes{}) + Bytes{0x00, 0x90, 60, 100} +
+                     quantity(ticks) + Bytes{0x80, 60, 0} + endOfTrack());
+}
+
+// The slowest tempo (0xffffff microseconds a quarter) at one tick a quarter makes a tick last
+// 16.8 s, and the longest delta time (0x0fffffff ticks) some 143 years.
+inline constexpr uint32_t slowestTempo = 0xffffff;
+inline constexpr uint32_t longestDelta = 0x0fffffff;
+
+// A file of 'count' empty text events, each after the longest delta time, at the slowest tempo.
+inline Bytes manyLongDeltas(int count) {
+    Bytes events = setTempo(0, slowestTempo);
+    for (int i = 0; i < count; ++i) {
+        const Bytes text = quantity(longestDelta) + Bytes{0xff, 0x01, 0x00};
+        events.insert(events.end(), text.begin(), text.end());
+    }
+    return midiHeader(0, 1, 1) + midiTrack(events + endOfTrack());
+}
+
 inline void writeFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

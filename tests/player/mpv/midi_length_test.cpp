@@ -39,29 +39,9 @@ private:
                                  ("pelumo_midi_length_" + std::to_string(::getpid()));
 };
 
-// The slowest tempo (0xffffff microseconds a quarter) at one tick a quarter: each tick lasts
-// 16.8 s, and the longest delta time (0x0fffffff ticks) some 143 years.
-constexpr uint32_t slowestTempo = 0xffffff;
-constexpr uint32_t longestDelta = 0x0fffffff;
-
-Bytes manyLongDeltas(int count) {
-    Bytes events = setTempo(0, slowestTempo);
-    for (int i = 0; i < count; ++i) {
-        const Bytes text = quantity(longestDelta) + Bytes{0xff, 0x01, 0x00};
-        events.insert(events.end(), text.begin(), text.end());
-    }
-    return midiHeader(0, 1, 1) + midiTrack(events + endOfTrack());
-}
-
 TEST_F(MidiLengthTest, AFileLongerThanADayFailsAtOnceAndAloneAndTheNextOnePlays) {
-    const Bytes tiny =
-        midiHeader(0, 1, 1) + midiTrack(setTempo(0, slowestTempo) + Bytes{0x00, 0x90, 60, 100} +
-                                        quantity(longestDelta) + Bytes{0x80, 60, 0} + endOfTrack());
+    const Bytes tiny = oneNote(1, longestDelta, slowestTempo);
     ASSERT_EQ(tiny.size(), 44u);
-    // One tick a second.
-    const Bytes dayAndAMinute =
-        midiHeader(0, 1, 1) + midiTrack(setTempo(0, 1000000) + Bytes{0x00, 0x90, 60, 100} +
-                                        quantity(86460) + Bytes{0x80, 60, 0} + endOfTrack());
     // 2^31 ticks in under a tenth of a second: more than the synthesiser's player counts.
     Bytes manyTicks = setTempo(0, 1);
     for (int i = 0; i < 8; ++i)
@@ -73,7 +53,7 @@ TEST_F(MidiLengthTest, AFileLongerThanADayFailsAtOnceAndAloneAndTheNextOnePlays)
     } cases[] = {
         {"44 bytes lasting 4.5e9 s", tiny},
         {"20,000 meta events after the longest delta times", manyLongDeltas(20000)},
-        {"a day and a minute", dayAndAMinute},
+        {"a day and a minute at a tick a second", oneNote(1, 86460, 1000000)},
         {"more ticks than the synthesiser counts", manyTicks},
     };
     for (const auto& c : cases) {
