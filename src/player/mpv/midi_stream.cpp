@@ -20,7 +20,7 @@ constexpr int64_t blockFrames = 4096;
 // A read this far ahead of the synthesiser renders its way there; one further ahead, or behind,
 // moves the file player to this much before the frame it wants and renders from there, so that
 // the notes struck in the lead-in sound at the frame, as they would have after rendering the
-// whole way. Rendering runs at about a hundred times real time: two seconds cost some 20 ms.
+// whole way. A few voices render at some hundreds of times real time: the lead-in costs ~10 ms.
 constexpr int64_t leadInFrames = 2 * MidiWavStream::sampleRate;
 // FluidSynth's file player counts ticks in an int.
 constexpr uint64_t maxPlayerTick = 0x7fffffff;
