@@ -88,9 +88,11 @@ TEST(MidiWavStream, FailsWithoutASoundFontOrSynthesiserOrOnOtherFiles) {
     EXPECT_EQ(MidiWavStream::open(testing::media("notmidi.mid"), pool), nullptr);
     EXPECT_EQ(MidiWavStream::open(testing::media("tone.wav"), pool), nullptr);
     EXPECT_EQ(MidiWavStream::open(testing::media("missing.mid"), pool), nullptr);
-    // Longer than a day: 4.5e9 s in 44 bytes.
-    const MidiFileOnDisk tooLong(oneNote(1, longestDelta, slowestTempo));
-    EXPECT_EQ(MidiWavStream::open(tooLong.path, pool), nullptr);
+    // Longer than a day: 4.5e9 s in 44 bytes, and 9e13 s, whose length in bytes is beyond 2^63.
+    for (const Bytes& bytes : {oneNote(1, longestDelta, slowestTempo), manyLongDeltas(20000)}) {
+        const MidiFileOnDisk tooLong(bytes);
+        EXPECT_FALSE(MidiWavStream::open(tooLong.path.string(), pool)) << bytes.size();
+    }
     // The pool still serves a good file after the failures.
     EXPECT_NE(MidiWavStream::open(testing::media("tune.mid"), pool), nullptr);
 }
