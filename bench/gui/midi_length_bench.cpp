@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,6 +26,7 @@
 #include <vector>
 
 #include "player/midi_bytes.h"
+#include "player/mpv/engine_support.h"
 #include "player/mpv/midi_stream.h"
 #include "player/mpv/mpv_player.h"
 
@@ -49,29 +49,6 @@ double msSince(Clock::time_point t0) {
 // Half an hour of a note every second, held half a second (480 ticks a second).
 Bytes halfAnHour() {
     return midiHeader(0, 1, 240) + midiTrack(notes(1800, 480, 240) + endOfTrack(240));
-}
-
-// A mono 16-bit WAV of 8000 samples a second, silent.
-void silentWav(const fs::path& path, uint32_t seconds) {
-    const uint32_t samples = 8000 * seconds;
-    std::ofstream f(path, std::ios::binary);
-    const auto u32 = [&f](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [&f](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
-    f << "RIFF";
-    u32(36 + samples * 2);
-    f << "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(8000);
-    u32(16000);
-    u16(2);
-    u16(16);
-    f << "data";
-    u32(samples * 2);
-    const std::vector<char> zeros(16000, 0);
-    for (uint32_t s = 0; s < seconds; ++s)
-        f.write(zeros.data(), std::streamsize(zeros.size()));
 }
 
 void pump(std::chrono::milliseconds d) {
@@ -110,23 +87,14 @@ int main(int argc, char** argv) {
     writeFile(longMidi, halfAnHour());
     const std::string tiny = (dir / "tiny.mid").string();
     writeFile(tiny, oneNote(1, longestDelta, slowestTempo));
-    const std::string longWav = (dir / "half_hour.wav").string();
-    silentWav(longWav, 1800);
+    const std::string longWav = player::mpv::testing::toneWav(1800).string();
     const std::string tune = std::string(PELUMO_TEST_DATA) + "/tune.mid";
 
-    {
-        std::string error;
-        const auto libs = player::mpv::openEngineLibraries(player::mpv::LibraryNames{}, error);
-        if (!libs || !libs->synth) {
-            std::printf("FluidSynth cannot be opened: %s\n", error.c_str());
-            return 0;
-        }
-        player::mpv::SynthPool pool(player::mpv::findSoundFont(), &*libs->synth);
-        auto stream = player::mpv::MidiWavStream::open(longMidi, pool);
-        if (!stream) {
-            std::printf("the half hour does not open as a stream\n");
-            return 0;
-        }
+    player::mpv::SynthPool pool(player::mpv::findSoundFont(), player::mpv::testing::synthApi());
+    if (auto stream = player::mpv::MidiWavStream::open(longMidi, pool); !stream) {
+        std::printf("MIDI stream: the half hour does not open (FluidSynth or a sound font "
+                    "missing)\n");
+    } else {
         constexpr int64_t rate = player::mpv::MidiWavStream::sampleRate;
         std::vector<char> buf(size_t(rate) / 10 * 4);
         const auto readAt = [&](int64_t frame) {
@@ -215,5 +183,6 @@ int main(int argc, char** argv) {
     std::printf("  the player torn down after them   %10.1f\n", msSince(t0));
 
     fs::remove_all(dir);
+    fs::remove(longWav);
     return 0;
 }
