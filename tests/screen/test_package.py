@@ -88,10 +88,13 @@ def cache_value(build, name):
     return None
 
 
-def build_package(s, build):
-    out = os.path.join(s.root, "package")
+def build_package(s, build, prefix=None):
+    """The build's package; with 'prefix', the same files installed under that prefix instead."""
+    out = os.path.join(s.root, "package" if prefix is None else "package-" + prefix.strip("/"))
+    extra = [] if prefix is None else ["-D", f"CPACK_PACKAGING_INSTALL_PREFIX={prefix}"]
     done = subprocess.run(["cpack", "--config", os.path.join(build, "CPackConfig.cmake"),
-                           "-G", "DEB", "-B", out], capture_output=True, text=True, timeout=240)
+                           "-G", "DEB", "-B", out] + extra, capture_output=True, text=True,
+                          timeout=240)
     s.expect(done.returncode == 0, "cpack -G DEB to succeed", (done.stdout + done.stderr)[-3000:])
     debs = glob.glob(os.path.join(out, "*.deb"))
     s.expect(len(debs) == 1, "one .deb file", os.listdir(out))
@@ -240,10 +243,14 @@ def check_hardening(s, program, build_type):
         s.expect(fortified, "fortified libc calls (_FORTIFY_SOURCE)", "no __*_chk function")
 
 
-def check_lintian(s, deb):
+def check_lintian(s, build, deb, prefix):
+    """lintian on the package as Debian lays it out, under /usr: a build for another prefix (the
+    developer build's /usr/local) is packed once more under /usr for it."""
     if shutil.which("lintian") is None:
         print("lintian is not installed: the package's lint is left out")
         return
+    if prefix != "/usr":
+        deb = build_package(s, build, "/usr")
     done = subprocess.run(["lintian", "--fail-on", "error,warning", deb], capture_output=True,
                           text=True, timeout=280)
     tags = [line for line in done.stdout.splitlines() if re.match(r"^[EW]: ", line)]
@@ -305,7 +312,7 @@ def test(s):
     check_hardening(s, program, cache_value(build, "CMAKE_BUILD_TYPE"))
     check_contents(s, root, prefix)
     check_debian_documents(s, deb, root, prefix)
-    check_lintian(s, deb)
+    check_lintian(s, build, deb, prefix)
     run_from_install_folder(s, root, prefix)
 
 
