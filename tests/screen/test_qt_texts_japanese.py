@@ -20,24 +20,11 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path[:0] = [HERE, os.path.dirname(HERE)]
 import pelumo_screen as ps  # noqa: E402
+import test_desktop_bus as tdb  # noqa: E402
 
 TRANSLATION = "/usr/share/qt6/translations/qtbase_ja.qm"
 # The title of the open dialog of リストの追加 (Ctrl+H).
 OPEN_DIALOG = "ﾘｽﾄのオープン"
-
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path={socket}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
 
 # The desktop's accessibility bus service as Qt asks it: whether accessibility is on, and the
 # address of the accessibility bus (here the session bus itself).
@@ -133,16 +120,6 @@ ENGLISH = {"Cancel", "Open", "Look in:", "File name:", "Files of type:", "Back",
            "Type", "Date Modified", "Computer"}
 
 
-def bus_python():
-    for exe in (sys.executable, "/usr/bin/python3"):
-        if exe and os.access(exe, os.X_OK):
-            r = subprocess.run([exe, "-c", "import dbus, dbus.mainloop.glib, gi"],
-                               capture_output=True)
-            if r.returncode == 0:
-                return exe
-    raise ps.Skipped("no Python with the dbus and gi modules (python3-dbus, python3-gi)")
-
-
 class Accessibility:
     """The test's own session bus, the stand-in accessibility service on it, and a reader of the
     accessible trees offered there."""
@@ -150,15 +127,8 @@ class Accessibility:
     def __init__(self, s):
         ps.need("dbus-daemon", "dbus-send")
         self.s = s
-        self.python = bus_python()
-        socket = os.path.join(s.root, "bus")
-        config = os.path.join(s.root, "bus.conf")
-        with open(config, "w") as f:
-            f.write(BUS_CONFIG.format(socket=socket))
-        s._spawn("dbus-daemon", ["dbus-daemon", f"--config-file={config}", "--nofork",
-                                 "--nopidfile"])
-        s.wait_until(lambda: os.path.exists(socket), 10, "the private session bus")
-        self.address = f"unix:path={socket}"
+        self.python = tdb.bus_python()
+        self.address = tdb.private_bus(s)["DBUS_SESSION_BUS_ADDRESS"]
         service = os.path.join(s.root, "a11y_service.py")
         with open(service, "w") as f:
             f.write(A11Y_SERVICE)
