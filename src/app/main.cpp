@@ -91,9 +91,10 @@ int main(int argc, char** argv) {
 
     // Qt's own texts (the standard buttons of boxes, the file dialogs, the text fields' menus)
     // are Japanese like the rest of the window, whatever the user's locale, from Qt's Japanese
-    // translation (qt6-translations-l10n; without it they stay English). The file dialogs show
-    // dates and sizes the Japanese way too, and are always Qt's own: a desktop's native dialog
-    // would speak the user's language. Loading maps the file: some 40 µs at start-up.
+    // translation (qt6-translations-l10n; without it they stay English). Qt's default locale is
+    // Japanese as well, which names the file types in the file dialogs; the dialogs are always
+    // Qt's own, since a desktop's native dialog would speak the user's language. Loading maps
+    // the file: some 40 µs at start-up.
     QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QTranslator qtTranslator;
