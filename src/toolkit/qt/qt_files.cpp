@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "toolkit/failure.h"
-#include "toolkit/qt/regular_file.h"
+#include "toolkit/system/regular_file.h"
 #include "toolkit/text_lines.h"
 
 namespace toolkit::qt {
@@ -202,7 +202,7 @@ std::string QtFileSystem::findFile(const std::string& path) {
 // A list or settings file that is a FIFO, a socket or a device cannot be opened, as a missing
 // one cannot: reading it could wait for another process for good, or never end.
 std::unique_ptr<LineReader> QtFileSystem::openForRead(const std::string& path) {
-    RegularFile file(utf8Path(path));
+    system::RegularFile file(utf8Path(path));
     if (!file.isOpen())
         throw Failure("cannot open " + path);
     std::string bytes;
