@@ -98,7 +98,9 @@ inline constexpr const char* engineDependencies[] = {
 " @ONLY)
     add_library(pelumo_mpv STATIC ${PELUMO_MPV_SOURCES})
     target_include_directories(pelumo_mpv PRIVATE ${PELUMO_GENERATED_DIR})
-    target_link_libraries(pelumo_mpv PUBLIC pelumo_qt Qt6::OpenGLWidgets)
+    # The engine shows its own widgets but not the toolkit's: it links Qt, not the Qt binding.
+    target_link_libraries(pelumo_mpv PUBLIC pelumo_core pelumo_system Qt6::Widgets
+                                            Qt6::OpenGLWidgets)
     target_include_directories(pelumo_mpv SYSTEM PUBLIC ${MPV_INCLUDE_DIRS}
                                                         ${FLUIDSYNTH_INCLUDE_DIRS})
     target_compile_options(pelumo_mpv PUBLIC ${MPV_CFLAGS_OTHER} ${FLUIDSYNTH_CFLAGS_OTHER})

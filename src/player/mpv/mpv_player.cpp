@@ -15,7 +15,7 @@
 #include "player/mpv/player_widget.h"
 #include "player/mpv/render_probe.h"
 #include "toolkit/failure.h"
-#include "toolkit/qt/twips.h"
+#include "toolkit/twips.h"
 
 namespace player::mpv {
 
@@ -191,17 +191,22 @@ int64_t MpvPlayer::engineCount(const char* property) {
     return count;
 }
 
+int MpvPlayer::dpi() const {
+    // Without the widget, 0: the conversions then count 96 dpi.
+    return widget_ ? widget_->logicalDpiX() : 0;
+}
+
 double MpvPlayer::barHeight() const {
     const int px = widget_ ? widget_->barHeightPixels() : 30;
-    return toolkit::qt::toTwips(px, widget_.data());
+    return toolkit::toTwips(px, dpi());
 }
 
 void MpvPlayer::placementChanged() {
     if (!widget_)
         return;
-    const QWidget* w = widget_.data();
-    const QRect r(toolkit::qt::toPixels(left(), w), toolkit::qt::toPixels(top(), w),
-                  toolkit::qt::toPixels(width(), w), toolkit::qt::toPixels(height(), w));
+    const int d = dpi();
+    const QRect r(toolkit::toPixels(left(), d), toolkit::toPixels(top(), d),
+                  toolkit::toPixels(width(), d), toolkit::toPixels(height(), d));
     if (widget_->geometry() != r)
         widget_->setGeometry(r);
 }
@@ -383,9 +388,8 @@ void MpvPlayer::takeMediaSize() {
         takeSize(audioWidth, audioPictureHeight + bar);
         return;
     }
-    const QWidget* ref = widget_.data();
     const auto px = static_cast<int>(std::lround(double(w) * par));
-    takeSize(toolkit::qt::toTwips(px, ref), toolkit::qt::toTwips(int(h), ref) + bar);
+    takeSize(toolkit::toTwips(px, dpi()), toolkit::toTwips(int(h), dpi()) + bar);
 }
 
 void MpvPlayer::setDisplaySize(DisplaySize size) {

@@ -109,6 +109,8 @@ private:
     double timePos() const;
     double mediaDuration() const;
     void applyVolume(int volume);
+    // The logical DPI of the screen the widget is on, for the twips conversions.
+    int dpi() const;
 
     Options options_;
     std::unique_ptr<EngineLibraries> lib_;
