@@ -17,7 +17,7 @@ target_include_directories(pelumo_system PUBLIC src)
 file(GLOB PELUMO_QT_SOURCES CONFIGURE_DEPENDS src/toolkit/qt/*.cpp src/toolkit/qt/*.h)
 add_library(pelumo_qt STATIC ${PELUMO_QT_SOURCES} ${CMAKE_SOURCE_DIR}/src/toolkit/failure.h)
 set_target_properties(pelumo_qt PROPERTIES LINKER_LANGUAGE CXX)
-# The form binding reads the X server's own reports of its windows (see qt_form_window.cpp).
+# The form binding reads the X server's own reports of its windows (see qt_form_x11.cpp).
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 target_link_libraries(pelumo_qt PUBLIC pelumo_core pelumo_system Qt6::Widgets PkgConfig::XCB)
 

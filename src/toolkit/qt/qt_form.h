@@ -102,7 +102,7 @@ private:
     void bindItem(MenuItem& item, QAction* action);
     void applyChildGeometry(const Control& c, QWidget* w);
 
-    // ---- window geometry and state (qt_form_window.cpp) ----
+    // ---- window geometry and state (qt_form_window.cpp, qt_form_x11.cpp) ----
     // Model changes go to 'sync_' and what it asks for is done; what the window system reports
     // goes to it as well. On X11 the reports are the X server's own events, read before Qt turns
     // them into its geometry (Qt reads a window's place and frame back from the server when it
