@@ -74,7 +74,7 @@ public:
     std::function<bool(const QKeyEvent& key)> afterKeyDown;
 
     // False once the form or one of its bound controls has gone.
-    bool alive() const { return alive_; }
+    bool alive() const { return life_ != Life::Gone; }
 
     // The Qt objects standing for model objects (null when there is none).
     QAction* action(const MenuItem& item) const;
@@ -146,8 +146,12 @@ private:
     std::int32_t handle_;
     std::unique_ptr<FormWindow> window_;
     QWidget* client_ = nullptr;
-    bool alive_ = true;
-    bool tearingDown_ = false;
+    // The binding's life: bound to its form; the form or one of its controls gone, so that nothing
+    // of the model is touched any more; or the binding going while its form is still there, so
+    // that it only lets go of the model.
+    enum class Life { Bound, Gone, TearingDown };
+    Life life_ = Life::Bound;
+    bool bound() const { return life_ == Life::Bound; }
     bool reportingState_ = false;
     bool askingState_ = false;
     // The model's visibility as last applied, and a hide or a minimized show waiting for the

@@ -12,7 +12,7 @@
 namespace toolkit::qt {
 
 bool QtForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !alive_ ||
+    if (event->type() != QEvent::KeyPress || !alive() ||
         watched != static_cast<QObject*>(window_->windowHandle()))
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -27,7 +27,7 @@ bool QtForm::eventFilter(QObject* watched, QEvent* event) {
         if (code)
             guarded([&] { form_.userKeyDown(code, shift); });
     }
-    if (alive_ && afterKeyDown && window_->isEnabled()) {
+    if (alive() && afterKeyDown && window_->isEnabled()) {
         bool taken = false;
         guarded([&] { taken = afterKeyDown(*key); });
         if (taken)

@@ -32,7 +32,7 @@ void QtForm::startSync() {
     clock_.start();
     wake_.setSingleShot(true);
     connect(&wake_, &QTimer::timeout, this, [this] {
-        if (!alive_ || tearingDown_)
+        if (!bound())
             return;
         sync_.tick(now());
         drain();
@@ -78,17 +78,17 @@ void QtForm::postDrain() {
 }
 
 void QtForm::drain() {
-    if (draining_ || !alive_ || tearingDown_)
+    if (draining_ || !bound())
         return;
     draining_ = true;
-    while (alive_ && !tearingDown_) {
+    while (bound()) {
         const std::optional<WindowSync::Action> a = sync_.next();
         if (!a)
             break;
         perform(*a);
     }
     draining_ = false;
-    if (!alive_ || tearingDown_)
+    if (!bound())
         return;
     if (const std::optional<WindowSync::Time> at = sync_.wakeAt())
         wake_.start(int(std::clamp<WindowSync::Time>(*at - now(), 0, 60000)));
@@ -132,13 +132,13 @@ void QtForm::userChangedGeometry(const WindowSync::Action& a) {
             form_.userMoved(toTwips(a.rect.pos.x, window_.get()),
                             toTwips(a.rect.pos.y, window_.get()));
         });
-    if (a.resized && alive_)
+    if (a.resized && alive())
         guarded([&] {
             form_.userResized(toTwips(a.rect.size.width, window_.get()),
                               toTwips(a.rect.size.height, window_.get()));
         });
     reportingGeometry_ = false;
-    if (alive_)
+    if (alive())
         applyGeometry();
 }
 
@@ -215,7 +215,7 @@ void QtForm::applyVisible(bool now_) {
                     this,
                     [this] {
                         showPosted_ = false;
-                        if (alive_ && form_.visible() && !window_->isVisible())
+                        if (alive() && form_.visible() && !window_->isVisible())
                             applyVisible(true);
                     },
                     Qt::QueuedConnection);
@@ -246,7 +246,7 @@ void QtForm::applyVisible(bool now_) {
                 this,
                 [this] {
                     hidePosted_ = false;
-                    if (alive_ && !form_.visible()) {
+                    if (alive() && !form_.visible()) {
                         sync_.hide(now());
                         drain();
                     }
@@ -322,7 +322,7 @@ void QtForm::userChangedState(WindowState state) {
 
 // Qt's own reports count only where the X server's are not read.
 void QtForm::windowResized() {
-    if (!alive_ || tearingDown_ || xcb_ || !window_->isVisible())
+    if (!bound() || xcb_ || !window_->isVisible())
         return;
     const Rect r = toRect(window_->geometry());
     sync_.configured(r.size, r.pos, now());
@@ -335,14 +335,14 @@ void QtForm::windowMoved() {
 
 void QtForm::windowStateChanged() {
     // On X11 the state comes from the server's reports, in their order.
-    if (!alive_ || tearingDown_ || askingState_ || xcb_)
+    if (!bound() || askingState_ || xcb_)
         return;
     sync_.stateReported(toolkitState(window_->windowState()), now());
     drain();
 }
 
 void QtForm::setTopmost(bool topmost) {
-    if (!alive_)
+    if (!alive())
         return;
     const bool isTop = window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     if (isTop != topmost) {

@@ -133,7 +133,8 @@ void QtForm::XcbReports::readFrame() {
 
 void QtForm::XcbReports::readState() {
     // The state as the window manager tells it, in the order of its other reports (Qt tells it
-    // later, after the frame and the size of the new state have been taken).
+    // later, after the frame and the size of the new state have been taken). The manager keeps it
+    // in WM_STATE and in _NET_WM_STATE; a change of either is one report of the state both say.
     bool iconic = false, maxVert = false, maxHorz = false, full = false;
     if (xcb_get_property_reply_t* p = xcb_get_property_reply(
             c_, xcb_get_property(c_, 0, window_, atoms_.wmState, atoms_.wmState, 0, 2), nullptr)) {
