@@ -88,8 +88,7 @@ void dropBench(std::size_t files, bool idle) {
 void saveBench(std::size_t items) {
     support::Harness h;
     for (std::size_t i = 0; i < items; ++i) {
-        h.m().pathList.addItem(pathOf(i));
-        h.m().titleList.addItem("t");
+        h.m().playlist.append(pathOf(i), "t");
     }
     const auto start = std::chrono::steady_clock::now();
     h.m().saveListItem.click();

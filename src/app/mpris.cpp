@@ -101,10 +101,10 @@ QVariantMap Mpris::readMetadata() {
         ++trackSerial_;
     }
     std::string title = file;
-    const int row = m_.titleList.listIndex();
-    if (row >= 0 && row < m_.titleList.listCount() && row < m_.pathList.listCount() &&
-        m_.pathList.item(row) == file)
-        title = m_.titleList.item(row);
+    const window::Playlist& list = m_.playlist;
+    const int row = list.selectedRow();
+    if (row >= 0 && row < list.count() && list.path(row) == file)
+        title = list.title(row);
     else
         playlist::displayTitle(file, title);
 

@@ -18,41 +18,6 @@ namespace {
 
 using window::heightAllowance;
 
-// The row a start works on, by identity in each list: ticks during the failure box may select,
-// start and remove other rows, so its index can point at another item by the time the box
-// closes.
-struct StartedRow {
-    bool inTitles = false;
-    std::uint64_t titleSerial = 0;
-    bool inPaths = false;
-    std::uint64_t pathSerial = 0;
-};
-
-StartedRow startedRow(window::MainWindow& m) {
-    StartedRow row;
-    const int i = m.titleList.listIndex();
-    if (i >= 0 && i < m.titleList.listCount()) {
-        row.inTitles = true;
-        row.titleSerial = m.titleList.serial(i);
-    }
-    if (i >= 0 && i < m.pathList.listCount()) {
-        row.inPaths = true;
-        row.pathSerial = m.pathList.serial(i);
-    }
-    return row;
-}
-
-// Removes the item if it is still in the list; a row that has already left (a nested failure or
-// a clear took it) is not replaced by whatever now stands at its old index.
-void removeBySerial(toolkit::ListBox& list, bool known, std::uint64_t serial) {
-    if (!known)
-        return;
-    const int row = list.rowOfSerial(serial);
-    if (row < 0)
-        throw toolkit::Failure(list.name() + ": the failed row is gone");
-    list.removeItem(row);
-}
-
 // Keeps a value for the length of a scope and puts the previous one back, also on unwinding.
 template <class T> class Scoped {
 public:
@@ -67,8 +32,8 @@ private:
 };
 
 void selectPathAndOpen(window::MainWindow& m, toolkit::SkipFailures& guard) {
-    guard.run([&] { m.pathList.setListIndex(m.titleList.listIndex()); });
-    guard.run([&] { m.player.open(m.pathList.text()); });
+    guard.run([&] { m.playlist.pathFollowsTitle(); });
+    guard.run([&] { m.player.open(m.playlist.selectedPath()); });
 }
 
 // What the user sees of a failed start is: the box, the row gone, the next track started. Two
@@ -89,7 +54,8 @@ void selectPathAndOpen(window::MainWindow& m, toolkit::SkipFailures& guard) {
 // and open a box inside the first. The advance step leaves a request pending while
 // window::maxFailureBoxes of these boxes are open, so the boxes (and the event loops they nest)
 // stay few; the requests are served as the boxes close.
-void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard, const StartedRow& row) {
+void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard,
+                       const window::Playlist::Mark& row) {
     {
         Scoped<window::HandedOverAdvance*> closed(m.trackStart.advancing, nullptr);
         Scoped<int> counted(m.trackStart.failureBoxesOpen, m.trackStart.failureBoxesOpen + 1);
@@ -98,15 +64,15 @@ void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard, cons
         });
     }
     m.state.playlistModified = true;
-    guard.run([&] { removeBySerial(m.titleList, row.inTitles, row.titleSerial); });
-    guard.run([&] { removeBySerial(m.pathList, row.inPaths, row.pathSerial); });
-    m.state.advanceRequests = m.state.advanceRequests + 1;
+    // The row's index may point at another item by now: ticks during the box may have selected,
+    // started and removed other rows.
+    guard.run([&] { m.playlist.remove(row); });
+    m.advanceQueue.raise();
 
     if (window::HandedOverAdvance* outer = m.trackStart.advancing) {
         outer->due = true;
-        outer->lastAdvancedRow = m.state.lastAdvancedRow;
-        outer->advanceRequests = m.state.advanceRequests;
-        outer->pathIndex = m.pathList.listIndex();
+        outer->counters = m.advanceQueue.counters();
+        outer->pathIndex = m.playlist.selectedPathRow();
         return;
     }
 
@@ -115,18 +81,15 @@ void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard, cons
     guard.run([&] { serveAdvanceRequest(m); });
     while (handedOver.due) {
         handedOver.due = false;
-        const std::int32_t settledPlay = m.state.lastAdvancedRow;
-        const std::int32_t settledRequest = m.state.advanceRequests;
-        const int settledPath = m.pathList.listIndex();
-        m.state.lastAdvancedRow = handedOver.lastAdvancedRow;
-        m.state.advanceRequests = handedOver.advanceRequests;
-        guard.run([&] { m.pathList.setListIndex(handedOver.pathIndex); });
+        const window::AdvanceCounters settled = m.advanceQueue.counters();
+        const int settledPath = m.playlist.selectedPathRow();
+        m.advanceQueue.restore(handedOver.counters);
+        guard.run([&] { m.playlist.selectPath(handedOver.pathIndex); });
         try {
             serveAdvanceRequest(m);
         } catch (const toolkit::Failure&) {
-            m.state.lastAdvancedRow = settledPlay;
-            m.state.advanceRequests = settledRequest;
-            guard.run([&] { m.pathList.setListIndex(settledPath); });
+            m.advanceQueue.restore(settled);
+            guard.run([&] { m.playlist.selectPath(settledPath); });
         }
     }
 }
@@ -137,7 +100,8 @@ void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard, cons
 // their tests are plain conditions; each window-state test reads the state afresh.
 void startSelectedTrack(window::MainWindow& m) {
     toolkit::SkipFailures guard;
-    const StartedRow row = startedRow(m);
+    // The row by identity, for its removal after a failure box during which ticks run on.
+    const window::Playlist::Mark row = m.playlist.mark(m.playlist.selectedRow());
 
     if (m.mainForm.windowState() == toolkit::WindowState::Minimized)
         selectPathAndOpen(m, guard);
@@ -178,7 +142,7 @@ void startSelectedTrack(window::MainWindow& m) {
     }
 
     std::string found;
-    guard.run([&] { found = m.services.files.findFile(m.pathList.text()); });
+    guard.run([&] { found = m.services.files.findFile(m.playlist.selectedPath()); });
     // Both conditions are evaluated, the play state after the probe; a test that fails counts
     // as met, so a play state that cannot be read takes the failure path.
     const bool failed = guard.holds([&] {
@@ -192,7 +156,7 @@ void startSelectedTrack(window::MainWindow& m) {
     }
 
     const player::MediaKind kind =
-        player::mediaKindOfExtension(player::extensionOf(m.titleList.text()));
+        player::mediaKindOfExtension(player::extensionOf(m.playlist.selectedTitle()));
     if (kind == player::MediaKind::Audio)
         m.fullScreenItem.setEnabled(false);
     else if (!m.alwaysOnTopItem.checked())

@@ -60,7 +60,7 @@ void showWithFirstGeometry(window::MainWindow& m) {
     guard.run([&] { m.clearButton.move(m.player.width() + clearButtonOffset, 0); });
     guard.run(
         [&] { m.titleList.move(m.player.width() + titleListOffset, m.clearButton.height()); });
-    m.state.advanceRequests = 4;
+    m.advanceQueue.seed(window::AdvanceQueue::afterFirstGeometry);
 }
 
 // The window-width assignments run the resize handler, which applies rule 1 again and, once the

@@ -61,12 +61,12 @@ void dropFiles(window::MainWindow& m, toolkit::DropData& data, int&, int, int, d
                 if (path.empty())
                     continue;
                 m.state.playlistModified = true;
-                appendItem(m, path, holder);
+                m.playlist.append(path, holder);
             }
         }
     }
     if (m.player.playState() == player::PlayState::NothingOpen) {
-        m.state.advanceRequests += 1;
+        m.advanceQueue.raise();
         // A failing advance changes nothing; the request stays pending for the poll loop.
         try {
             playback::serveAdvanceRequest(m);

@@ -61,7 +61,7 @@ void appendLines(window::MainWindow& m, toolkit::LineReader& file, std::string& 
             continue;
         if (modified)
             m.state.playlistModified = *modified;
-        appendItem(m, std::move(line), holder);
+        m.playlist.append(std::move(line), holder);
     }
 }
 
@@ -87,22 +87,21 @@ void replaceListFromFile(window::MainWindow& m) {
         return;
     // The lists are cleared before the file is opened: a file that does not open leaves an
     // empty playlist.
-    guard.run([&] { m.titleList.clear(); });
-    guard.run([&] { m.pathList.clear(); });
+    guard.run([&] { m.playlist.clear(); });
     readChosen(m, guard, ListReadMode::Open);
 }
 
 void saveDefaultList(window::MainWindow& m) {
-    const int count = m.pathList.listCount();
+    const int count = m.playlist.count();
     std::size_t size = 2;
-    for (const std::string& path : m.pathList.items())
+    for (const std::string& path : m.playlist.paths())
         size += path.size() + 2;
     std::string text;
     text.reserve(size);
     // The path list's cursor walks over every entry and stays on the last one.
     for (int i = 0; i < count; ++i) {
-        m.pathList.setListIndex(i);
-        text += m.pathList.item(m.pathList.listIndex());
+        m.playlist.selectPath(i);
+        text += m.playlist.path(m.playlist.selectedPathRow());
         text += "\r\n";
     }
     m.state.playlistModified = false;

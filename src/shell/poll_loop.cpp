@@ -14,14 +14,6 @@ namespace shell {
 
 namespace {
 
-// The title list's text without a copy: the tick compares it on every run.
-std::string_view selectedText(const toolkit::ListBox& list) {
-    const int i = list.listIndex();
-    if (i < 0 || i >= list.listCount())
-        return {};
-    return list.items()[static_cast<std::size_t>(i)];
-}
-
 // Rounds to the nearest integer, halves to even; a value outside the 32-bit range cannot be
 // stored and fails.
 std::int32_t roundToInt32(double v) {
@@ -30,12 +22,6 @@ std::int32_t roundToInt32(double v) {
           r <= std::numeric_limits<std::int32_t>::max()))
         throw toolkit::Failure("value out of range");
     return static_cast<std::int32_t>(r);
-}
-
-void raiseRequest(std::int32_t& advanceRequests) {
-    if (advanceRequests == std::numeric_limits<std::int32_t>::max())
-        throw toolkit::Failure("advanceRequests out of range");
-    ++advanceRequests;
 }
 
 constexpr std::string_view captionSuffix = " : Pelumo";
@@ -54,15 +40,15 @@ void rememberWindowState(window::MainWindow& m, toolkit::SkipFailures& guard) {
 // The caption follows the selected title, written only when the title text changed.
 void showTitleInCaption(window::MainWindow& m, toolkit::SkipFailures& guard) {
     window::StateRecord& st = m.state;
-    if (guard.holds([&] { return selectedText(m.titleList) != st.titleInCaption; })) {
+    if (guard.holds([&] { return m.playlist.selectedTitle() != st.titleInCaption; })) {
         guard.run([&] {
-            const std::string_view text = selectedText(m.titleList);
+            const std::string_view text = m.playlist.selectedTitle();
             std::string caption;
             caption.reserve(text.size() + captionSuffix.size());
             caption.append(text).append(captionSuffix);
             m.mainForm.setCaption(std::move(caption));
         });
-        guard.run([&] { st.titleInCaption.assign(selectedText(m.titleList)); });
+        guard.run([&] { st.titleInCaption.assign(m.playlist.selectedTitle()); });
     }
 }
 
@@ -158,7 +144,7 @@ void hideMinimizedWindow(window::MainWindow& m, toolkit::SkipFailures& guard) {
 // Every tick that still reads stopped raises one more request.
 void countStopAsRequest(window::MainWindow& m, toolkit::SkipFailures& guard) {
     if (guard.holds([&] { return m.player.playState() == player::PlayState::Stopped; }))
-        guard.run([&] { raiseRequest(m.state.advanceRequests); });
+        guard.run([&] { m.advanceQueue.raise(); });
 }
 
 // In the normal state only.

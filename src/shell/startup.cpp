@@ -55,7 +55,7 @@ void startUp(window::MainWindow& m) {
     m.shared.listPanelWidth = static_cast<std::int32_t>(std::nearbyint(m.titleList.width()));
     m.clearButton.setWidth(m.shared.listPanelWidth - 50);
     m.mainForm.setHeight(m.player.height() + window::heightAllowance);
-    m.state.advanceRequests = 1;
+    m.advanceQueue.seed(window::AdvanceQueue::pendingFromStartUp);
     applyStoredOptionsAndLoadList(m);
     // The second settings read yields to the event loop; an exit taken there has ended the
     // program, and the window must not be shown after it.

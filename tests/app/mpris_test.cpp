@@ -90,13 +90,13 @@ TEST(Mpris, SeekAndSetPositionMoveWithinTheTrackAndSaySo) {
         p.h.player.seek(2);
         p.mpris.refresh();
         p.seeked.clear();
-        const int requests = p.h.m().state.advanceRequests;
+        const int requests = p.h.m().advanceQueue.requests();
 
         c.call(p);
 
         EXPECT_EQ(p.h.player.fileName(), "/music/a.wav");
         EXPECT_EQ(p.mpris.position(), c.position);
-        EXPECT_EQ(p.h.m().state.advanceRequests - requests, c.nextRequests);
+        EXPECT_EQ(p.h.m().advanceQueue.requests() - requests, c.nextRequests);
         ASSERT_EQ(p.seeked.size(), c.seeked ? 1 : 0);
         if (c.seeked) {
             EXPECT_EQ(p.seeked.front().front().toLongLong(), c.position);

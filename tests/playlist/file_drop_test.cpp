@@ -125,7 +125,7 @@ TEST(FileDrop, AppendsMediaFilesAndListItemsInTheOrderOfTheDrop) {
         EXPECT_EQ(h.m().state.playlistModified, c.appended.empty() ? 0 : 1);
         EXPECT_EQ(h.m().state.carriedTitle, "carriedTitle");
         EXPECT_EQ(h.m().titleList.listIndex(), -1);
-        EXPECT_EQ(h.m().state.advanceRequests, 0);
+        EXPECT_EQ(h.m().advanceQueue.requests(), 0);
         EXPECT_TRUE(h.desktop.boxes.empty());
         EXPECT_FALSE(h.desktop.ended);
     }
@@ -191,19 +191,19 @@ TEST(FileArrival, StartsPlaybackThroughTheAdvanceStepOnlyWhenNothingIsOpen) {
             h.files.files["/m/a.mp3"] = "";
             h.files.files["/m/b.mp3"] = "";
             h.player.setState(c.state);
-            h.m().state.advanceRequests = h.m().state.lastAdvancedRow = 3;
+            h.m().advanceQueue.restore({.lastAdvancedRow = 3, .advanceRequests = 3});
             arrival.arrive(h, {"/m/a.mp3", "/m/b.mp3"});
             EXPECT_EQ(h.m().titleList.listCount(), 2);
             if (c.starts) {
                 EXPECT_EQ(h.player.fileName(), "/m/a.mp3");
                 EXPECT_EQ(h.m().titleList.listIndex(), 0);
                 EXPECT_EQ(h.m().pathList.listIndex(), 0);
-                EXPECT_EQ(h.m().state.lastAdvancedRow, 0);
-                EXPECT_EQ(h.m().state.advanceRequests, 0);
+                EXPECT_EQ(h.m().advanceQueue.lastAdvancedRow(), 0);
+                EXPECT_EQ(h.m().advanceQueue.requests(), 0);
             } else {
                 EXPECT_EQ(h.player.opens(), 0);
                 EXPECT_EQ(h.m().titleList.listIndex(), -1);
-                EXPECT_EQ(h.m().state.advanceRequests, 3);
+                EXPECT_EQ(h.m().advanceQueue.requests(), 3);
             }
         }
     }
@@ -218,8 +218,8 @@ TEST(FileDrop, AnIgnoredDropOnAnEmptyIdlePlaylistLeavesTheRequestPending) {
     EXPECT_FALSE(h.m().state.playlistModified);
     // The advance in list order fails on the empty list; the raised request waits for the poll
     // loop.
-    EXPECT_EQ(h.m().state.advanceRequests, 1);
-    EXPECT_EQ(h.m().state.lastAdvancedRow, 0);
+    EXPECT_EQ(h.m().advanceQueue.requests(), 1);
+    EXPECT_EQ(h.m().advanceQueue.lastAdvancedRow(), 0);
     EXPECT_FALSE(h.desktop.ended);
     EXPECT_TRUE(h.desktop.boxes.empty());
 }
@@ -231,5 +231,5 @@ TEST(FileDrop, APlayStateThatCannotBeReadEndsTheHandlerAfterTheAppends) {
     int effect = toolkit::DropCopy;
     EXPECT_THROW(playlist::dropFiles(h.m(), data, effect, 1, 0, 0, 0), toolkit::Failure);
     EXPECT_EQ(rowsOf(h), (Rows{{"/m/a.mp3", "a.mp3"}}));
-    EXPECT_EQ(h.m().state.advanceRequests, 0);
+    EXPECT_EQ(h.m().advanceQueue.requests(), 0);
 }

@@ -291,8 +291,7 @@ TEST(OverwriteSave, WritesEveryPathWithCrLfAndOneMoreAndReadsBackTheSame) {
         support::Harness h;
         std::string expected;
         for (const auto& p : list) {
-            h.m().pathList.addItem(p);
-            h.m().titleList.addItem("t");
+            h.m().playlist.append(p, "t");
             expected += p + "\r\n";
         }
         expected += "\r\n";

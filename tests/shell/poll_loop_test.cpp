@@ -62,8 +62,7 @@ TEST_F(PollLoop, TheCaptionFollowsTheTitleAndIsWrittenOnlyWhenItChanges) {
 TEST_F(PollLoop, ClearingTheListsWhilePlayingLeavesAnEmptyTitle) {
     play(0);
     tick();
-    m().titleList.clear();
-    m().pathList.clear();
+    m().playlist.clear();
     tick();
     EXPECT_EQ(m().mainForm.caption(), " : Pelumo");
     EXPECT_EQ(h.player.playState(), player::PlayState::Playing);
@@ -113,13 +112,13 @@ TEST_F(PollLoop, PlayStateDecidesRequestAndBlink) {
         w.blinkTimer.setEnabled(!c.blink);
         shell::pollTick(w);
         SCOPED_TRACE(static_cast<int>(c.state));
-        EXPECT_EQ(w.state.advanceRequests, c.requestsPerTick);
+        EXPECT_EQ(w.advanceQueue.requests(), c.requestsPerTick);
         EXPECT_EQ(w.blinkTimer.enabled(), c.blink);
         // With no request pending the advance step does nothing, so every further tick that
         // reads stopped adds exactly one more.
-        w.state.lastAdvancedRow = w.state.advanceRequests;
+        w.advanceQueue.choose(w.advanceQueue.requests());
         shell::pollTick(w);
-        EXPECT_EQ(w.state.advanceRequests, w.state.lastAdvancedRow + c.requestsPerTick);
+        EXPECT_EQ(w.advanceQueue.requests(), w.advanceQueue.lastAdvancedRow() + c.requestsPerTick);
     }
 }
 
@@ -131,7 +130,7 @@ TEST_F(PollLoop, APlayStateThatCannotBeReadCountsAsMet) {
     h.player.failPlayState = true;
     tick();
     EXPECT_EQ(m().mainForm.caption(), "Pelumo");
-    EXPECT_EQ(m().state.advanceRequests, 1);
+    EXPECT_EQ(m().advanceQueue.requests(), 1);
     EXPECT_TRUE(m().blinkTimer.enabled());
 }
 
@@ -156,7 +155,7 @@ TEST_F(PollLoop, PausedNeitherAdvancesNorBlinks) {
     const int opens = h.player.opens();
     for (int i = 0; i < 20; ++i)
         h.clock.advance(5);
-    EXPECT_EQ(m().state.advanceRequests, 0);
+    EXPECT_EQ(m().advanceQueue.requests(), 0);
     EXPECT_FALSE(m().blinkTimer.enabled());
     EXPECT_EQ(h.player.opens(), opens);
 }
@@ -357,7 +356,7 @@ TEST(PollLoopRun, StopActsLikeTheNextCommand) {
     h.clock.advance(5);
     h.player.stop();
     h.clock.advance(5);
-    EXPECT_EQ(h.m().state.advanceRequests, 1);
+    EXPECT_EQ(h.m().advanceQueue.requests(), 1);
     h.clock.advance(10);
     EXPECT_TRUE(support::matches(snap(h), support::Snapshot{.lastAdvancedRow = 1,
                                                             .advanceRequests = 1,

@@ -258,9 +258,9 @@ TEST(Startup, TicksRunWhileTheSecondReadYields) {
     const double before = h.clock.nowMs();
     h.desktop.onYield = [&] {
         const auto& m = h.m();
-        seen.push_back({m.state.advanceRequests, m.shared.listPanelWidth, m.state.mainWindowHandle,
-                        m.titleList.listCount(), m.controlBarItem.checked(), h.player.left(),
-                        h.player.top()});
+        seen.push_back({m.advanceQueue.requests(), m.shared.listPanelWidth,
+                        m.state.mainWindowHandle, m.titleList.listCount(),
+                        m.controlBarItem.checked(), h.player.left(), h.player.top()});
         h.clock.advance(5);
     };
     h.start(lines({"100", "200", "1", "0", "0", "0"}), "/m/a.mp3\r\n");
@@ -396,8 +396,7 @@ TEST(Close, AChangedListIsOfferedForSaving) {
     for (const Case& c : cases) {
         support::Harness h;
         h.start(lines({"0", "0", "0", "0", "0", "0"}), "/m/a.mp3\r\n");
-        h.m().pathList.addItem("/m/b.mp3");
-        h.m().titleList.addItem("b.mp3");
+        h.m().playlist.append("/m/b.mp3", "b.mp3");
         h.m().state.playlistModified = true;
         h.desktop.boxAnswers.push_back({c.answer, {}});
         h.m().mainForm.userClose();
@@ -421,8 +420,7 @@ TEST(Close, ASaveThatFailsStillLetsTheProgramClose) {
     h.start(lines({"0", "0", "0", "0", "0", "0"}), "\r\n");
     h.m().mainForm.move(300, 100);
     h.clock.advance(5);
-    h.m().pathList.addItem("/m/b.mp3");
-    h.m().titleList.addItem("b.mp3");
+    h.m().playlist.append("/m/b.mp3", "b.mp3");
     h.m().state.playlistModified = true;
     h.files.unwritable[listPath] = true;
     h.m().mainForm.userClose();
@@ -451,8 +449,7 @@ TEST(Close, TicksGoOnWhileThePromptIsOpen) {
 TEST(TrayExit, LosesListChangesWithoutAPrompt) {
     support::Harness h;
     h.start(lines({"0", "0", "0", "0", "0", "0"}), "/m/a.mp3\r\n");
-    h.m().pathList.addItem("/m/b.mp3");
-    h.m().titleList.addItem("b.mp3");
+    h.m().playlist.append("/m/b.mp3", "b.mp3");
     h.m().state.playlistModified = true;
     h.m().trayExitItem.click();
     EXPECT_TRUE(h.desktop.boxes.empty());

@@ -98,15 +98,14 @@ TEST(MainWindow, ControlsHaveTheirDesignTimePlacesAndStates) {
 TEST(MainWindow, NoHandlerRunsAfterTheProgramEnded) {
     support::Harness h;
     h.files.files["/m/a.mp3"] = "";
-    h.m().titleList.addItem("a.mp3");
-    h.m().pathList.addItem("/m/a.mp3");
+    h.m().playlist.append("/m/a.mp3", "a.mp3");
     h.m().endProgram();
     EXPECT_TRUE(h.desktop.ended);
     EXPECT_FALSE(h.m().pollTimer.enabled());
     h.m().nextItem.click();
     h.m().titleList.setListIndex(0);
     h.m().clearButton.click();
-    EXPECT_EQ(h.m().state.advanceRequests, 0);
+    EXPECT_EQ(h.m().advanceQueue.requests(), 0);
     EXPECT_EQ(h.player.opens(), 0);
     EXPECT_EQ(h.m().titleList.listCount(), 1);
 }
