@@ -7,7 +7,6 @@
 namespace playback {
 
 namespace {
-using window::heightAllowance;
 constexpr int escKey = 27;
 } // namespace
 
@@ -21,7 +20,7 @@ void toggleControlBar(window::MainWindow& m) {
         m.player.setControlBarShown(false);
         m.controlBarItem.setChecked(false);
         if (m.mainForm.windowState() == toolkit::WindowState::Normal) {
-            m.mainForm.setHeight(m.player.height() + heightAllowance);
+            m.mainForm.setHeight(m.layout.windowHeight(m.player.height()));
             m.player.setHeight(m.mainForm.height());
             m.state.controlBarHidden = true;
         }
@@ -30,7 +29,7 @@ void toggleControlBar(window::MainWindow& m) {
         m.player.setControlBarShown(true);
         m.controlBarItem.setChecked(true);
         if (m.mainForm.windowState() == toolkit::WindowState::Normal) {
-            m.mainForm.setHeight(m.player.height() + heightAllowance);
+            m.mainForm.setHeight(m.layout.windowHeight(m.player.height()));
             m.state.controlBarHidden = false;
         }
     }

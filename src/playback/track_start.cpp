@@ -16,8 +16,6 @@ namespace playback {
 
 namespace {
 
-using window::heightAllowance;
-
 // Keeps a value for the length of a scope and puts the previous one back, also on unwinding.
 template <class T> class Scoped {
 public:
@@ -99,6 +97,7 @@ void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard,
 // Guarded mode: a statement that fails is skipped. Window state and check marks cannot fail, so
 // their tests are plain conditions; each window-state test reads the state afresh.
 void startSelectedTrack(window::MainWindow& m) {
+    const window::PlayerLayout& layout = m.layout;
     toolkit::SkipFailures guard;
     // The row by identity, for its removal after a failure box during which ticks run on.
     const window::Playlist::Mark row = m.playlist.mark(m.playlist.selectedRow());
@@ -108,9 +107,9 @@ void startSelectedTrack(window::MainWindow& m) {
     if (m.mainForm.windowState() == toolkit::WindowState::Maximized) {
         selectPathAndOpen(m, guard);
         guard.run([&] {
-            m.player.move(m.player.left(), m.player.top(),
-                          m.mainForm.width() - m.shared.listPanelWidth - window::maximizedMargin,
-                          m.mainForm.height() - heightAllowance);
+            const window::Extent size = layout.maximizedPlayer(
+                m.mainForm.width(), m.mainForm.height(), m.shared.listPanelWidth);
+            m.player.move(m.player.left(), m.player.top(), size.width, size.height);
         });
     }
     if (m.mainForm.windowState() == toolkit::WindowState::Normal) {
@@ -118,25 +117,21 @@ void startSelectedTrack(window::MainWindow& m) {
         m.state.playerLayoutEnabled = false;
         selectPathAndOpen(m, guard);
         if (!m.autoResizeItem.checked()) {
+            // The width as for a hidden list panel, whatever the panel: the poll loop's next tick
+            // gives the player the width of the panel's state.
             guard.run([&] {
-                m.player.setWidth(m.mainForm.width() - m.shared.listPanelWidth -
-                                  window::normalMargin);
+                m.player.setWidth(layout.normalPlayerWidth(
+                    m.mainForm.width(), m.shared.listPanelWidth, /*listShown=*/false));
             });
-            guard.run([&] { m.player.setHeight(m.mainForm.height() - heightAllowance); });
+            guard.run([&] { m.player.setHeight(layout.playerHeight(m.mainForm.height())); });
         }
         if (m.autoResizeItem.checked()) {
             // The player's size is the one it took for the new media.
-            if (m.listPanelItem.checked())
-                guard.run([&] {
-                    m.mainForm.setWidth(m.player.width() + m.shared.listPanelWidth -
-                                        window::normalMargin);
-                });
-            else
-                guard.run([&] {
-                    m.mainForm.setWidth(m.player.width() + m.shared.listPanelWidth +
-                                        window::normalMargin);
-                });
-            guard.run([&] { m.mainForm.setHeight(m.player.height() + heightAllowance); });
+            guard.run([&] {
+                m.mainForm.setWidth(layout.normalWindowWidth(
+                    m.player.width(), m.shared.listPanelWidth, m.listPanelItem.checked()));
+            });
+            guard.run([&] { m.mainForm.setHeight(layout.windowHeight(m.player.height())); });
         }
         m.state.playerLayoutEnabled = true;
     }

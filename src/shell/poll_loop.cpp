@@ -66,22 +66,23 @@ void showIdleCaption(window::MainWindow& m, toolkit::SkipFailures& guard) {
 }
 
 void shapeNormalWindow(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    const window::PlayerLayout& layout = m.layout;
     toolkit::Form& form = m.mainForm;
     player::MediaPlayer& player = m.player;
     const std::int32_t& listPanelWidth = m.shared.listPanelWidth;
     if (!guard.holds([&] { return form.windowState() == toolkit::WindowState::Normal; }))
         return;
     if (guard.holds([&] {
-            return form.width() < window::minimumWidthWithoutList && m.state.listPanelHidden;
+            return form.width() < layout.minimumWindowWidthWithoutList() && m.state.listPanelHidden;
         }))
-        guard.run([&] { form.setWidth(window::minimumWidthWithoutList); });
-    if (guard.holds([&] { return m.listPanelItem.checked(); }))
-        guard.run([&] { player.setWidth(form.width() - listPanelWidth + window::normalMargin); });
-    else
-        guard.run([&] { player.setWidth(form.width() - listPanelWidth - window::normalMargin); });
-    if (guard.holds([&] { return form.height() < window::minimumHeight; }))
-        guard.run([&] { form.setHeight(window::minimumHeight); });
-    guard.run([&] { player.setHeight(form.height() - window::heightAllowance); });
+        guard.run([&] { form.setWidth(layout.minimumWindowWidthWithoutList()); });
+    const bool listShown = guard.holds([&] { return m.listPanelItem.checked(); });
+    guard.run([&] {
+        player.setWidth(layout.normalPlayerWidth(form.width(), listPanelWidth, listShown));
+    });
+    if (guard.holds([&] { return form.height() < layout.minimumWindowHeight(); }))
+        guard.run([&] { form.setHeight(layout.minimumWindowHeight()); });
+    guard.run([&] { player.setHeight(layout.playerHeight(form.height())); });
 }
 
 // The player keeps its left and top.
@@ -90,9 +91,9 @@ void shapeMaximizedWindow(window::MainWindow& m, toolkit::SkipFailures& guard) {
     player::MediaPlayer& player = m.player;
     if (guard.holds([&] { return form.windowState() == toolkit::WindowState::Maximized; }))
         guard.run([&] {
-            player.move(player.left(), player.top(),
-                        form.width() - m.shared.listPanelWidth - window::maximizedMargin,
-                        form.height() - window::heightAllowance);
+            const window::Extent size =
+                m.layout.maximizedPlayer(form.width(), form.height(), m.shared.listPanelWidth);
+            player.move(player.left(), player.top(), size.width, size.height);
         });
 }
 
@@ -111,12 +112,12 @@ void serveAdvance(window::MainWindow& m, toolkit::SkipFailures& guard) {
 }
 
 void placeClearButton(window::MainWindow& m, toolkit::SkipFailures& guard) {
-    guard.run([&] { m.clearButton.move(m.player.width() + window::clearButtonOffset, 0); });
+    guard.run([&] { m.clearButton.move(m.layout.clearButtonLeft(m.player.width()), 0); });
 }
 
 void placeTitleList(window::MainWindow& m, toolkit::SkipFailures& guard) {
     guard.run([&] {
-        m.titleList.move(m.player.width() + window::titleListOffset, m.clearButton.height());
+        m.titleList.move(m.layout.titleListLeft(m.player.width()), m.clearButton.height());
     });
 }
 

@@ -54,7 +54,7 @@ void startUp(window::MainWindow& m) {
     m.titleList.setWidth(window::listPanelMaximizedWidth);
     m.shared.listPanelWidth = static_cast<std::int32_t>(std::nearbyint(m.titleList.width()));
     m.clearButton.setWidth(m.shared.listPanelWidth - 50);
-    m.mainForm.setHeight(m.player.height() + window::heightAllowance);
+    m.mainForm.setHeight(m.layout.windowHeight(m.player.height()));
     m.advanceQueue.seed(window::AdvanceQueue::pendingFromStartUp);
     applyStoredOptionsAndLoadList(m);
     // The second settings read yields to the event loop; an exit taken there has ended the
@@ -80,10 +80,12 @@ void applyStoredOptionsAndLoadList(window::MainWindow& m) {
         guard.run([&] { playback::toggleRandomPlay(m); });
     guard.run([&] { m.state.controlBarHidden = !m.controlBarItem.checked(); });
     guard.run([&] { playlist::loadDefaultList(m); });
+    // The width around the player as for a hidden list panel, whatever the panel.
     guard.run([&] {
-        m.mainForm.setWidth(m.player.width() + m.shared.listPanelWidth + window::normalMargin);
+        m.mainForm.setWidth(m.layout.normalWindowWidth(m.player.width(), m.shared.listPanelWidth,
+                                                       /*listShown=*/false));
     });
-    guard.run([&] { m.mainForm.setHeight(m.player.height() + window::heightAllowance); });
+    guard.run([&] { m.mainForm.setHeight(m.layout.windowHeight(m.player.height())); });
 }
 
 void closeMainWindow(window::MainWindow& m) {
