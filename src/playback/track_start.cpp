@@ -29,9 +29,11 @@ private:
     T saved_;
 };
 
+// The put returns with the open done or failed; a file the player cannot open reads as nothing
+// open afterwards.
 void selectPathAndOpen(window::MainWindow& m, toolkit::SkipFailures& guard) {
     guard.run([&] { m.playlist.pathFollowsTitle(); });
-    guard.run([&] { m.player.open(m.playlist.selectedPath()); });
+    m.player.open(m.playlist.selectedPath());
 }
 
 // What the user sees of a failed start is: the box, the row gone, the next track started. Two
@@ -57,9 +59,7 @@ void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard,
     {
         Scoped<window::HandedOverAdvance*> closed(m.trackStart.advancing, nullptr);
         Scoped<int> counted(m.trackStart.failureBoxesOpen, m.trackStart.failureBoxesOpen + 1);
-        guard.run([&] {
-            toolkit::showError(m.services.desktop, "ファイルが存在しないか不正なファイルです");
-        });
+        toolkit::showError(m.services.desktop, "ファイルが存在しないか不正なファイルです");
     }
     m.state.playlistModified = true;
     // The row's index may point at another item by now: ticks during the box may have selected,
@@ -94,8 +94,10 @@ void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard,
 
 } // namespace
 
-// Guarded mode: a statement that fails is skipped. Window state and check marks cannot fail, so
-// their tests are plain conditions; each window-state test reads the state afresh.
+// Guarded mode for what can fail here: the selection of the path, a placement that comes out
+// negative (of the player, or of the player by the resize handler a window assignment runs), the
+// file probe, the failed row's removal and the advance; each is skipped when it fails. The rest
+// cannot fail and is written plainly; each window-state test reads the state afresh.
 void startSelectedTrack(window::MainWindow& m) {
     const window::PlayerLayout& layout = m.layout;
     toolkit::SkipFailures guard;
@@ -136,16 +138,12 @@ void startSelectedTrack(window::MainWindow& m) {
         m.state.playerLayoutEnabled = true;
     }
 
+    // A path that cannot be searched counts as a missing file. The play state is read after the
+    // probe, also for a file that is missing.
     std::string found;
     guard.run([&] { found = m.services.files.findFile(m.playlist.selectedPath()); });
-    // Both conditions are evaluated, the play state after the probe; a test that fails counts
-    // as met, so a play state that cannot be read takes the failure path.
-    const bool failed = guard.holds([&] {
-        const bool missing = found.empty();
-        const bool notOpen = m.player.playState() == player::PlayState::NothingOpen;
-        return missing || notOpen;
-    });
-    if (failed) {
+    const bool notOpen = m.player.playState() == player::PlayState::NothingOpen;
+    if (found.empty() || notOpen) {
         handleFailedStart(m, guard, row);
         return;
     }

@@ -42,19 +42,19 @@ void layOutOnResize(window::MainWindow& m) {
 }
 
 // The player is sized as for a shown list panel whatever the panel; the poll loop's first tick
-// gives it the width of the panel's state.
+// gives it the width of the panel's state. Guarded: the window's width (its resize handler places
+// the player) and the player's can fail; the moves keep sizes that are there already.
 void showWithFirstGeometry(window::MainWindow& m) {
     const window::PlayerLayout& layout = m.layout;
     toolkit::SkipFailures guard;
-    guard.run([&] { m.mainForm.show(); });
+    m.mainForm.show();
     guard.run([&] { m.mainForm.setWidth(window::firstWidth); });
     guard.run([&] {
         m.player.setWidth(layout.normalPlayerWidth(m.mainForm.width(), m.shared.listPanelWidth,
                                                    /*listShown=*/true));
     });
-    guard.run([&] { m.clearButton.move(layout.clearButtonLeft(m.player.width()), 0); });
-    guard.run(
-        [&] { m.titleList.move(layout.titleListLeft(m.player.width()), m.clearButton.height()); });
+    m.clearButton.move(layout.clearButtonLeft(m.player.width()), 0);
+    m.titleList.move(layout.titleListLeft(m.player.width()), m.clearButton.height());
     m.advanceQueue.seed(window::AdvanceQueue::afterFirstGeometry);
 }
 

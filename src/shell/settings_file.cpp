@@ -129,26 +129,24 @@ void readStoredFlags(window::MainWindow& m) {
     // reader that keeps failing would otherwise never reach its end.
     if (!file)
         return;
-    while (!guard.holds([&] { return file->atEnd(); })) {
+    while (!file->atEnd()) {
         std::string line;
         try {
             line = file->readLine();
         } catch (const toolkit::Failure&) {
             break;
         }
-        guard.run([&] {
-            if (flag >= 0 && flag <= 3) {
-                if (const auto v = parseSettingsLine(line))
-                    *m.state.storedFlags.inFileOrder()[static_cast<std::size_t>(flag)] = *v;
-            }
-        });
+        if (flag >= 0 && flag <= 3) {
+            if (const auto v = parseSettingsLine(line))
+                *m.state.storedFlags.inFileOrder()[static_cast<std::size_t>(flag)] = *v;
+        }
         ++flag;
-        guard.run([&] { m.services.desktop.yieldEvents(); });
+        m.services.desktop.yieldEvents();
         // An exit taken while the events ran ends the program; nothing of start-up goes on.
         if (m.ended)
             return;
     }
-    guard.run([&] { file.reset(); });
+    file.reset();
 }
 
 void writeSettings(window::MainWindow& m, bool clamp) {

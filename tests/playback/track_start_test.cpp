@@ -145,10 +145,6 @@ TEST(TrackStart, UnplayableRowsAreReportedRemovedAndTheNextRowStarts) {
              h.player.script(p, s);
          },
          true},
-        {"put rejected", [](Playback& h, const std::string&) { h.player.failFileName = true; },
-         true},
-        {"play state unreadable",
-         [](Playback& h, const std::string&) { h.player.failPlayState = true; }, true},
         // A path that cannot be searched counts as a missing file.
         {"probe fails", [](Playback& h, const std::string& p) { h.files.badPath[p] = true; }, true},
         {"good", [](Playback&, const std::string&) {}, false},
@@ -164,8 +160,6 @@ TEST(TrackStart, UnplayableRowsAreReportedRemovedAndTheNextRowStarts) {
         std::vector<std::string> titlesWhileOpen;
         h.desktop.boxAnswers.push_back({toolkit::MsgAnswer::Ok, [&] {
                                             titlesWhileOpen = h.titles();
-                                            h.player.failFileName = false;
-                                            h.player.failPlayState = false;
                                             h.files.badPath.clear();
                                         }});
         m.titleList.setListIndex(0);

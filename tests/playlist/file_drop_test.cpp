@@ -224,12 +224,19 @@ TEST(FileDrop, AnIgnoredDropOnAnEmptyIdlePlaylistLeavesTheRequestPending) {
     EXPECT_TRUE(h.desktop.boxes.empty());
 }
 
-TEST(FileDrop, APlayStateThatCannotBeReadEndsTheHandlerAfterTheAppends) {
+// The track a drop starts on an idle player can fail like any other: its box shows, its row goes,
+// and the next dropped row plays.
+TEST(FileDrop, AFirstDroppedFileThatCannotPlayGivesWayToTheNext) {
     support::Harness h;
-    h.player.failPlayState = true;
-    toolkit::DropData data{true, {"/m/a.mp3"}};
+    h.m().randomPlayItem.setChecked(false);
+    h.files.files["/m/b.mp3"] = "";
+    toolkit::DropData data{true, {"/m/a.mp3", "/m/b.mp3"}};
     int effect = toolkit::DropCopy;
-    EXPECT_THROW(playlist::dropFiles(h.m(), data, effect, 1, 0, 0, 0), toolkit::Failure);
-    EXPECT_EQ(rowsOf(h), (Rows{{"/m/a.mp3", "a.mp3"}}));
-    EXPECT_EQ(h.m().advanceQueue.requests(), 0);
+    playlist::dropFiles(h.m(), data, effect, 1, 0, 0, 0);
+    ASSERT_EQ(h.desktop.boxes.size(), 1u);
+    EXPECT_EQ(h.desktop.boxes[0].text, "ファイルが存在しないか不正なファイルです");
+    EXPECT_EQ(rowsOf(h), (Rows{{"/m/b.mp3", "b.mp3"}}));
+    EXPECT_EQ(h.player.fileName(), "/m/b.mp3");
+    EXPECT_EQ(h.player.playState(), player::PlayState::Playing);
+    EXPECT_FALSE(h.m().advanceQueue.due());
 }

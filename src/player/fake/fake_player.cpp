@@ -7,8 +7,6 @@ namespace player {
 
 void FakePlayer::open(const std::string& path) {
     calls.push_back("put:" + path);
-    if (failFileName)
-        throw toolkit::Failure("player: file name rejected");
     ++opens_;
     fileName_ = path;
     const auto it = scripts_.find(path);
@@ -28,8 +26,6 @@ void FakePlayer::open(const std::string& path) {
 }
 
 PlayState FakePlayer::playState() {
-    if (failPlayState)
-        throw toolkit::Failure("player: play state unavailable");
     if (state_ == PlayState::Playing && lengthMs_ && runningSince_ && playedMs() >= *lengthMs_)
         finish();
     return state_;
@@ -89,8 +85,6 @@ void FakePlayer::setVolume(int volume) {
 }
 
 DisplaySize FakePlayer::displaySize() {
-    if (failDisplaySize)
-        throw toolkit::Failure("player: display size unavailable");
     return display_;
 }
 
@@ -119,12 +113,6 @@ void FakePlayer::setShowPositionControls(bool show) {
     const bool was = barShown();
     showPosition_ = show;
     applyBar(was);
-}
-
-double FakePlayer::height() const {
-    if (failHeight)
-        throw toolkit::Failure("player: height unavailable");
-    return PlacedPlayer::height();
 }
 
 void FakePlayer::play() {
