@@ -33,7 +33,7 @@ bool chooseList(window::MainWindow& m, std::string title) {
         m.services.desktop.openFileDialog(openDialogSpec(std::move(title)));
     if (!answer.accepted)
         return false;
-    m.shared.lastDialogFileName = answer.fileName.substr(0, answer.fileName.find('\0'));
+    m.shared.lastDialogFileName = answer.fileName;
     return !m.shared.lastDialogFileName.empty();
 }
 

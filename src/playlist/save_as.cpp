@@ -30,8 +30,7 @@ std::string chooseSaveAsName(window::MainWindow& m) {
             m.services.desktop.saveFileDialog(saveDialogSpec());
         if (!answer.accepted)
             break;
-        m.shared.lastDialogFileName =
-            cutAtFirstDot(answer.fileName.substr(0, answer.fileName.find('\0')));
+        m.shared.lastDialogFileName = cutAtFirstDot(answer.fileName);
         if (answer.filterIndex >= 1 && answer.filterIndex <= 3) {
             m.shared.lastDialogFileName += ".m3u";
             m.shared.lastSaveFilterIndex = answer.filterIndex;

@@ -47,7 +47,7 @@ struct FileDialogSpec {
 
 struct FileDialogResult {
     bool accepted = false; // false: cancelled or failed (the dialog returned 0)
-    std::string fileName;  // the chosen path
+    std::string fileName;  // the chosen path (UTF-8; like every file name, it holds no NUL)
     int filterIndex = 0;   // 1-based index of the filter in force when the user chose
 };
 

@@ -239,7 +239,6 @@ TEST(ListCommands, CancelAnEmptyNameOrAFileThatDoesNotOpenAppendNothing) {
         {"open cancelled", false, "/l/x.m3u", true, false},
         {"add with an empty name", true, "", false, false},
         {"open with an empty name", true, "", true, false},
-        {"open with a name cut at its NUL", true, std::string("\0/l/x.m3u", 9), true, false},
         {"add of an unreadable file", true, "/l/locked.m3u", false, false},
         {"open of an unreadable file", true, "/l/locked.m3u", true, true},
         {"open of a vanished file", true, "/l/gone.m3u", true, true},
