@@ -39,14 +39,14 @@ void appendDroppedList(window::MainWindow& m, const std::string& path, std::stri
 
 } // namespace
 
-void acceptFileDrag(window::MainWindow&, toolkit::DropData& data, int& effect, int, int, double,
-                    double, int state) {
-    if (state != toolkit::DragOver)
+void acceptFileDrag([[maybe_unused]] window::MainWindow& m, toolkit::DragEvent& drag) {
+    if (drag.phase != toolkit::DragEvent::Phase::Over)
         return;
-    effect = data.hasFiles ? (effect & toolkit::DropCopy) : toolkit::DropNone;
+    drag.effect = drag.data.hasFiles ? (drag.effect & toolkit::DropCopy) : toolkit::DropNone;
 }
 
-void dropFiles(window::MainWindow& m, toolkit::DropData& data, int&, int, int, double, double) {
+void dropFiles(window::MainWindow& m, toolkit::DragEvent& drop) {
+    const toolkit::DropData& data = drop.data;
     // One holder for the whole drop: a list file's separator-less first line takes the list
     // file's own extension text as its title.
     std::string holder;

@@ -23,8 +23,8 @@ bool displayTitle(std::string_view text, std::string& holder) {
     return false;
 }
 
-void removeOnShiftClick(window::MainWindow& m, int button, int shift, double, double) {
-    if (button != toolkit::LeftButton || shift != toolkit::ShiftMask)
+void removeOnShiftClick(window::MainWindow& m, const toolkit::Pointer& press) {
+    if (press.buttons != toolkit::LeftButton || press.shift != toolkit::ShiftMask)
         return;
     // An empty text covers both no selection and a selected item whose title is empty.
     if (m.playlist.selectedTitle().empty())

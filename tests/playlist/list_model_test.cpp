@@ -72,7 +72,7 @@ TEST(ListModel, OnlyShiftAloneWithTheLeftButtonRemovesTheSelectedItem) {
         h.rows({{"/m/a.mp3", "a.mp3"}, {"/m/b.mp3", "b.mp3"}, {"/m/c.mp3", "c.mp3"}});
         h.m().advanceQueue.restore({.lastAdvancedRow = 4, .advanceRequests = 4});
         selectQuietly(h, 1);
-        h.m().titleList.userMouseDown(c.button, c.shift, 10, 20);
+        h.m().titleList.userMouseDown({c.button, c.shift, 10, 20});
         if (c.removes) {
             EXPECT_EQ(paths(h), (Strings{"/m/a.mp3", "/m/c.mp3"}));
             EXPECT_EQ(titles(h), (Strings{"a.mp3", "c.mp3"}));
@@ -94,9 +94,9 @@ TEST(ListModel, OnlyShiftAloneWithTheLeftButtonRemovesTheSelectedItem) {
 TEST(ListModel, RemovalNeedsASelectedNonEmptyTitle) {
     support::Harness h;
     h.rows({{"/m/", ""}, {"/m/b.mp3", "b.mp3"}});
-    h.m().titleList.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+    h.m().titleList.userMouseDown({toolkit::LeftButton, toolkit::ShiftMask, 0, 0});
     selectQuietly(h, 0);
-    h.m().titleList.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+    h.m().titleList.userMouseDown({toolkit::LeftButton, toolkit::ShiftMask, 0, 0});
     EXPECT_EQ(paths(h), (Strings{"/m/", "/m/b.mp3"}));
     EXPECT_EQ(h.m().advanceQueue.requests(), 0);
     EXPECT_FALSE(h.m().state.playlistModified);
@@ -107,7 +107,7 @@ TEST(ListModel, DuplicatesAreRemovedOneAtATimeAndTheLastRemovalEmptiesBoth) {
     h.rows({{"/m/x.mp3", "x.mp3"}, {"/m/x.mp3", "x.mp3"}});
     for (int left : {1, 0}) {
         selectQuietly(h, 0);
-        h.m().titleList.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+        h.m().titleList.userMouseDown({toolkit::LeftButton, toolkit::ShiftMask, 0, 0});
         EXPECT_EQ(h.m().titleList.listCount(), left);
         EXPECT_EQ(h.m().pathList.listCount(), left);
     }

@@ -159,7 +159,7 @@ void ListBinding::press(QMouseEvent* e) {
     }
     if (button)
         guarded([&] {
-            list_.userMouseDown(button, shift, toTwips(pos.x(), view_), toTwips(pos.y(), view_));
+            list_.userMouseDown({button, shift, toTwips(pos.x(), view_), toTwips(pos.y(), view_)});
         });
 }
 
@@ -177,39 +177,39 @@ void ListBinding::drag(QEvent* e) {
     } else if (!lastDrop_.hasFiles) {
         return;
     }
-    int effect = DropCopy;
-    int button = 0, shift = 0;
-    double x = 0, y = 0;
+    DragEvent drag;
+    drag.data = lastDrop_;
     if (!leave) {
-        button = mouseButtons(dd->buttons());
-        shift = shiftMask(dd->modifiers());
-        x = toTwips(dd->position().toPoint().x(), view_);
-        y = toTwips(dd->position().toPoint().y(), view_);
+        drag.pointer = {mouseButtons(dd->buttons()), shiftMask(dd->modifiers()),
+                        toTwips(dd->position().toPoint().x(), view_),
+                        toTwips(dd->position().toPoint().y(), view_)};
     }
-    DropData data = lastDrop_;
     switch (e->type()) {
     case QEvent::DragEnter:
+        drag.phase = DragEvent::Phase::Enter;
         if (list_.onDragOver)
-            guarded([&] { list_.onDragOver(data, effect, button, shift, x, y, DragEnter); });
+            guarded([&] { list_.onDragOver(drag); });
         break;
     case QEvent::DragMove:
+        drag.phase = DragEvent::Phase::Over;
         if (list_.onDragOver)
-            guarded([&] { list_.onDragOver(data, effect, button, shift, x, y, DragOver); });
+            guarded([&] { list_.onDragOver(drag); });
         break;
     case QEvent::DragLeave:
         lastDrop_ = DropData{};
+        drag.phase = DragEvent::Phase::Leave;
         if (list_.onDragOver)
-            guarded([&] { list_.onDragOver(data, effect, 0, 0, 0, 0, DragLeave); });
+            guarded([&] { list_.onDragOver(drag); });
         return;
     case QEvent::Drop:
         lastDrop_ = DropData{};
         if (list_.onDragDrop)
-            guarded([&] { list_.onDragDrop(data, effect, button, shift, x, y); });
+            guarded([&] { list_.onDragDrop(drag); });
         break;
     default:
         return;
     }
-    if (effect & DropCopy) {
+    if (drag.effect & DropCopy) {
         dd->setDropAction(Qt::CopyAction);
         dd->accept();
     } else {

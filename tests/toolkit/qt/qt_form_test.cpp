@@ -55,9 +55,9 @@ struct FormFixture : ::testing::Test {
             log.push_back("KeyDown " + std::to_string(k) + " " + std::to_string(s));
         };
         list.onClick = [this] { log.push_back("Click " + std::to_string(list.listIndex())); };
-        list.onMouseDown = [this](int b, int s, double, double) {
-            log.push_back("MouseDown " + std::to_string(b) + " " + std::to_string(s) + " " +
-                          std::to_string(list.listIndex()));
+        list.onMouseDown = [this](const Pointer& press) {
+            log.push_back("MouseDown " + std::to_string(press.buttons) + " " +
+                          std::to_string(press.shift) + " " + std::to_string(list.listIndex()));
         };
         add.onClick = [this] { log.push_back("addListItem"); };
         bar.onClick = [this] { log.push_back("cot"); };
@@ -361,17 +361,15 @@ TEST_F(FormFixture, MillionAppendsAreAnnouncedAsOneInsertion) {
 // Drops: a synthetic uri-list drop delivers the local paths in order.
 struct DropFixture : FormFixture {
     std::vector<std::string> dropped;
-    std::vector<int> states;
+    std::vector<DragEvent::Phase> phases;
     int answer = DropCopy;
     void SetUp() override {
         FormFixture::SetUp();
-        list.onDragOver = [this](DropData&, int& effect, int, int, double, double, int state) {
-            states.push_back(state);
-            effect = answer;
+        list.onDragOver = [this](DragEvent& drag) {
+            phases.push_back(drag.phase);
+            drag.effect = answer;
         };
-        list.onDragDrop = [this](DropData& d, int&, int, int, double, double) {
-            dropped = d.files;
-        };
+        list.onDragDrop = [this](DragEvent& drop) { dropped = drop.data.files; };
     }
     QMimeData* mime(const QList<QUrl>& urls) {
         auto* m = new QMimeData;
@@ -398,7 +396,8 @@ TEST_F(DropFixture, LocalPathsArriveInOrderAndRemoteOnesAreLeftOut) {
               QUrl::fromLocalFile("/music/曲 a.wav")}));
     EXPECT_TRUE(send(*m));
     EXPECT_EQ(dropped, (std::vector<std::string>{"/music/b.mp3", "/music/曲 a.wav"}));
-    EXPECT_EQ(states, (std::vector<int>{DragEnter, DragOver}));
+    EXPECT_EQ(phases,
+              (std::vector<DragEvent::Phase>{DragEvent::Phase::Enter, DragEvent::Phase::Over}));
 }
 
 TEST_F(DropFixture, WhatCannotBeCopiedIsRefused) {
@@ -409,15 +408,15 @@ TEST_F(DropFixture, WhatCannotBeCopiedIsRefused) {
     EXPECT_FALSE(send(*text));
     std::unique_ptr<QMimeData> local(mime({QUrl::fromLocalFile("/music/b.mp3")}));
     EXPECT_FALSE(send(*local, Qt::MoveAction));
-    EXPECT_TRUE(states.empty());
+    EXPECT_TRUE(phases.empty());
     // The program's answer decides.
     answer = DropNone;
     EXPECT_FALSE(send(*local));
     list.dropMode = DropMode::None;
     answer = DropCopy;
-    states.clear();
+    phases.clear();
     EXPECT_FALSE(send(*local));
-    EXPECT_TRUE(states.empty());
+    EXPECT_TRUE(phases.empty());
 }
 
 // A form whose model dies first (a dialog that is unloaded from its own button).
