@@ -9,6 +9,10 @@ namespace player {
 // numbers are the ones the player control reports; other values may come from a player's own
 // menu.
 enum class PlayState : int { Stopped = 0, Paused = 1, Playing = 2, NothingOpen = 6 };
+// A track is open and not stopped: the state in which it can pause, seek and be watched.
+inline bool isPlayingOrPaused(PlayState state) {
+    return state == PlayState::Playing || state == PlayState::Paused;
+}
 // Display sizes. Other values may come from the player's own menu.
 enum class DisplaySize : int { FullScreen = 3, Fitted = 4 };
 
