@@ -89,6 +89,9 @@ void MpvPlayer::loadEngine() {
     midi_ = std::make_unique<MidiGate>(api, mpv, lib_->synth ? &*lib_->synth : nullptr);
     api.mpv_request_log_messages(mpv, "no");
     api.mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
+    // Told to the player's listeners: the length becomes known a moment after the open.
+    api.mpv_observe_property(mpv, 0, "duration", MPV_FORMAT_DOUBLE);
+    api.mpv_observe_property(mpv, 0, "seekable", MPV_FORMAT_FLAG);
     mpv_ = mpv;
     // The callback runs on mpv's threads: it only flags the news and asks the creating thread to
     // drain the events, once until they have been drained.
@@ -236,7 +239,16 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* p = static_cast<const mpv_event_property*>(e.data);
-        if (p->format != MPV_FORMAT_FLAG || std::string_view(p->name) != "eof-reached" ||
+        const std::string_view name(p->name);
+        if (name == "duration") {
+            tell(PlayerChange::Length);
+            break;
+        }
+        if (name == "seekable") {
+            tell(PlayerChange::Seekable);
+            break;
+        }
+        if (p->format != MPV_FORMAT_FLAG || name != "eof-reached" ||
             !*static_cast<const int*>(p->data))
             break;
         // The loaded entry ran to its end (or broke off) and stays open at it.
@@ -283,8 +295,11 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
 void MpvPlayer::setState(PlayState state) {
     const bool changed = state != state_;
     state_ = state;
-    if (changed && widget_)
+    if (!changed)
+        return;
+    if (widget_)
         widget_->playStateChanged(state);
+    tell(PlayerChange::PlayState);
 }
 
 PlayState MpvPlayer::playState() {
@@ -296,6 +311,7 @@ PlayState MpvPlayer::playState() {
 void MpvPlayer::open(const std::string& path) {
     fileName_ = path;
     open(path, true);
+    tell(PlayerChange::Track);
 }
 
 void MpvPlayer::open(const std::string& path, bool takeSize) {
@@ -443,8 +459,7 @@ void MpvPlayer::pause() {
 }
 
 void MpvPlayer::stop() {
-    const PlayState state = playState();
-    if (state != PlayState::Playing && state != PlayState::Paused)
+    if (!isPlayingOrPaused(playState()))
         return;
     // The entry is given up first, so its END_FILE (reason stop) cannot change the state later.
     entry_ = 0;
@@ -468,7 +483,7 @@ double MpvPlayer::timePos() const {
 bool MpvPlayer::hasCurrentEntry() {
     const PlayState state = playState();
     // A file held open at its end is no current track: a seek must not start it again.
-    return entry_ != 0 && (state == PlayState::Playing || state == PlayState::Paused);
+    return entry_ != 0 && isPlayingOrPaused(state);
 }
 
 double MpvPlayer::position() {
@@ -513,6 +528,7 @@ void MpvPlayer::seek(double seconds) {
         if (e.event_id == MPV_EVENT_PLAYBACK_RESTART || entry_ == 0)
             break;
     }
+    tell(PlayerChange::Seeked);
 }
 
 int MpvPlayer::volume() {
@@ -529,9 +545,12 @@ void MpvPlayer::setVolume(int volume) {
 }
 
 void MpvPlayer::applyVolume(int volume) {
+    const bool changed = volume != volume_;
     volume_ = volume;
     if (outputVolume_)
         outputVolume_->setVolume(volume_);
+    if (changed)
+        tell(PlayerChange::Volume);
 }
 
 double MpvPlayer::mediaDuration() const {
