@@ -131,11 +131,11 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         const auto* p = static_cast<const mpv_event_property*>(e.data);
         const std::string_view name(p->name);
         if (name == "duration") {
-            tell(PlayerChange::Length);
+            announce(PlayerChange::Length);
             break;
         }
         if (name == "seekable") {
-            tell(PlayerChange::Seekable);
+            announce(PlayerChange::Seekable);
             break;
         }
         if (p->format != MPV_FORMAT_FLAG || name != "eof-reached" ||
@@ -182,6 +182,13 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
     }
 }
 
+// The listeners are told from the event loop, never inside the handling of mpv's events: a
+// listener reads the player, and a read may drain the events that are being handled.
+void MpvPlayer::announce(PlayerChange change) {
+    QMetaObject::invokeMethod(
+        notifier_.get(), [this, change] { tell(change); }, Qt::QueuedConnection);
+}
+
 void MpvPlayer::setState(PlayState state) {
     const bool changed = state != state_;
     state_ = state;
@@ -189,7 +196,7 @@ void MpvPlayer::setState(PlayState state) {
         return;
     if (widget_)
         widget_->playStateChanged(state);
-    tell(PlayerChange::PlayState);
+    announce(PlayerChange::PlayState);
 }
 
 PlayState MpvPlayer::playState() {
@@ -201,7 +208,7 @@ PlayState MpvPlayer::playState() {
 void MpvPlayer::open(const std::string& path) {
     fileName_ = path;
     open(path, true);
-    tell(PlayerChange::Track);
+    announce(PlayerChange::Track);
 }
 
 void MpvPlayer::open(const std::string& path, bool takeSize) {
@@ -431,7 +438,7 @@ void MpvPlayer::seek(double seconds) {
         if (e.event_id == MPV_EVENT_PLAYBACK_RESTART || entry_ == 0)
             break;
     }
-    tell(PlayerChange::Seeked);
+    announce(PlayerChange::Seeked);
 }
 
 int MpvPlayer::volume() {
@@ -453,7 +460,7 @@ void MpvPlayer::applyVolume(int volume) {
     if (outputVolume_)
         outputVolume_->setVolume(volume_);
     if (changed)
-        tell(PlayerChange::Volume);
+        announce(PlayerChange::Volume);
 }
 
 double MpvPlayer::mediaDuration() const {
