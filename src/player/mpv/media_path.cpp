@@ -3,7 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "toolkit/qt/regular_file.h"
+#include "toolkit/system/regular_file.h"
 
 namespace player::mpv {
 
@@ -22,7 +22,7 @@ std::optional<LocalMedia> localMedia(const std::string& path) {
     if (text.empty() || text.front() != '/')
         return std::nullopt;
 #endif
-    toolkit::qt::RegularFile file(text);
+    toolkit::system::RegularFile file(text);
     if (!file.isOpen())
         return std::nullopt;
     char id[4] = {};
