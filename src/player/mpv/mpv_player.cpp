@@ -105,15 +105,32 @@ void MpvPlayer::placementChanged() {
 }
 
 void MpvPlayer::drainEvents() {
+    // A read made while an event is handled (the bar reads the state when a seek lands) leaves the
+    // queue to the loop that handles it: the next mpv_wait_event would overwrite the event that
+    // loop still holds, and its news stay flagged for the next read after it.
+    if (handling_)
+        return;
     news_.store(false);
     if (!engineReady())
         return;
-    for (;;) {
-        mpv_event* e = lib_->mpv.mpv_wait_event(mpv_, 0);
-        if (e->event_id == MPV_EVENT_NONE)
-            break;
-        handleEvent(*e);
+    while (handleNextEvent(0) != MPV_EVENT_NONE) {
     }
+}
+
+mpv_event_id MpvPlayer::handleNextEvent(double timeout) {
+    const mpv_event* e = lib_->mpv.mpv_wait_event(mpv_, timeout);
+    const mpv_event_id id = e->event_id;
+    if (id == MPV_EVENT_NONE)
+        return id;
+    struct Handling {
+        bool& flag;
+        explicit Handling(bool& f) : flag(f) { flag = true; }
+        ~Handling() { flag = false; }
+        Handling(const Handling&) = delete;
+        Handling& operator=(const Handling&) = delete;
+    } handling(handling_);
+    handleEvent(*e);
+    return id;
 }
 
 void MpvPlayer::handleEvent(const mpv_event& e) {
@@ -268,7 +285,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
             stopEngine();
             return;
         }
-        handleEvent(*lib_->mpv.mpv_wait_event(mpv_, left.count()));
+        handleNextEvent(left.count());
     }
     if (follow) {
         const char* clear[] = {"playlist-clear", nullptr};
@@ -433,9 +450,8 @@ void MpvPlayer::seek(double seconds) {
             until - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
-        const mpv_event& e = *lib_->mpv.mpv_wait_event(mpv_, double(left.count()) / 1000);
-        handleEvent(e);
-        if (e.event_id == MPV_EVENT_PLAYBACK_RESTART || entry_ == 0)
+        if (handleNextEvent(double(left.count()) / 1000) == MPV_EVENT_PLAYBACK_RESTART ||
+            entry_ == 0)
             break;
     }
     announce(PlayerChange::Seeked);

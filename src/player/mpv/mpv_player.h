@@ -104,6 +104,9 @@ private:
     void setState(PlayState state);
     // Tells the listeners of a change once control is back in the event loop.
     void announce(PlayerChange change);
+    // Waits up to 'timeout' seconds for mpv's next event and handles it; returns its id, which
+    // stays valid after the handling, unlike the event itself.
+    mpv_event_id handleNextEvent(double timeout);
     void handleEvent(const mpv_event& event);
     void applyBar(bool wasShown);
     void takeMediaSize();
@@ -143,6 +146,7 @@ private:
     bool loaded_ = false;
     bool ended_ = false;
     bool heldAtEnd_ = false; // the last entry ran to its end and mpv holds it open there
+    bool handling_ = false;  // an event of mpv's is being handled
 };
 
 // The real player widget, a child of 'parent' (the main window's client area). The widget is
