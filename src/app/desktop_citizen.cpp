@@ -10,6 +10,7 @@
 #include "player/media_player.h"
 #include "playlist/open_with.h"
 #include "toolkit/qt/qt_forwarding.h"
+#include "toolkit/qt/qt_guard.h"
 #include "ui/main_window.h"
 
 namespace app {
@@ -49,7 +50,7 @@ DesktopCitizen::DesktopCitizen(window::MainWindow& m, player::MediaPlayer& playe
         connect(server_, &toolkit::qt::ForwardingServer::filesReceived, this,
                 [this](const QStringList& files) {
                     if (!m_.ended)
-                        playlist::openWith(m_, toPaths(files));
+                        toolkit::qt::guarded([&] { playlist::openWith(m_, toPaths(files)); });
                 });
     } else {
         delete server;

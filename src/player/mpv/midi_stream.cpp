@@ -24,6 +24,9 @@ constexpr int64_t blockFrames = 4096;
 constexpr int64_t leadInFrames = 2 * MidiWavStream::sampleRate;
 // FluidSynth's file player counts ticks in an int.
 constexpr uint64_t maxPlayerTick = 0x7fffffff;
+// The largest MIDI file read: the largest files of many notes written for show are some tens of
+// megabytes; a file that reads on and on (a link into /proc) ends here.
+constexpr std::size_t maxMidiFileBytes = std::size_t{64} << 20;
 
 void quietLog(int, const char*, void*) {}
 
@@ -141,7 +144,7 @@ std::unique_ptr<MidiWavStream> MidiWavStream::open(const std::string& path, Synt
     // FIFO since the put looked at it is refused, not waited on.
     toolkit::system::RegularFile file(path);
     std::string bytes;
-    if (!file.readAll(bytes))
+    if (file.readAll(bytes, maxMidiFileBytes) != toolkit::system::RegularFile::Whole::Read)
         return nullptr;
     std::vector<unsigned char> midi(bytes.begin(), bytes.end());
     const auto parsed = parseMidiFile(midi, MidiDetail::TimingOnly);

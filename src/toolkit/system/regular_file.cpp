@@ -158,21 +158,31 @@ RegularFile::~RegularFile() {
     close();
 }
 
-bool RegularFile::readAll(std::string& out) {
+RegularFile::Whole RegularFile::readAll(std::string& out, std::size_t limit) {
     if (!isOpen())
-        return false;
+        return Whole::Failed;
+    const std::size_t start = out.size();
     for (;;) {
         const std::size_t at = out.size();
+        if (at - start > limit) {
+            out.resize(start);
+            return Whole::TooLarge;
+        }
         out.resize(at + chunkBytes);
         const long long n = read(out.data() + at, chunkBytes);
         if (n < 0) {
-            out.resize(at);
-            return false;
+            out.resize(start);
+            return Whole::Failed;
         }
         out.resize(at + static_cast<std::size_t>(n));
         if (static_cast<std::size_t>(n) < chunkBytes)
-            return true;
+            break;
     }
+    if (out.size() - start > limit) {
+        out.resize(start);
+        return Whole::TooLarge;
+    }
+    return Whole::Read;
 }
 
 } // namespace toolkit::system

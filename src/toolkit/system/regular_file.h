@@ -24,8 +24,11 @@ public:
     bool isOpen() const;
     // Reads up to 'size' bytes, fewer only at the end of the file; -1 on a read error.
     long long read(char* buffer, std::size_t size);
-    // Appends the rest of the file to 'out'; false on a read error.
-    bool readAll(std::string& out);
+    enum class Whole { Read, Failed, TooLarge };
+    // Appends the rest of the file to 'out', as long as it holds at most 'limit' bytes; a file
+    // that holds more is not kept (TooLarge), nor one that fails to read. The size the system
+    // gives is not relied on: some files (in /proc, /sys) say 0 or 4096 and read on and on.
+    Whole readAll(std::string& out, std::size_t limit);
 
 private:
     void close();
