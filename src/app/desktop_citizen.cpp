@@ -11,6 +11,7 @@
 #include "playlist/open_with.h"
 #include "toolkit/failure.h"
 #include "toolkit/qt/qt_forwarding.h"
+#include "toolkit/qt/qt_instance.h"
 #include "ui/main_window.h"
 
 namespace app {
@@ -22,6 +23,8 @@ namespace {
 constexpr int kForwardTimeoutMs = 5000;
 // How often the bus is told about the play state and the track.
 constexpr int kPollMs = 200;
+// How often the lock file and the socket are looked at.
+constexpr int kKeepMs = 1000;
 
 } // namespace
 
@@ -88,6 +91,19 @@ void DesktopCitizen::setWindowHooks(std::function<void()> closeWindow,
         return;
     mpris_->closeWindow = std::move(closeWindow);
     mpris_->activateWindow = std::move(activateWindow);
+}
+
+void DesktopCitizen::keepInstance(toolkit::qt::InstanceLock& lock) {
+    delete keeper_;
+    keeper_ = new QTimer(this);
+    connect(keeper_, &QTimer::timeout, this, [this, &lock] {
+        // The socket follows the lock: an instance that no longer holds it leaves the socket to
+        // the one that does.
+        if (m_.ended || !lock.keep() || !server_)
+            return;
+        server_->keepListening(toolkit::qt::forwardingSocketPath(lock.folder()));
+    });
+    keeper_->start(kKeepMs);
 }
 
 void DesktopCitizen::poll() {

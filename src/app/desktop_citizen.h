@@ -18,7 +18,8 @@ class MediaPlayer;
 }
 namespace toolkit::qt {
 class ForwardingServer;
-}
+class InstanceLock;
+} // namespace toolkit::qt
 
 namespace app {
 
@@ -56,6 +57,11 @@ public:
     // both (without them the form's own close runs, and nothing is brought to the front).
     void setWindowHooks(std::function<void()> closeWindow, std::function<void()> activateWindow);
 
+    // Keeps the instance findable while it runs: once a second, a lock file or forwarding socket
+    // taken away (a cleaner of the runtime folder) is made again, so that a later start hands
+    // its files to this instance instead of opening a second window. The lock outlives this.
+    void keepInstance(toolkit::qt::InstanceLock& lock);
+
 private:
     void poll();
 
@@ -65,6 +71,7 @@ private:
     Mpris* mpris_ = nullptr;
     ScreenSaverInhibitor* inhibitor_ = nullptr;
     QTimer* timer_ = nullptr;
+    QTimer* keeper_ = nullptr;
 };
 
 } // namespace app
