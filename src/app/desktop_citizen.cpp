@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QTimer>
 
 #include "app/mpris.h"
@@ -95,14 +96,27 @@ void DesktopCitizen::setWindowHooks(std::function<void()> closeWindow,
 
 void DesktopCitizen::keepInstance(toolkit::qt::InstanceLock& lock) {
     delete keeper_;
+    delete watcher_;
     keeper_ = new QTimer(this);
-    connect(keeper_, &QTimer::timeout, this, [this, &lock] {
+    // The folders are watched, so that what is taken away is put back at once, before a start
+    // that comes right after the cleaner looks; the timer catches a folder that went as a whole.
+    watcher_ = new QFileSystemWatcher(this);
+    const auto keep = [this, &lock] {
         // The socket follows the lock: an instance that no longer holds it leaves the socket to
         // the one that does.
         if (m_.ended || !lock.keep() || !server_)
             return;
-        server_->keepListening(toolkit::qt::forwardingSocketPath(lock.folder()));
-    });
+        const QString socket = toolkit::qt::forwardingSocketPath(lock.folder());
+        server_->keepListening(socket);
+        for (const QString& folder :
+             {QString::fromStdString(lock.folder()), QFileInfo(socket).absolutePath()}) {
+            if (!folder.isEmpty() && !watcher_->directories().contains(folder))
+                watcher_->addPath(folder);
+        }
+    };
+    connect(keeper_, &QTimer::timeout, this, keep);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, keep);
+    keep();
     keeper_->start(kKeepMs);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class QFileSystemWatcher;
 class QTimer;
 
 namespace window {
@@ -57,9 +58,10 @@ public:
     // both (without them the form's own close runs, and nothing is brought to the front).
     void setWindowHooks(std::function<void()> closeWindow, std::function<void()> activateWindow);
 
-    // Keeps the instance findable while it runs: once a second, a lock file or forwarding socket
-    // taken away (a cleaner of the runtime folder) is made again, so that a later start hands
-    // its files to this instance instead of opening a second window. The lock outlives this.
+    // Keeps the instance findable while it runs: a lock file or forwarding socket taken away (a
+    // cleaner of the runtime folder) is made again as soon as their folder changes, and at the
+    // latest within a second, so that a later start hands its files to this instance instead of
+    // opening a second window. The lock outlives this.
     void keepInstance(toolkit::qt::InstanceLock& lock);
 
 private:
@@ -72,6 +74,7 @@ private:
     ScreenSaverInhibitor* inhibitor_ = nullptr;
     QTimer* timer_ = nullptr;
     QTimer* keeper_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
 };
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <QScopeGuard>
+#include <QStandardPaths>
 
 #include <atomic>
 #include <chrono>
@@ -506,4 +507,56 @@ TEST(QtFiles, APathIsLookedUpByTheBytesTheSystemKnowsItBy) {
     EXPECT_EQ(fs.findFile(wanted), utf8Name);
     EXPECT_EQ(readAll(fs, wanted), std::vector<std::string>{"cp932"});
     EXPECT_EQ(readAll(fs, d + "/both/" + utf8Name), std::vector<std::string>{"utf-8"});
+}
+
+// A copy in a folder that cannot be written (a home mounted read-only) keeps using the files it
+// finds beside itself, unless earlier runs kept them in the configuration folder; and where even
+// that cannot be made, the program still gets its path, never "" (which put the files at "/").
+TEST(QtPaths, AReadOnlyFolderThatHoldsTheFilesIsStillTheProgramFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "read-only folders are made as read-only mounts, which takes root";
+    struct Case {
+        const char* what;
+        bool besideHoldsFiles, configHoldsFiles, configReadOnly;
+        bool beside; // the folder beside the program is chosen; otherwise the configuration
+    };
+    const std::vector<Case> cases = {
+        {"the files beside it", true, false, false, true},
+        {"the files in the configuration folder too", true, true, false, false},
+        {"no files anywhere", false, false, false, false},
+        {"no files, and a configuration folder that cannot be made", false, false, true, false},
+        {"the files beside it, the configuration folder read-only", true, false, true, true},
+    };
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir exeDir, home;
+        const std::string exe = exeDir.path().toStdString();
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+        const std::string config =
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+        Mount exeMount(exe, "size=64k");
+        Mount homeMount(home.path().toStdString(), "size=64k");
+        ASSERT_TRUE(exeMount.mounted() && homeMount.mounted());
+        if (c.besideHoldsFiles)
+            put(exe + "/Plist.m3u", "\r\n");
+        if (c.configHoldsFiles) {
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(config)));
+            put(config + "/set.ini", "0\r\n");
+        }
+        ASSERT_TRUE(exeMount.remountReadOnly());
+        if (c.configReadOnly) {
+            ASSERT_TRUE(homeMount.remountReadOnly());
+        }
+        const std::string chosen = toolkit::qt::programFolderFor(exe, "");
+        if (c.beside) {
+            EXPECT_EQ(chosen, exe);
+        } else {
+            EXPECT_EQ(chosen, config);
+        }
+    }
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
 }
