@@ -249,6 +249,10 @@ class Program:
         except FileNotFoundError:
             return ""
 
+    def settings_not_saved(self):
+        """The lines of its output that tell set.ini was not saved at the end."""
+        return [line for line in self.output().splitlines() if "settings were not saved" in line]
+
     def stop(self):
         if self.running():
             self.proc.send_signal(signal.SIGTERM)

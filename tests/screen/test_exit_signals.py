@@ -103,7 +103,7 @@ def test(s):
                  "it still runs after 15 s")
         s.expect_eq(code, 0, f"exit status with set.ini {what}")
         s.expect(took < 1.0, f"the end within a second with set.ini {what}", f"{took:.2f} s")
-        told = [line for line in app.output().splitlines() if "settings were not saved" in line]
+        told = app.settings_not_saved()
         s.expect_eq(len(told), 1, f"lines on stderr telling that set.ini {what} was not saved")
         s.expect("set.ini" in told[0], "the line names set.ini", told[0])
         after = os.lstat(app.path("set.ini"))

@@ -199,7 +199,7 @@ def full_disk_case(s):
         code = app.wait(15)
         s.expect(code is not None, "the program ends after the close on a full disk",
                  "it still runs 15 s later")
-        told = [line for line in app.output().splitlines() if "settings were not saved" in line]
+        told = app.settings_not_saved()
         s.expect_eq(len(told), 1, "lines on stderr telling that set.ini was not saved")
         s.expect_eq(app.read("Plist.m3u"), old_list, "Plist.m3u after a save on a full disk")
         s.expect_eq(app.read("set.ini"), OLD_SETTINGS, "set.ini after a close on a full disk")

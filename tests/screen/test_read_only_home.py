@@ -59,7 +59,7 @@ def test(s):
     s.expect(code is not None, "the program ends after the close request, with no box",
              f"it still runs; boxes {s.search('^エラー$')}")
     s.expect_eq(code, 0, "the exit status")
-    told = [line for line in app.output().splitlines() if "settings were not saved" in line]
+    told = app.settings_not_saved()
     s.expect_eq(len(told), 1, "lines on stderr telling that set.ini was not saved")
     s.expect_eq(app.read("set.ini"), STORED, "set.ini after the end")
     s.expect_eq(app.read("Plist.m3u"), listed, "Plist.m3u after the end")
