@@ -4,15 +4,21 @@
 #include <system_error>
 #include <vector>
 
+#include "toolkit/failure.h"
 #include "toolkit/qt/code_page.h"
 
 namespace app {
 
 namespace {
 
-// The system's bytes as the program's text, by the rule the list reader reads lines by.
+// The system's bytes as the program's text, by the rule the list reader reads lines by; as they
+// are where the system has no CP932 conversion at all.
 std::string asText(std::string_view bytes) {
-    return toolkit::qt::decodeLine(bytes, toolkit::qt::systemCodeSet());
+    try {
+        return toolkit::qt::decodeLine(bytes, toolkit::qt::systemCodeSet());
+    } catch (const toolkit::Failure&) {
+        return std::string(bytes);
+    }
 }
 
 } // namespace
