@@ -8,12 +8,20 @@ pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth>=2.2)
 
 set(CMAKE_AUTOMOC ON)
 
+# What the Qt binding and the engine share that is neither Qt nor the core's standard C++: the
+# operating system's own calls (reading only regular files, the code-page rule and the bytes a
+# path has on the disk). The code-page rule checks UTF-8 with the core's own rule.
+file(GLOB PELUMO_SYSTEM_SOURCES CONFIGURE_DEPENDS src/toolkit/system/*.cpp src/toolkit/system/*.h)
+add_library(pelumo_system STATIC ${PELUMO_SYSTEM_SOURCES})
+target_include_directories(pelumo_system PUBLIC src)
+target_link_libraries(pelumo_system PUBLIC pelumo_core)
+
 file(GLOB PELUMO_QT_SOURCES CONFIGURE_DEPENDS src/toolkit/qt/*.cpp src/toolkit/qt/*.h)
 add_library(pelumo_qt STATIC ${PELUMO_QT_SOURCES} ${CMAKE_SOURCE_DIR}/src/toolkit/failure.h)
 set_target_properties(pelumo_qt PROPERTIES LINKER_LANGUAGE CXX)
-# The form binding reads the X server's own reports of its windows (see qt_form_window.cpp).
+# The form binding reads the X server's own reports of its windows (see qt_form_x11.cpp).
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
-target_link_libraries(pelumo_qt PUBLIC pelumo_core Qt6::Widgets PkgConfig::XCB)
+target_link_libraries(pelumo_qt PUBLIC pelumo_core pelumo_system Qt6::Widgets PkgConfig::XCB)
 
 # The file the dynamic loader knows a library by (libmpv.so.2): the development link's target, or
 # the library's own name where there is no such link.
@@ -92,7 +100,9 @@ inline constexpr const char* engineDependencies[] = {
 " @ONLY)
     add_library(pelumo_mpv STATIC ${PELUMO_MPV_SOURCES})
     target_include_directories(pelumo_mpv PRIVATE ${PELUMO_GENERATED_DIR})
-    target_link_libraries(pelumo_mpv PUBLIC pelumo_qt Qt6::OpenGLWidgets)
+    # The engine shows its own widgets but not the toolkit's: it links Qt, not the Qt binding.
+    target_link_libraries(pelumo_mpv PUBLIC pelumo_core pelumo_system Qt6::Widgets
+                                            Qt6::OpenGLWidgets)
     target_include_directories(pelumo_mpv SYSTEM PUBLIC ${MPV_INCLUDE_DIRS}
                                                         ${FLUIDSYNTH_INCLUDE_DIRS})
     target_compile_options(pelumo_mpv PUBLIC ${MPV_CFLAGS_OTHER} ${FLUIDSYNTH_CFLAGS_OTHER})

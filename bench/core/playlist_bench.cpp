@@ -75,10 +75,10 @@ void dropBench(std::size_t files, bool idle) {
             h.player.setState(player::PlayState::Playing);
         for (const auto& p : paths)
             h.files.files[p] = "";
-        toolkit::DropData data{true, paths};
-        int effect = toolkit::DropCopy;
+        toolkit::DragEvent drop;
+        drop.data = {true, paths};
         const auto start = std::chrono::steady_clock::now();
-        h.m().titleList.onDragDrop(data, effect, toolkit::LeftButton, 0, 0, 0);
+        h.m().titleList.onDragDrop(drop);
         best = std::min(best, msSince(start));
     }
     std::printf("drop %6zu files%s: %8.1f ms (best of 3)\n", files,
@@ -88,8 +88,7 @@ void dropBench(std::size_t files, bool idle) {
 void saveBench(std::size_t items) {
     support::Harness h;
     for (std::size_t i = 0; i < items; ++i) {
-        h.m().pathList.addItem(pathOf(i));
-        h.m().titleList.addItem("t");
+        h.m().playlist.append(pathOf(i), "t");
     }
     const auto start = std::chrono::steady_clock::now();
     h.m().saveListItem.click();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "toolkit/failure.h"
-#include "toolkit/qt/code_page.h"
+#include "toolkit/system/code_page.h"
 
 namespace app {
 
@@ -15,7 +15,7 @@ namespace {
 // are where the system has no CP932 conversion at all.
 std::string asText(std::string_view bytes) {
     try {
-        return toolkit::qt::decodeLine(bytes, toolkit::qt::systemCodeSet());
+        return toolkit::system::decodeLine(bytes, toolkit::system::systemCodeSet());
     } catch (const toolkit::Failure&) {
         return std::string(bytes);
     }
@@ -36,7 +36,7 @@ shell::CommandLine readCommandArguments(int argc, char** argv, std::string_view 
 
 shell::FolderListing listFolder(const std::string& path) {
     namespace fs = std::filesystem;
-    const fs::path folder(toolkit::qt::systemPath(path, toolkit::qt::systemCodeSet()));
+    const fs::path folder(toolkit::system::systemPath(path, toolkit::system::systemCodeSet()));
     shell::FolderListing out;
     std::error_code error;
     if (!fs::is_directory(folder, error))

@@ -6,11 +6,6 @@
 
 namespace playback {
 
-namespace {
-using window::heightAllowance;
-constexpr int escKey = 27;
-} // namespace
-
 // The check mark changes before the window height, so the resize handler that the height
 // assignment runs already sees the bar as hidden (or shown); controlBarHidden changes only after
 // it, so when hiding, that nested resize still lays the player out, and when showing, it does
@@ -21,7 +16,7 @@ void toggleControlBar(window::MainWindow& m) {
         m.player.setControlBarShown(false);
         m.controlBarItem.setChecked(false);
         if (m.mainForm.windowState() == toolkit::WindowState::Normal) {
-            m.mainForm.setHeight(m.player.height() + heightAllowance);
+            m.mainForm.setHeight(m.layout.windowHeight(m.player.height()));
             m.player.setHeight(m.mainForm.height());
             m.state.controlBarHidden = true;
         }
@@ -30,21 +25,14 @@ void toggleControlBar(window::MainWindow& m) {
         m.player.setControlBarShown(true);
         m.controlBarItem.setChecked(true);
         if (m.mainForm.windowState() == toolkit::WindowState::Normal) {
-            m.mainForm.setHeight(m.player.height() + heightAllowance);
+            m.mainForm.setHeight(m.layout.windowHeight(m.player.height()));
             m.state.controlBarHidden = false;
         }
     }
 }
 
-// The play state is read once for each comparison, both always.
-static bool pausedOrPlaying(window::MainWindow& m) {
-    const bool paused = m.player.playState() == player::PlayState::Paused;
-    const bool playing = m.player.playState() == player::PlayState::Playing;
-    return paused || playing;
-}
-
 void toggleFullScreen(window::MainWindow& m) {
-    if (pausedOrPlaying(m)) {
+    if (player::isPlayingOrPaused(m.player.playState())) {
         m.player.setDisplaySize(m.player.displaySize() == player::DisplaySize::FullScreen
                                     ? player::DisplaySize::Fitted
                                     : player::DisplaySize::FullScreen);
@@ -52,10 +40,8 @@ void toggleFullScreen(window::MainWindow& m) {
 }
 
 // Esc only enters full screen, and not while the window is (or is stored as) always on top.
-void escEntersFullScreen(window::MainWindow& m, int keyCode, int) {
-    if (keyCode != escKey)
-        return;
-    const bool active = pausedOrPlaying(m);
+void escEntersFullScreen(window::MainWindow& m) {
+    const bool active = player::isPlayingOrPaused(m.player.playState());
     const bool notFull = m.player.displaySize() != player::DisplaySize::FullScreen;
     const bool notOnTop = m.state.storedFlags.alwaysOnTop == 0;
     if (active && notFull && notOnTop)

@@ -13,12 +13,13 @@ namespace {
 // it returns, so everything after it reads the lists afresh. On an empty list the selection of
 // row 0 fails before anything has changed, and the request stays pending.
 void sequentialAdvance(window::MainWindow& m) {
-    if (m.titleList.listIndex() == m.titleList.listCount() - 1)
-        m.titleList.setListIndex(0);
+    window::Playlist& list = m.playlist;
+    if (list.selectedRow() == list.count() - 1)
+        list.select(0);
     else
-        m.titleList.setListIndex(m.titleList.listIndex() + 1);
-    m.state.lastAdvancedRow = m.titleList.listIndex();
-    m.pathList.setListIndex(m.titleList.listIndex());
+        list.select(list.selectedRow() + 1);
+    m.advanceQueue.choose(list.selectedRow());
+    list.pathFollowsTitle();
 }
 
 // floor(r * n) with the product formed in single precision. Rounding of that product, or a
@@ -33,40 +34,50 @@ std::int32_t randomPick(float r, int n) {
     return pick;
 }
 
+// A pick of the row chosen last moves to its neighbour when it is the first or the last row of
+// the list; in the middle of the list it stays.
+std::int32_t avoidRepeatAtTheEnds(std::int32_t pick, std::int32_t lastChosen, int count) {
+    if (pick != lastChosen)
+        return pick;
+    if (pick == count - 1)
+        return pick - 1;
+    if (pick == 0)
+        return pick + 1;
+    return pick;
+}
+
 } // namespace
 
 void serveAdvanceRequest(window::MainWindow& m) {
-    if (m.state.lastAdvancedRow == m.state.advanceRequests)
+    window::AdvanceQueue& queue = m.advanceQueue;
+    if (!queue.due())
         return;
     // While the most failure boxes are open, the request waits for them to close.
     if (m.trackStart.failureBoxesOpen >= window::maxFailureBoxes)
         return;
 
+    window::Playlist& list = m.playlist;
     if (m.randomPlayItem.checked()) {
-        const int n = m.titleList.listCount();
-        m.state.lastAdvancedRow = randomPick(m.services.random.next(), n);
-        if (m.titleList.listCount() >= 3) {
-            // Moves a repeat of the row chosen last to its neighbour at either end of the list.
-            if (m.state.lastAdvancedRow == m.state.advanceRequests - 1) {
-                if (m.state.lastAdvancedRow == m.titleList.listCount() - 1)
-                    m.state.lastAdvancedRow = m.state.lastAdvancedRow - 1;
-                else if (m.state.lastAdvancedRow == 0)
-                    m.state.lastAdvancedRow = m.state.advanceRequests;
-            }
-            m.titleList.setListIndex(m.state.lastAdvancedRow);
-            m.pathList.setListIndex(m.titleList.listIndex());
-        } else if (m.titleList.listCount() > 0) {
-            sequentialAdvance(m);
+        const std::int32_t pick = randomPick(m.services.random.next(), list.count());
+        if (list.count() >= 3) {
+            queue.choose(avoidRepeatAtTheEnds(pick, queue.rowBeforeOneRaise(), list.count()));
+            list.select(queue.lastAdvancedRow());
+            list.pathFollowsTitle();
+        } else {
+            // With one or two rows the rows follow each other in order; an empty list is served
+            // without a track.
+            queue.choose(pick);
+            if (list.count() > 0)
+                sequentialAdvance(m);
         }
-        m.state.advanceRequests = m.state.lastAdvancedRow;
     } else {
         sequentialAdvance(m);
-        m.state.advanceRequests = m.state.lastAdvancedRow;
     }
+    queue.markServed();
 }
 
 void requestNextTrack(window::MainWindow& m) {
-    m.state.advanceRequests = m.state.advanceRequests + 1;
+    m.advanceQueue.raise();
 }
 
 void toggleRandomPlay(window::MainWindow& m) {
@@ -77,6 +88,8 @@ void toggleRandomPlay(window::MainWindow& m) {
         m.randomPlayItem.setChecked(true);
         m.state.storedFlags.randomOff = 0;
     }
+    if (m.onRandomPlayChanged)
+        m.onRandomPlayChanged();
 }
 
 } // namespace playback

@@ -16,43 +16,6 @@ namespace playback {
 
 namespace {
 
-using window::heightAllowance;
-
-// The row a start works on, by identity in each list: ticks during the failure box may select,
-// start and remove other rows, so its index can point at another item by the time the box
-// closes.
-struct StartedRow {
-    bool inTitles = false;
-    std::uint64_t titleSerial = 0;
-    bool inPaths = false;
-    std::uint64_t pathSerial = 0;
-};
-
-StartedRow startedRow(window::MainWindow& m) {
-    StartedRow row;
-    const int i = m.titleList.listIndex();
-    if (i >= 0 && i < m.titleList.listCount()) {
-        row.inTitles = true;
-        row.titleSerial = m.titleList.serial(i);
-    }
-    if (i >= 0 && i < m.pathList.listCount()) {
-        row.inPaths = true;
-        row.pathSerial = m.pathList.serial(i);
-    }
-    return row;
-}
-
-// Removes the item if it is still in the list; a row that has already left (a nested failure or
-// a clear took it) is not replaced by whatever now stands at its old index.
-void removeBySerial(toolkit::ListBox& list, bool known, std::uint64_t serial) {
-    if (!known)
-        return;
-    const int row = list.rowOfSerial(serial);
-    if (row < 0)
-        throw toolkit::Failure(list.name() + ": the failed row is gone");
-    list.removeItem(row);
-}
-
 // Keeps a value for the length of a scope and puts the previous one back, also on unwinding.
 template <class T> class Scoped {
 public:
@@ -66,9 +29,11 @@ private:
     T saved_;
 };
 
+// The put returns with the open done or failed; a file the player cannot open reads as nothing
+// open afterwards.
 void selectPathAndOpen(window::MainWindow& m, toolkit::SkipFailures& guard) {
-    guard.run([&] { m.pathList.setListIndex(m.titleList.listIndex()); });
-    guard.run([&] { m.player.open(m.pathList.text()); });
+    guard.run([&] { m.playlist.pathFollowsTitle(); });
+    m.player.open(m.playlist.selectedPath());
 }
 
 // What the user sees of a failed start is: the box, the row gone, the next track started. Two
@@ -89,24 +54,23 @@ void selectPathAndOpen(window::MainWindow& m, toolkit::SkipFailures& guard) {
 // and open a box inside the first. The advance step leaves a request pending while
 // window::maxFailureBoxes of these boxes are open, so the boxes (and the event loops they nest)
 // stay few; the requests are served as the boxes close.
-void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard, const StartedRow& row) {
+void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard,
+                       const window::Playlist::Mark& row) {
     {
         Scoped<window::HandedOverAdvance*> closed(m.trackStart.advancing, nullptr);
         Scoped<int> counted(m.trackStart.failureBoxesOpen, m.trackStart.failureBoxesOpen + 1);
-        guard.run([&] {
-            toolkit::showError(m.services.desktop, "ファイルが存在しないか不正なファイルです");
-        });
+        toolkit::showError(m.services.desktop, "ファイルが存在しないか不正なファイルです");
     }
     m.state.playlistModified = true;
-    guard.run([&] { removeBySerial(m.titleList, row.inTitles, row.titleSerial); });
-    guard.run([&] { removeBySerial(m.pathList, row.inPaths, row.pathSerial); });
-    m.state.advanceRequests = m.state.advanceRequests + 1;
+    // The row's index may point at another item by now: ticks during the box may have selected,
+    // started and removed other rows.
+    guard.run([&] { m.playlist.remove(row); });
+    m.advanceQueue.raise();
 
     if (window::HandedOverAdvance* outer = m.trackStart.advancing) {
         outer->due = true;
-        outer->lastAdvancedRow = m.state.lastAdvancedRow;
-        outer->advanceRequests = m.state.advanceRequests;
-        outer->pathIndex = m.pathList.listIndex();
+        outer->counters = m.advanceQueue.counters();
+        outer->pathIndex = m.playlist.selectedPathRow();
         return;
     }
 
@@ -115,38 +79,39 @@ void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard, cons
     guard.run([&] { serveAdvanceRequest(m); });
     while (handedOver.due) {
         handedOver.due = false;
-        const std::int32_t settledPlay = m.state.lastAdvancedRow;
-        const std::int32_t settledRequest = m.state.advanceRequests;
-        const int settledPath = m.pathList.listIndex();
-        m.state.lastAdvancedRow = handedOver.lastAdvancedRow;
-        m.state.advanceRequests = handedOver.advanceRequests;
-        guard.run([&] { m.pathList.setListIndex(handedOver.pathIndex); });
+        const window::AdvanceCounters settled = m.advanceQueue.counters();
+        const int settledPath = m.playlist.selectedPathRow();
+        m.advanceQueue.restore(handedOver.counters);
+        guard.run([&] { m.playlist.selectPath(handedOver.pathIndex); });
         try {
             serveAdvanceRequest(m);
         } catch (const toolkit::Failure&) {
-            m.state.lastAdvancedRow = settledPlay;
-            m.state.advanceRequests = settledRequest;
-            guard.run([&] { m.pathList.setListIndex(settledPath); });
+            m.advanceQueue.restore(settled);
+            guard.run([&] { m.playlist.selectPath(settledPath); });
         }
     }
 }
 
 } // namespace
 
-// Guarded mode: a statement that fails is skipped. Window state and check marks cannot fail, so
-// their tests are plain conditions; each window-state test reads the state afresh.
+// Guarded mode for what can fail here: the selection of the path, a placement that comes out
+// negative (of the player, or of the player by the resize handler a window assignment runs), the
+// file probe, the failed row's removal and the advance; each is skipped when it fails. The rest
+// cannot fail and is written plainly; each window-state test reads the state afresh.
 void startSelectedTrack(window::MainWindow& m) {
+    const window::PlayerLayout& layout = m.layout;
     toolkit::SkipFailures guard;
-    const StartedRow row = startedRow(m);
+    // The row by identity, for its removal after a failure box during which ticks run on.
+    const window::Playlist::Mark row = m.playlist.mark(m.playlist.selectedRow());
 
     if (m.mainForm.windowState() == toolkit::WindowState::Minimized)
         selectPathAndOpen(m, guard);
     if (m.mainForm.windowState() == toolkit::WindowState::Maximized) {
         selectPathAndOpen(m, guard);
         guard.run([&] {
-            m.player.move(m.player.left(), m.player.top(),
-                          m.mainForm.width() - m.shared.listPanelWidth - window::maximizedMargin,
-                          m.mainForm.height() - heightAllowance);
+            const window::Extent size = layout.maximizedPlayer(
+                m.mainForm.width(), m.mainForm.height(), m.shared.listPanelWidth);
+            m.player.move(m.player.left(), m.player.top(), size.width, size.height);
         });
     }
     if (m.mainForm.windowState() == toolkit::WindowState::Normal) {
@@ -154,45 +119,37 @@ void startSelectedTrack(window::MainWindow& m) {
         m.state.playerLayoutEnabled = false;
         selectPathAndOpen(m, guard);
         if (!m.autoResizeItem.checked()) {
+            // The width as for a hidden list panel, whatever the panel: the poll loop's next tick
+            // gives the player the width of the panel's state.
             guard.run([&] {
-                m.player.setWidth(m.mainForm.width() - m.shared.listPanelWidth -
-                                  window::normalMargin);
+                m.player.setWidth(layout.normalPlayerWidth(
+                    m.mainForm.width(), m.shared.listPanelWidth, /*listShown=*/false));
             });
-            guard.run([&] { m.player.setHeight(m.mainForm.height() - heightAllowance); });
+            guard.run([&] { m.player.setHeight(layout.playerHeight(m.mainForm.height())); });
         }
         if (m.autoResizeItem.checked()) {
             // The player's size is the one it took for the new media.
-            if (m.listPanelItem.checked())
-                guard.run([&] {
-                    m.mainForm.setWidth(m.player.width() + m.shared.listPanelWidth -
-                                        window::normalMargin);
-                });
-            else
-                guard.run([&] {
-                    m.mainForm.setWidth(m.player.width() + m.shared.listPanelWidth +
-                                        window::normalMargin);
-                });
-            guard.run([&] { m.mainForm.setHeight(m.player.height() + heightAllowance); });
+            guard.run([&] {
+                m.mainForm.setWidth(layout.normalWindowWidth(
+                    m.player.width(), m.shared.listPanelWidth, m.listPanelItem.checked()));
+            });
+            guard.run([&] { m.mainForm.setHeight(layout.windowHeight(m.player.height())); });
         }
         m.state.playerLayoutEnabled = true;
     }
 
+    // A path that cannot be searched counts as a missing file. The play state is read after the
+    // probe, also for a file that is missing.
     std::string found;
-    guard.run([&] { found = m.services.files.findFile(m.pathList.text()); });
-    // Both conditions are evaluated, the play state after the probe; a test that fails counts
-    // as met, so a play state that cannot be read takes the failure path.
-    const bool failed = guard.holds([&] {
-        const bool missing = found.empty();
-        const bool notOpen = m.player.playState() == player::PlayState::NothingOpen;
-        return missing || notOpen;
-    });
-    if (failed) {
+    guard.run([&] { found = m.services.files.findFile(m.playlist.selectedPath()); });
+    const bool notOpen = m.player.playState() == player::PlayState::NothingOpen;
+    if (found.empty() || notOpen) {
         handleFailedStart(m, guard, row);
         return;
     }
 
     const player::MediaKind kind =
-        player::mediaKindOfExtension(player::extensionOf(m.titleList.text()));
+        player::mediaKindOfExtension(player::extensionOf(m.playlist.selectedTitle()));
     if (kind == player::MediaKind::Audio)
         m.fullScreenItem.setEnabled(false);
     else if (!m.alwaysOnTopItem.checked())

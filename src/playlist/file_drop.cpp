@@ -39,14 +39,14 @@ void appendDroppedList(window::MainWindow& m, const std::string& path, std::stri
 
 } // namespace
 
-void acceptFileDrag(window::MainWindow&, toolkit::DropData& data, int& effect, int, int, double,
-                    double, int state) {
-    if (state != toolkit::DragOver)
+void acceptFileDrag([[maybe_unused]] window::MainWindow& m, toolkit::DragEvent& drag) {
+    if (drag.phase != toolkit::DragEvent::Phase::Over)
         return;
-    effect = data.hasFiles ? (effect & toolkit::DropCopy) : toolkit::DropNone;
+    drag.effect = drag.data.hasFiles ? (drag.effect & toolkit::DropCopy) : toolkit::DropNone;
 }
 
-void dropFiles(window::MainWindow& m, toolkit::DropData& data, int&, int, int, double, double) {
+void dropFiles(window::MainWindow& m, toolkit::DragEvent& drop) {
+    const toolkit::DropData& data = drop.data;
     // One holder for the whole drop: a list file's separator-less first line takes the list
     // file's own extension text as its title.
     std::string holder;
@@ -61,12 +61,12 @@ void dropFiles(window::MainWindow& m, toolkit::DropData& data, int&, int, int, d
                 if (path.empty())
                     continue;
                 m.state.playlistModified = true;
-                appendItem(m, path, holder);
+                m.playlist.append(path, holder);
             }
         }
     }
     if (m.player.playState() == player::PlayState::NothingOpen) {
-        m.state.advanceRequests += 1;
+        m.advanceQueue.raise();
         // A failing advance changes nothing; the request stays pending for the poll loop.
         try {
             playback::serveAdvanceRequest(m);

@@ -9,11 +9,9 @@ class MainWindow;
 namespace playlist {
 
 // A drag over the title list: copy is the only effect granted, and only for file lists.
-void acceptFileDrag(window::MainWindow& m, toolkit::DropData& data, int& effect, int button,
-                    int shift, double x, double y, int state);
+void acceptFileDrag(window::MainWindow& m, toolkit::DragEvent& drag);
 // A drop on the title list: appends media files and the items of list files, then starts playback
-// through the advance step when nothing is open in the player.
-void dropFiles(window::MainWindow& m, toolkit::DropData& data, int& effect, int button, int shift,
-               double x, double y);
+// through the advance step when nothing is open in the player. The effect is left as offered.
+void dropFiles(window::MainWindow& m, toolkit::DragEvent& drop);
 
 } // namespace playlist

@@ -28,21 +28,19 @@ toolkit::FileDialogSpec openDialogSpec(std::string title) {
 
 // Steps 1 to 4 of both reading commands: the dialog, and lastDialogFileName from its answer.
 // Returns false when the command ends here.
-bool chooseList(window::MainWindow& m, toolkit::SkipFailures& guard, std::string title) {
-    toolkit::FileDialogResult answer;
-    guard.run(
-        [&] { answer = m.services.desktop.openFileDialog(openDialogSpec(std::move(title))); });
+bool chooseList(window::MainWindow& m, std::string title) {
+    const toolkit::FileDialogResult answer =
+        m.services.desktop.openFileDialog(openDialogSpec(std::move(title)));
     if (!answer.accepted)
         return false;
-    guard.run([&] {
-        const std::string& name = answer.fileName;
-        m.shared.lastDialogFileName = name.substr(0, name.find('\0'));
-    });
+    m.shared.lastDialogFileName = answer.fileName;
     return !m.shared.lastDialogFileName.empty();
 }
 
-// Opens the chosen file and reads it; a file that does not open is not read.
-void readChosen(window::MainWindow& m, toolkit::SkipFailures& guard, ListReadMode variant) {
+// Opens the chosen file and reads it, guarded: a file that does not open is not read, and a line
+// that cannot be read ends the read with the items before it appended.
+void readChosen(window::MainWindow& m, ListReadMode variant) {
+    toolkit::SkipFailures guard;
     std::unique_ptr<toolkit::LineReader> file;
     guard.run([&] { file = m.services.files.openForRead(m.shared.lastDialogFileName); });
     m.shared.lastDialogFileName.clear();
@@ -61,7 +59,7 @@ void appendLines(window::MainWindow& m, toolkit::LineReader& file, std::string& 
             continue;
         if (modified)
             m.state.playlistModified = *modified;
-        appendItem(m, std::move(line), holder);
+        m.playlist.append(std::move(line), holder);
     }
 }
 
@@ -75,34 +73,31 @@ void readList(window::MainWindow& m, toolkit::LineReader& file, ListReadMode var
 }
 
 void addListFromFile(window::MainWindow& m) {
-    toolkit::SkipFailures guard;
-    if (!chooseList(m, guard, "ﾘｽﾄのオープン"))
+    if (!chooseList(m, "ﾘｽﾄのオープン"))
         return;
-    readChosen(m, guard, ListReadMode::Add);
+    readChosen(m, ListReadMode::Add);
 }
 
 void replaceListFromFile(window::MainWindow& m) {
-    toolkit::SkipFailures guard;
-    if (!chooseList(m, guard, "新規ﾘｽﾄのオープン"))
+    if (!chooseList(m, "新規ﾘｽﾄのオープン"))
         return;
     // The lists are cleared before the file is opened: a file that does not open leaves an
     // empty playlist.
-    guard.run([&] { m.titleList.clear(); });
-    guard.run([&] { m.pathList.clear(); });
-    readChosen(m, guard, ListReadMode::Open);
+    m.playlist.clear();
+    readChosen(m, ListReadMode::Open);
 }
 
 void saveDefaultList(window::MainWindow& m) {
-    const int count = m.pathList.listCount();
+    const int count = m.playlist.count();
     std::size_t size = 2;
-    for (const std::string& path : m.pathList.items())
+    for (const std::string& path : m.playlist.paths())
         size += path.size() + 2;
     std::string text;
     text.reserve(size);
     // The path list's cursor walks over every entry and stays on the last one.
     for (int i = 0; i < count; ++i) {
-        m.pathList.setListIndex(i);
-        text += m.pathList.item(m.pathList.listIndex());
+        m.playlist.selectPath(i);
+        text += m.playlist.path(m.playlist.selectedPathRow());
         text += "\r\n";
     }
     m.state.playlistModified = false;

@@ -23,29 +23,19 @@ bool displayTitle(std::string_view text, std::string& holder) {
     return false;
 }
 
-void appendItem(window::MainWindow& m, std::string path, std::string title) {
-    // The path goes first, so that a reader of the title list never finds a title whose path is
-    // missing.
-    m.pathList.addItem(std::move(path));
-    m.titleList.addItem(std::move(title));
-}
-
-void removeOnShiftClick(window::MainWindow& m, int button, int shift, double, double) {
-    if (button != toolkit::LeftButton || shift != toolkit::ShiftMask)
+void removeOnShiftClick(window::MainWindow& m, const toolkit::Pointer& press) {
+    if (press.buttons != toolkit::LeftButton || press.shift != toolkit::ShiftMask)
         return;
     // An empty text covers both no selection and a selected item whose title is empty.
-    if (m.titleList.text().empty())
+    if (m.playlist.selectedTitle().empty())
         return;
-    // The title list is changed last, so both removals use its selected index.
-    m.pathList.removeItem(m.titleList.listIndex());
-    m.titleList.removeItem(m.titleList.listIndex());
-    m.state.advanceRequests += 1;
+    m.playlist.remove(m.playlist.selectedRow());
+    m.advanceQueue.raise();
     m.state.playlistModified = true;
 }
 
 void clearPlaylist(window::MainWindow& m) {
-    m.titleList.clear();
-    m.pathList.clear();
+    m.playlist.clear();
 }
 
 } // namespace playlist

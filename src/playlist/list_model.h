@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/list_box.h"
+
 namespace window {
 class MainWindow;
 }
@@ -18,11 +20,8 @@ bool isTitleSeparator(char c);
 // as it was. Returns whether a separator was found.
 bool displayTitle(std::string_view text, std::string& holder);
 
-// Appends one item: the path to pathList first, then the title to titleList.
-void appendItem(window::MainWindow& m, std::string path, std::string title);
-
 // A mouse press on the title list: Shift alone with the left button removes the selected item.
-void removeOnShiftClick(window::MainWindow& m, int button, int shift, double x, double y);
+void removeOnShiftClick(window::MainWindow& m, const toolkit::Pointer& press);
 // The "all clear" button: empties both lists and changes nothing else.
 void clearPlaylist(window::MainWindow& m);
 

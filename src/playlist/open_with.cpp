@@ -10,12 +10,11 @@ void openWith(window::MainWindow& m, const std::vector<std::string>& paths) {
         return;
     // The drop event itself, as the binding raises it, so that the extension rules,
     // playlistModified and the start on an idle player stay in the drop handler alone.
-    toolkit::DropData data;
-    data.hasFiles = true;
-    data.files = paths;
-    int effect = toolkit::DropCopy;
+    toolkit::DragEvent drop;
+    drop.data = {true, paths};
+    drop.pointer.buttons = toolkit::LeftButton;
     try {
-        m.titleList.onDragDrop(data, effect, toolkit::LeftButton, 0, 0, 0);
+        m.titleList.onDragDrop(drop);
     } catch (const toolkit::Failure&) {
         // An unguarded handler's failure stops here, as it does at the binding's event boundary.
     }

@@ -26,16 +26,11 @@ std::string chooseSaveAsName(window::MainWindow& m) {
     // A No to the overwrite question shows a new dialog; only an answer ends the loop, and a
     // dialog that fails or is cancelled is an answer.
     for (;;) {
-        toolkit::FileDialogResult answer;
-        guard.run([&] { answer = m.services.desktop.saveFileDialog(saveDialogSpec()); });
+        const toolkit::FileDialogResult answer =
+            m.services.desktop.saveFileDialog(saveDialogSpec());
         if (!answer.accepted)
             break;
-        guard.run([&] {
-            const std::string& name = answer.fileName;
-            m.shared.lastDialogFileName = name.substr(0, name.find('\0'));
-        });
-        guard.run(
-            [&] { m.shared.lastDialogFileName = cutAtFirstDot(m.shared.lastDialogFileName); });
+        m.shared.lastDialogFileName = cutAtFirstDot(answer.fileName);
         if (answer.filterIndex >= 1 && answer.filterIndex <= 3) {
             m.shared.lastDialogFileName += ".m3u";
             m.shared.lastSaveFilterIndex = answer.filterIndex;
@@ -45,20 +40,19 @@ std::string chooseSaveAsName(window::MainWindow& m) {
         guard.run(
             [&] { exists = !m.services.files.findFile(m.shared.lastDialogFileName).empty(); });
         if (!exists) {
-            guard.run([&] { warnOnUnknownSaveFilter(m); });
+            warnOnUnknownSaveFilter(m);
             result = m.shared.lastDialogFileName;
             break;
         }
-        const bool overwrite = guard.holds([&] {
-            return m.services.desktop.messageBox(
-                       {.text = m.shared.lastDialogFileName +
-                                "\n\nこのファイルは既に存在します。\n上書きしますか？",
-                        .title = "",
-                        .icon = toolkit::MsgIcon::Question,
-                        .buttons = toolkit::MsgButtons::YesNo}) == toolkit::MsgAnswer::Yes;
-        });
+        const bool overwrite =
+            m.services.desktop.messageBox(
+                {.text = m.shared.lastDialogFileName +
+                         "\n\nこのファイルは既に存在します。\n上書きしますか？",
+                 .title = "",
+                 .icon = toolkit::MsgIcon::Question,
+                 .buttons = toolkit::MsgButtons::YesNo}) == toolkit::MsgAnswer::Yes;
         if (overwrite) {
-            guard.run([&] { warnOnUnknownSaveFilter(m); });
+            warnOnUnknownSaveFilter(m);
             result = m.shared.lastDialogFileName;
             break;
         }
@@ -67,13 +61,9 @@ std::string chooseSaveAsName(window::MainWindow& m) {
 }
 
 void warnOnUnknownSaveFilter(window::MainWindow& m) {
-    toolkit::SkipFailures guard;
     const std::int32_t index = m.shared.lastSaveFilterIndex;
-    if (index < 1 || index > 3) {
-        guard.run([&] {
-            toolkit::showError(m.services.desktop, "ファイルの保存に失敗した可能性があります", "");
-        });
-    }
+    if (index < 1 || index > 3)
+        toolkit::showError(m.services.desktop, "ファイルの保存に失敗した可能性があります", "");
 }
 
 std::string cutAtFirstDot(std::string_view text) {

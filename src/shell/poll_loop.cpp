@@ -7,20 +7,11 @@
 
 #include "playback/track_advance.h"
 #include "toolkit/failure.h"
-#include "window/layout_metrics.h"
 #include "window/main_window.h"
 
 namespace shell {
 
 namespace {
-
-// The title list's text without a copy: the tick compares it on every run.
-std::string_view selectedText(const toolkit::ListBox& list) {
-    const int i = list.listIndex();
-    if (i < 0 || i >= list.listCount())
-        return {};
-    return list.items()[static_cast<std::size_t>(i)];
-}
 
 // Rounds to the nearest integer, halves to even; a value outside the 32-bit range cannot be
 // stored and fails.
@@ -32,153 +23,136 @@ std::int32_t roundToInt32(double v) {
     return static_cast<std::int32_t>(r);
 }
 
-void raiseRequest(std::int32_t& advanceRequests) {
-    if (advanceRequests == std::numeric_limits<std::int32_t>::max())
-        throw toolkit::Failure("advanceRequests out of range");
-    ++advanceRequests;
-}
-
 constexpr std::string_view captionSuffix = " : Pelumo";
 
-// The poll loop's steps, in the order they run. Each runs its statements and conditions in the
-// guarded mode of the whole tick: a statement that fails is skipped, a condition that fails
-// counts as met.
+// The poll loop's steps, in the order they run, in the guarded mode of the whole tick: a
+// statement that can fail (an assignment of the window's size, whose resize handler places the
+// player, a placement of the player that can come out negative, the advance's selection of a
+// row, a rounding to 32 bits) is skipped when it does, and the tick goes on. The rest cannot fail
+// and is written plainly.
 using Step = void (*)(window::MainWindow& m, toolkit::SkipFailures& guard);
 
-void rememberWindowState(window::MainWindow& m, toolkit::SkipFailures& guard) {
+void rememberWindowState(window::MainWindow& m, toolkit::SkipFailures&) {
     const toolkit::Form& form = m.mainForm;
-    if (guard.holds([&] { return form.windowState() != toolkit::WindowState::Minimized; }))
-        guard.run([&] { m.state.windowStateToRestore = form.windowState(); });
+    if (form.windowState() != toolkit::WindowState::Minimized)
+        m.state.windowStateToRestore = form.windowState();
 }
 
 // The caption follows the selected title, written only when the title text changed.
-void showTitleInCaption(window::MainWindow& m, toolkit::SkipFailures& guard) {
+void showTitleInCaption(window::MainWindow& m, toolkit::SkipFailures&) {
     window::StateRecord& st = m.state;
-    if (guard.holds([&] { return selectedText(m.titleList) != st.titleInCaption; })) {
-        guard.run([&] {
-            const std::string_view text = selectedText(m.titleList);
-            std::string caption;
-            caption.reserve(text.size() + captionSuffix.size());
-            caption.append(text).append(captionSuffix);
-            m.mainForm.setCaption(std::move(caption));
-        });
-        guard.run([&] { st.titleInCaption.assign(selectedText(m.titleList)); });
-    }
+    const std::string_view text = m.playlist.selectedTitle();
+    if (text == st.titleInCaption)
+        return;
+    std::string caption;
+    caption.reserve(text.size() + captionSuffix.size());
+    caption.append(text).append(captionSuffix);
+    m.mainForm.setCaption(std::move(caption));
+    st.titleInCaption.assign(text);
 }
 
-// The two conditions are nested, so a play state that cannot be read still leads to the
-// comparison.
-void showIdleCaption(window::MainWindow& m, toolkit::SkipFailures& guard) {
+void showIdleCaption(window::MainWindow& m, toolkit::SkipFailures&) {
     toolkit::Form& form = m.mainForm;
     window::StateRecord& st = m.state;
-    if (guard.holds([&] { return m.player.playState() == player::PlayState::NothingOpen; })) {
-        if (guard.holds([&] { return form.caption() != st.idleCaption; })) {
-            guard.run([&] { form.setCaption("Pelumo"); });
-            guard.run([&] { st.idleCaption = form.caption(); });
-        }
+    if (m.player.playState() == player::PlayState::NothingOpen &&
+        form.caption() != st.idleCaption) {
+        form.setCaption("Pelumo");
+        st.idleCaption = form.caption();
     }
 }
 
 void shapeNormalWindow(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    const window::PlayerLayout& layout = m.layout;
     toolkit::Form& form = m.mainForm;
     player::MediaPlayer& player = m.player;
     const std::int32_t& listPanelWidth = m.shared.listPanelWidth;
-    if (!guard.holds([&] { return form.windowState() == toolkit::WindowState::Normal; }))
+    if (form.windowState() != toolkit::WindowState::Normal)
         return;
-    if (guard.holds([&] {
-            return form.width() < window::minimumWidthWithoutList && m.state.listPanelHidden;
-        }))
-        guard.run([&] { form.setWidth(window::minimumWidthWithoutList); });
-    if (guard.holds([&] { return m.listPanelItem.checked(); }))
-        guard.run([&] { player.setWidth(form.width() - listPanelWidth + window::normalMargin); });
-    else
-        guard.run([&] { player.setWidth(form.width() - listPanelWidth - window::normalMargin); });
-    if (guard.holds([&] { return form.height() < window::minimumHeight; }))
-        guard.run([&] { form.setHeight(window::minimumHeight); });
-    guard.run([&] { player.setHeight(form.height() - window::heightAllowance); });
+    if (form.width() < layout.minimumWindowWidthWithoutList() && m.state.listPanelHidden)
+        guard.run([&] { form.setWidth(layout.minimumWindowWidthWithoutList()); });
+    guard.run([&] {
+        player.setWidth(
+            layout.normalPlayerWidth(form.width(), listPanelWidth, m.listPanelItem.checked()));
+    });
+    if (form.height() < layout.minimumWindowHeight())
+        guard.run([&] { form.setHeight(layout.minimumWindowHeight()); });
+    guard.run([&] { player.setHeight(layout.playerHeight(form.height())); });
 }
 
 // The player keeps its left and top.
 void shapeMaximizedWindow(window::MainWindow& m, toolkit::SkipFailures& guard) {
     const toolkit::Form& form = m.mainForm;
     player::MediaPlayer& player = m.player;
-    if (guard.holds([&] { return form.windowState() == toolkit::WindowState::Maximized; }))
-        guard.run([&] {
-            player.move(player.left(), player.top(),
-                        form.width() - m.shared.listPanelWidth - window::maximizedMargin,
-                        form.height() - window::heightAllowance);
-        });
+    if (form.windowState() != toolkit::WindowState::Maximized)
+        return;
+    guard.run([&] {
+        const window::Extent size =
+            m.layout.maximizedPlayer(form.width(), form.height(), m.shared.listPanelWidth);
+        player.move(player.left(), player.top(), size.width, size.height);
+    });
 }
 
-// Full screen and fitted are kept; any other size is fitted again; a size that cannot be read is
-// left alone.
-void keepDisplaySize(window::MainWindow& m, toolkit::SkipFailures& guard) {
-    if (!guard.holds([&] {
-            const player::DisplaySize size = m.player.displaySize();
-            return size == player::DisplaySize::Fitted || size == player::DisplaySize::FullScreen;
-        }))
-        guard.run([&] { m.player.setDisplaySize(player::DisplaySize::Fitted); });
+// Full screen and fitted are kept; any other size is fitted again.
+void keepDisplaySize(window::MainWindow& m, toolkit::SkipFailures&) {
+    const player::DisplaySize size = m.player.displaySize();
+    if (size != player::DisplaySize::Fitted && size != player::DisplaySize::FullScreen)
+        m.player.setDisplaySize(player::DisplaySize::Fitted);
 }
 
 void serveAdvance(window::MainWindow& m, toolkit::SkipFailures& guard) {
     guard.run([&] { playback::serveAdvanceRequest(m); });
 }
 
-void placeClearButton(window::MainWindow& m, toolkit::SkipFailures& guard) {
-    guard.run([&] { m.clearButton.move(m.player.width() + window::clearButtonOffset, 0); });
+// The button and the list keep their sizes, so their moves cannot fail.
+void placeClearButton(window::MainWindow& m, toolkit::SkipFailures&) {
+    m.clearButton.move(m.layout.clearButtonLeft(m.player.width()), 0);
 }
 
-void placeTitleList(window::MainWindow& m, toolkit::SkipFailures& guard) {
-    guard.run([&] {
-        m.titleList.move(m.player.width() + window::titleListOffset, m.clearButton.height());
-    });
+void placeTitleList(window::MainWindow& m, toolkit::SkipFailures&) {
+    m.titleList.move(m.layout.titleListLeft(m.player.width()), m.clearButton.height());
 }
 
-// Only when the player height changed; a height that cannot be read skips the update.
+// Only when the player height changed; a height that does not fit 32 bits is copied again on
+// the next tick.
 void syncListHeight(window::MainWindow& m, toolkit::SkipFailures& guard) {
     window::StateRecord& st = m.state;
-    if (!guard.holds([&] { return m.player.height() == st.listHeightSyncedTo; })) {
-        guard.run([&] { m.titleList.setHeight(m.player.height()); });
-        guard.run([&] { st.listHeightSyncedTo = roundToInt32(m.player.height()); });
-    }
+    if (m.player.height() == st.listHeightSyncedTo)
+        return;
+    m.titleList.setHeight(m.player.height());
+    guard.run([&] { st.listHeightSyncedTo = roundToInt32(m.player.height()); });
 }
 
 // A minimized window goes to the tray. Without a notification area nothing could bring a hidden
-// window back, so it then stays minimized.
-void hideMinimizedWindow(window::MainWindow& m, toolkit::SkipFailures& guard) {
+// window back, so it then stays minimized. A window already in the tray is not hidden again on
+// every tick.
+void hideMinimizedWindow(window::MainWindow& m, toolkit::SkipFailures&) {
     toolkit::Form& form = m.mainForm;
-    if (guard.holds([&] { return form.windowState() == toolkit::WindowState::Minimized; }))
-        guard.run([&] {
-            // A window already in the tray is not hidden again on every tick.
-            if (form.visible() && m.services.desktop.trayAvailable())
-                form.hide();
-        });
+    if (form.windowState() == toolkit::WindowState::Minimized && form.visible() &&
+        m.services.desktop.trayAvailable())
+        form.hide();
 }
 
 // Every tick that still reads stopped raises one more request.
-void countStopAsRequest(window::MainWindow& m, toolkit::SkipFailures& guard) {
-    if (guard.holds([&] { return m.player.playState() == player::PlayState::Stopped; }))
-        guard.run([&] { raiseRequest(m.state.advanceRequests); });
+void countStopAsRequest(window::MainWindow& m, toolkit::SkipFailures&) {
+    if (m.player.playState() == player::PlayState::Stopped)
+        m.advanceQueue.raise();
 }
 
 // In the normal state only.
 void rememberPosition(window::MainWindow& m, toolkit::SkipFailures& guard) {
     const toolkit::Form& form = m.mainForm;
     window::StoredPosition& stored = m.state.positionToStore;
-    if (guard.holds([&] { return form.windowState() == toolkit::WindowState::Normal; })) {
-        if (guard.holds([&] { return form.top() != stored.top; }))
-            guard.run([&] { stored.top = roundToInt32(form.top()); });
-        if (guard.holds([&] { return form.left() != stored.left; }))
-            guard.run([&] { stored.left = roundToInt32(form.left()); });
-    }
+    if (form.windowState() != toolkit::WindowState::Normal)
+        return;
+    if (form.top() != stored.top)
+        guard.run([&] { stored.top = roundToInt32(form.top()); });
+    if (form.left() != stored.left)
+        guard.run([&] { stored.left = roundToInt32(form.left()); });
 }
 
 // The disc turns while a track plays; enabling an enabled timer keeps its period.
-void switchBlink(window::MainWindow& m, toolkit::SkipFailures& guard) {
-    if (guard.holds([&] { return m.player.playState() == player::PlayState::Playing; }))
-        guard.run([&] { m.blinkTimer.setEnabled(true); });
-    else
-        guard.run([&] { m.blinkTimer.setEnabled(false); });
+void switchBlink(window::MainWindow& m, toolkit::SkipFailures&) {
+    m.blinkTimer.setEnabled(m.player.playState() == player::PlayState::Playing);
 }
 
 constexpr std::array<Step, 14> pollSteps = {

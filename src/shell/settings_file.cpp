@@ -96,27 +96,29 @@ void ensureSettingsFile(window::MainWindow& m) {
     }
 }
 
-// The position passes through the first two flags: lines 1 and 2 are read into them and the
-// window's top and left are taken from there. The flags' own lines replace them later, so a
-// set.ini of only two lines leaves the position in those two flags. Lines that are missing, that
-// do not convert, or that cannot be read leave their flags as they were (0 at start-up, the
-// first-start defaults); a file that cannot be opened leaves both.
+// Lines 1 and 2 are the window's top and left. A line that is missing, that does not convert, or
+// that cannot be read leaves its value at 0, the first-start default, and so does a file that
+// cannot be opened.
+//
+// Until the second read puts lines 3 and 4 into the first two flags, those flags hold the
+// position's numbers: a set.ini of only two lines leaves them there, so that a top or a left of
+// exactly 1 applies its option.
 void readStoredPosition(window::MainWindow& m) {
-    window::StoredFlags& flags = m.state.storedFlags;
-    const std::array<std::int32_t*, 2> positionLines = {&flags.controlBarHidden,
-                                                        &flags.listPanelHidden};
+    window::StoredPosition read;
     try {
         std::unique_ptr<toolkit::LineReader> file = m.services.files.openForRead(m.settingsPath());
-        for (std::int32_t* slot : positionLines) {
+        for (std::int32_t* value : {&read.top, &read.left}) {
             if (file->atEnd())
                 break;
             if (const auto v = parseSettingsLine(file->readLine()))
-                *slot = *v;
+                *value = *v;
         }
     } catch (const toolkit::Failure&) {
     }
-    m.mainForm.setTop(flags.controlBarHidden);
-    m.mainForm.setLeft(flags.listPanelHidden);
+    m.mainForm.setTop(read.top);
+    m.mainForm.setLeft(read.left);
+    m.state.storedFlags.controlBarHidden = read.top;
+    m.state.storedFlags.listPanelHidden = read.left;
 }
 
 void readStoredFlags(window::MainWindow& m) {
@@ -129,26 +131,24 @@ void readStoredFlags(window::MainWindow& m) {
     // reader that keeps failing would otherwise never reach its end.
     if (!file)
         return;
-    while (!guard.holds([&] { return file->atEnd(); })) {
+    while (!file->atEnd()) {
         std::string line;
         try {
             line = file->readLine();
         } catch (const toolkit::Failure&) {
             break;
         }
-        guard.run([&] {
-            if (flag >= 0 && flag <= 3) {
-                if (const auto v = parseSettingsLine(line))
-                    *m.state.storedFlags.inFileOrder()[static_cast<std::size_t>(flag)] = *v;
-            }
-        });
+        if (flag >= 0 && flag <= 3) {
+            if (const auto v = parseSettingsLine(line))
+                *m.state.storedFlags.inFileOrder()[static_cast<std::size_t>(flag)] = *v;
+        }
         ++flag;
-        guard.run([&] { m.services.desktop.yieldEvents(); });
+        m.services.desktop.yieldEvents();
         // An exit taken while the events ran ends the program; nothing of start-up goes on.
         if (m.ended)
             return;
     }
-    guard.run([&] { file.reset(); });
+    file.reset();
 }
 
 void writeSettings(window::MainWindow& m, bool clamp) {

@@ -20,7 +20,8 @@ std::string defaultSettingsText();
 
 // Creates set.ini with the defaults when it does not exist.
 void ensureSettingsFile(window::MainWindow& m);
-// Lines 1 and 2: the window's top and left.
+// Lines 1 and 2: the window's top and left (start-up only: the first two flags take them too,
+// until lines 3 and 4 replace them).
 void readStoredPosition(window::MainWindow& m);
 // Lines 3 to 6 into the stored flags, yielding to the event loop after every line.
 void readStoredFlags(window::MainWindow& m);

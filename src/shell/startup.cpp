@@ -56,8 +56,8 @@ void startUp(window::MainWindow& m) {
     m.titleList.setWidth(window::listPanelMaximizedWidth);
     m.shared.listPanelWidth = static_cast<std::int32_t>(std::nearbyint(m.titleList.width()));
     m.clearButton.setWidth(m.shared.listPanelWidth - 50);
-    m.mainForm.setHeight(m.player.height() + window::heightAllowance);
-    m.state.advanceRequests = 1;
+    m.mainForm.setHeight(m.layout.windowHeight(m.player.height()));
+    m.advanceQueue.seed(window::AdvanceQueue::pendingFromStartUp);
     applyStoredOptionsAndLoadList(m);
     // The second settings read yields to the event loop; an exit taken there has ended the
     // program, and the window must not be shown after it.
@@ -66,26 +66,32 @@ void startUp(window::MainWindow& m) {
     playback::showWithFirstGeometry(m);
 }
 
+// Guarded: the toggles that change the window's size (their resize handler places the player)
+// and the window's size itself can fail. The settings read and the list load skip their own
+// failures; the rest cannot fail.
 void applyStoredOptionsAndLoadList(window::MainWindow& m) {
     toolkit::SkipFailures guard;
-    guard.run([&] { readStoredFlags(m); });
+    readStoredFlags(m);
     if (m.ended)
         return;
     // The menu items start as designed, so one run of a toggle gives the stored option.
-    if (guard.holds([&] { return m.state.storedFlags.controlBarHidden == 1; }))
+    const window::StoredFlags& flags = m.state.storedFlags;
+    if (flags.controlBarHidden == 1)
         guard.run([&] { playback::toggleControlBar(m); });
-    if (guard.holds([&] { return m.state.storedFlags.listPanelHidden == 1; }))
+    if (flags.listPanelHidden == 1)
         guard.run([&] { playback::toggleListPanel(m); });
-    if (guard.holds([&] { return m.state.storedFlags.alwaysOnTop == 1; }))
-        guard.run([&] { playback::toggleAlwaysOnTop(m); });
-    if (guard.holds([&] { return m.state.storedFlags.randomOff == 1; }))
-        guard.run([&] { playback::toggleRandomPlay(m); });
-    guard.run([&] { m.state.controlBarHidden = !m.controlBarItem.checked(); });
-    guard.run([&] { playlist::loadDefaultList(m); });
+    if (flags.alwaysOnTop == 1)
+        playback::toggleAlwaysOnTop(m);
+    if (flags.randomOff == 1)
+        playback::toggleRandomPlay(m);
+    m.state.controlBarHidden = !m.controlBarItem.checked();
+    playlist::loadDefaultList(m);
+    // The width around the player as for a hidden list panel, whatever the panel.
     guard.run([&] {
-        m.mainForm.setWidth(m.player.width() + m.shared.listPanelWidth + window::normalMargin);
+        m.mainForm.setWidth(m.layout.normalWindowWidth(m.player.width(), m.shared.listPanelWidth,
+                                                       /*listShown=*/false));
     });
-    guard.run([&] { m.mainForm.setHeight(m.player.height() + window::heightAllowance); });
+    guard.run([&] { m.mainForm.setHeight(m.layout.windowHeight(m.player.height())); });
 }
 
 void closeMainWindow(window::MainWindow& m) {

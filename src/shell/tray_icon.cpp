@@ -7,30 +7,30 @@ namespace shell {
 
 namespace {
 
-constexpr std::size_t tipUnits = 64;
+// The most UTF-16 units a tip holds.
+constexpr std::size_t tipUnits = 63;
 
 void setTrayIcon(window::MainWindow& m, toolkit::Picture picture) {
     m.state.trayIcon.picture = picture;
-    m.state.trayIcon.tip = tipField(m.mainForm.caption());
+    m.state.trayIcon.tip = trayTip(m.mainForm.caption());
 }
 
 } // namespace
 
 void addTrayIcon(window::MainWindow& m) {
     setTrayIcon(m, toolkit::Picture::Disc);
-    m.services.desktop.trayNotify(toolkit::TrayMessage::Add, m.state.trayIcon);
+    m.services.desktop.trayNotify(toolkit::TrayRequest::Add, m.state.trayIcon);
 }
 
 void removeTrayIcon(window::MainWindow& m) {
-    m.services.desktop.trayNotify(toolkit::TrayMessage::Delete, m.state.trayIcon);
+    m.services.desktop.trayNotify(toolkit::TrayRequest::Remove, m.state.trayIcon);
 }
 
-// The tip field always holds its NUL within the 64 units, so it never equals a caption taken
-// whole; every tick therefore turns the disc.
+// Every tick turns the disc, whether the tip changed or not.
 void turnTrayDisc(window::MainWindow& m) {
     const toolkit::Picture second = m.trayHost.picture();
     setTrayIcon(m, m.state.trayIcon.picture == second ? toolkit::Picture::Disc : second);
-    m.services.desktop.trayNotify(toolkit::TrayMessage::Modify, m.state.trayIcon);
+    m.services.desktop.trayNotify(toolkit::TrayRequest::Update, m.state.trayIcon);
 }
 
 void onTrayClick(window::MainWindow& m, toolkit::TrayClick click) {
@@ -56,17 +56,15 @@ void showOrHideWindow(window::MainWindow& m) {
     }
 }
 
-std::u16string tipField(const std::string& caption) {
+std::u16string trayTip(const std::string& caption) {
     std::u16string tip = toolkit::utf8ToUtf16(caption);
-    if (tip.size() > tipUnits - 1) {
-        std::size_t keep = tipUnits - 1;
+    if (tip.size() > tipUnits) {
+        std::size_t keep = tipUnits;
         // A high surrogate at the cut would lose its partner.
         if (tip[keep - 1] >= 0xD800 && tip[keep - 1] <= 0xDBFF)
             --keep;
         tip.resize(keep);
     }
-    tip.push_back(u'\0');
-    tip.resize(tipUnits, u' ');
     return tip;
 }
 

@@ -21,7 +21,8 @@ void turnTrayDisc(window::MainWindow& m);
 void onTrayClick(window::MainWindow& m, toolkit::TrayClick click);
 // Shows or hides the main window (the left button on the icon, and the tray popup's item).
 void showOrHideWindow(window::MainWindow& m);
-// The 64-unit tip field: the caption, a NUL, space fill; a caption too long is cut to fit.
-std::u16string tipField(const std::string& caption);
+// The tip of the tray icon: the caption, cut after 63 UTF-16 units (before a surrogate pair that
+// the cut would split).
+std::u16string trayTip(const std::string& caption);
 
 } // namespace shell

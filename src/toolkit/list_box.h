@@ -17,10 +17,31 @@ struct DropData {
     std::vector<std::string> files;
 };
 
+// Flags of the effects a drop may have: those the source offers, the one the list grants.
 enum DropEffect : int { DropNone = 0, DropCopy = 1 };
-enum DragState : int { DragEnter = 0, DragLeave = 1, DragOver = 2 };
+// Flags of the mouse buttons, and of the keys held with them.
 enum MouseButton : int { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
 enum ShiftState : int { ShiftMask = 1, CtrlMask = 2, AltMask = 4 };
+
+// The mouse as a list's events report it: the buttons (the one pressed, or those held during a
+// drag), the keys held, and the place in twips within the list.
+struct Pointer {
+    int buttons = 0;
+    int shift = 0;
+    double x = 0;
+    double y = 0;
+};
+
+// A drag over a list (entering it, moving over it, leaving it) or a drop on it: the files, where
+// the mouse is, and the effect, which holds the effects offered when the handler runs and the one
+// it grants when it returns.
+struct DragEvent {
+    enum class Phase { Enter, Over, Leave };
+    DropData data;
+    int effect = DropCopy;
+    Pointer pointer;
+    Phase phase = Phase::Over;
+};
 // Whether a list takes file drops: none, or files (its drag events are delivered to the program).
 enum class DropMode { None, Files };
 
@@ -83,18 +104,15 @@ public:
     DropMode dropMode = DropMode::None;
 
     std::function<void()> onClick;
-    std::function<void(int button, int shift, double x, double y)> onMouseDown;
-    std::function<void(DropData& data, int& effect, int button, int shift, double x, double y,
-                       int state)>
-        onDragOver;
-    std::function<void(DropData& data, int& effect, int button, int shift, double x, double y)>
-        onDragDrop;
+    std::function<void(const Pointer& press)> onMouseDown;
+    std::function<void(DragEvent& drag)> onDragOver;
+    std::function<void(DragEvent& drop)> onDragDrop;
 
     // The binding's entry points. A user selection runs onClick like a selection by code.
     void userSelect(int i) { setListIndex(i); }
-    void userMouseDown(int button, int shift, double x, double y) {
+    void userMouseDown(const Pointer& press) {
         if (onMouseDown)
-            onMouseDown(button, shift, x, y);
+            onMouseDown(press);
     }
 
     std::function<void(const ItemsChange&)> itemsObserver;

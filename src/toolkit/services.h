@@ -47,21 +47,23 @@ struct FileDialogSpec {
 
 struct FileDialogResult {
     bool accepted = false; // false: cancelled or failed (the dialog returned 0)
-    std::string fileName;  // the chosen path
+    std::string fileName;  // the chosen path (UTF-8; like every file name, it holds no NUL)
     int filterIndex = 0;   // 1-based index of the filter in force when the user chose
 };
 
 // ---- Tray ----------------------------------------------------------------------------------
 
-// What the tray icon shows: one of the program's pictures, and its tip (64 UTF-16 units once
-// filled).
+// What the tray icon shows: one of the program's pictures, and its tip, a text of at most 63
+// UTF-16 units.
 struct TrayIconState {
     Picture picture = Picture::None;
     std::u16string tip;
 };
 // The clicks on the tray icon that the program answers.
 enum class TrayClick { Left, Right };
-enum class TrayMessage { Add = 0, Modify = 1, Delete = 2 };
+// What a call to the notification area asks: put the icon there, show its new picture and tip,
+// or take it away.
+enum class TrayRequest { Add, Update, Remove };
 
 // ---- Desktop services ----------------------------------------------------------------------
 
@@ -83,7 +85,7 @@ public:
     virtual void popupMenu(MenuItem& menu) = 0;
 
     // The notification-area icon. The result is ignored by the program.
-    virtual bool trayNotify(TrayMessage message, const TrayIconState& icon) = 0;
+    virtual bool trayNotify(TrayRequest request, const TrayIconState& icon) = 0;
     // False where the desktop has no notification area: a window hidden there could not be
     // brought back.
     virtual bool trayAvailable() { return true; }

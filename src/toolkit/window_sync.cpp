@@ -140,7 +140,7 @@ void WindowSync::unmapped(Time at) {
 
 void WindowSync::stateReported(WindowState state, Time at) {
     // Until the manager tells another state, its minimized reports are the echo already put
-    // right (its WM_STATE and its _NET_WM_STATE each tell it).
+    // right (a manager that keeps the state in more than one place tells it once for each).
     if (echoing_) {
         if (state == WindowState::Minimized) {
             sync(at);

@@ -11,6 +11,9 @@
 #include "toolkit/menu_item.h"
 #include "toolkit/services.h"
 #include "toolkit/timer.h"
+#include "window/advance_queue.h"
+#include "window/player_layout.h"
+#include "window/playlist.h"
 #include "window/state_record.h"
 #include "window/track_start_state.h"
 
@@ -55,9 +58,11 @@ public:
     toolkit::Form mainForm{"mainForm", MainWindowId};
     player::MediaPlayer& player;
     toolkit::CommandButton clearButton{"clearButton", "all clear"};
-    // The visible list of display titles, and the hidden list of paths parallel to it.
+    // The visible list of display titles, and the hidden list of paths parallel to it; the
+    // playlist below is the only code that adds, removes or clears their rows.
     toolkit::ListBox titleList{"titleList"};
     toolkit::ListBox pathList{"pathList"};
+    Playlist playlist{titleList, pathList};
     // Hidden; holds the mirrored disc and receives the tray's clicks.
     toolkit::PictureBox trayHost{"trayHost", TrayHostId};
     toolkit::Timer pollTimer{"pollTimer", 5, true};
@@ -91,6 +96,10 @@ public:
 
     StateRecord state;
     SharedValues shared;
+    // The owners of the record's rules besides the playlist: the advance requests, and the
+    // layout rules that place the player.
+    AdvanceQueue advanceQueue;
+    PlayerLayout layout;
     // The track start's failure bookkeeping (open failure boxes, the advance that takes over).
     TrackStartState trackStart;
 
@@ -102,6 +111,8 @@ public:
     std::unique_ptr<AboutBox> aboutBox;
     // Lets the binding show an about box it has just loaded.
     std::function<void(AboutBox&)> onAboutBoxLoaded;
+    // Tells the desktop's media controls, which show it, that random play was switched.
+    std::function<void()> onRandomPlayChanged;
 
     // Set when the program has ended: no handler runs after it.
     bool ended = false;

@@ -31,9 +31,10 @@ struct StoredPosition {
     std::int32_t left = 0;
 };
 
-// The main window's record of what the handlers share. It has no behaviour: every handler reads
-// and writes the fields directly. Geometry is in twips. Every field starts at 0, false or empty
-// when the window is loaded; start-up then sets the values it names.
+// The main window's record of the flags and values the handlers share, which they read and write
+// directly; the rows, the advance requests and the layout rules have owners of their own
+// (playlist.h, advance_queue.h, player_layout.h). Geometry is in twips. Every field starts at 0,
+// false or empty when the window is loaded; start-up then sets the values it names.
 //
 // All integers are 32-bit, so that row numbers of very long lists fit.
 struct StateRecord {
@@ -42,11 +43,6 @@ struct StateRecord {
     // Title of the last list line that held a separator; carried from line to line and from one
     // list load to the next.
     std::string carriedTitle;
-    // Row the advance step chose last.
-    std::int32_t lastAdvancedRow = 0;
-    // Advance request counter: an advance is due while it differs from lastAdvancedRow. Every
-    // raise adds exactly one; its value matters to the random advance.
-    std::int32_t advanceRequests = 0;
     // The resize handler lays out the player only while this is set.
     bool playerLayoutEnabled = false;
     // Player height last copied to the title list's height.

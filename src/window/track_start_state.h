@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "window/advance_queue.h"
+
 namespace window {
 
 // At most this many failure boxes of the track start are open at once. While that many wait for
@@ -14,8 +16,7 @@ inline constexpr int maxFailureBoxes = 3;
 // they stood when the advance would have begun.
 struct HandedOverAdvance {
     bool due = false;
-    std::int32_t lastAdvancedRow = 0;
-    std::int32_t advanceRequests = 0;
+    AdvanceCounters counters;
     int pathIndex = -1;
 };
 

@@ -1,5 +1,5 @@
 // The player's keys in the main window as the program binds it, on the fake player.
-#include "app/player_input.h"
+#include "playback/player_input.h"
 
 #include <QApplication>
 #include <QListView>
@@ -28,8 +28,7 @@ struct KeysWindow : support::BoundMainWindow {
         player.defaultScript.durationMs = 60000;
         for (const char* path : {"/music/a.wav", "/music/b.wav"}) {
             files.files[path] = "";
-            m.pathList.addItem(path);
-            m.titleList.addItem(path + 7);
+            m.playlist.append(path, path + 7);
         }
         m.mainForm.move(1500, 1500);
         m.mainForm.show();

@@ -91,19 +91,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The same bytes as a dropped list file: its first separator-less lines take "m3u".
     const int before = m.pathList.listCount();
     m.clearButton.click();
-    toolkit::DropData listDrop{true, {"/l/x.m3u"}};
-    int effect = toolkit::DropCopy;
-    m.titleList.onDragDrop(listDrop, effect, toolkit::LeftButton, 0, 0, 0);
+    toolkit::DragEvent listDrop;
+    listDrop.data = {true, {"/l/x.m3u"}};
+    m.titleList.onDragDrop(listDrop);
     checkRows(m, 0, lines, "m3u");
     require(before >= 1, "rows before");
 
     // Every line as a dropped path: a path may also name the list file above, whose lines then
     // come in its place, so every item is a line of the input.
     m.clearButton.click();
-    toolkit::DropData pathDrop{true, {}};
+    toolkit::DragEvent pathDrop;
+    pathDrop.data.hasFiles = true;
     for (std::string_view line : lines)
-        pathDrop.files.emplace_back(line);
-    m.titleList.onDragDrop(pathDrop, effect, toolkit::LeftButton, 0, 0, 0);
+        pathDrop.data.files.emplace_back(line);
+    m.titleList.onDragDrop(pathDrop);
     require(m.titleList.listCount() == m.pathList.listCount(), "drop keeps the lists aligned");
     const std::set<std::string_view> known(lines.begin(), lines.end());
     for (int i = 0; i < m.pathList.listCount(); ++i) {

@@ -31,8 +31,7 @@ struct Playback : support::Harness {
         const std::string path = "/media/" + name;
         if (exists)
             files.files[path] = "data";
-        m().pathList.addItem(path);
-        m().titleList.addItem(name);
+        m().playlist.append(path, name);
     }
 
     void sequential() { m().randomPlayItem.setChecked(false); }

@@ -40,21 +40,21 @@ TEST(TrackAdvance, SequentialTakesTheNextRowAndWraps) {
         h.sequential();
         rows(h, c.rows);
         preselect(h, c.selected);
-        m.state.advanceRequests = m.state.lastAdvancedRow + 1;
+        m.advanceQueue.raise();
         h.clock.tick();
         EXPECT_EQ(h.player.opens(), 1); // a one-row list repeats its only track
         EXPECT_EQ(h.player.fileName(), "/media/r" + std::to_string(c.expect) + ".avi");
         EXPECT_EQ(m.titleList.listIndex(), c.expect);
         EXPECT_EQ(m.pathList.listIndex(), c.expect);
-        EXPECT_EQ(m.state.lastAdvancedRow, c.expect);
-        EXPECT_EQ(m.state.advanceRequests, c.expect);
+        EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), c.expect);
+        EXPECT_EQ(m.advanceQueue.requests(), c.expect);
     }
 }
 
 TEST(TrackAdvance, NothingHappensWithoutARequest) {
     Playback h;
     rows(h, 3);
-    h.m().state.lastAdvancedRow = h.m().state.advanceRequests = 2;
+    h.m().advanceQueue.restore({.lastAdvancedRow = 2, .advanceRequests = 2});
     h.clock.advance(50);
     EXPECT_EQ(h.player.opens(), 0);
 }
@@ -63,30 +63,28 @@ TEST(TrackAdvance, SequentialOnAnEmptyListFailsAndKeepsTheRequestUntilRowsArrive
     Playback h;
     auto& m = h.m();
     h.sequential();
-    m.state.lastAdvancedRow = 0;
-    m.state.advanceRequests = 1;
+    m.advanceQueue.restore({.lastAdvancedRow = 0, .advanceRequests = 1});
     // An unguarded caller gets the failure and nothing has changed.
     EXPECT_THROW(playback::serveAdvanceRequest(m), toolkit::Failure);
-    EXPECT_EQ(m.state.lastAdvancedRow, 0);
-    EXPECT_EQ(m.state.advanceRequests, 1);
+    EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), 0);
+    EXPECT_EQ(m.advanceQueue.requests(), 1);
     h.clock.advance(20);
-    EXPECT_EQ(m.state.advanceRequests, 1);
+    EXPECT_EQ(m.advanceQueue.requests(), 1);
     rows(h, 2);
     h.clock.tick();
     EXPECT_EQ(h.player.fileName(), "/media/r0.avi");
-    EXPECT_EQ(m.state.lastAdvancedRow, 0);
-    EXPECT_EQ(m.state.advanceRequests, 0);
+    EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), 0);
+    EXPECT_EQ(m.advanceQueue.requests(), 0);
 }
 
 TEST(TrackAdvance, RandomOnAnEmptyListConsumesTheRequest) {
     Playback h;
     auto& m = h.m();
-    m.state.lastAdvancedRow = 3;
-    m.state.advanceRequests = 4;
+    m.advanceQueue.restore({.lastAdvancedRow = 3, .advanceRequests = 4});
     h.random.values = {0.7f};
     playback::serveAdvanceRequest(m);
-    EXPECT_EQ(m.state.lastAdvancedRow, 0);
-    EXPECT_EQ(m.state.advanceRequests, 0);
+    EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), 0);
+    EXPECT_EQ(m.advanceQueue.requests(), 0);
     EXPECT_EQ(h.player.opens(), 0);
 }
 
@@ -103,13 +101,13 @@ TEST(TrackAdvance, RandomWithOneOrTwoRowsFollowsTheSequentialRule) {
         auto& m = h.m();
         rows(h, c.rows);
         preselect(h, c.selected);
-        m.state.advanceRequests = m.state.lastAdvancedRow + 1;
+        m.advanceQueue.raise();
         h.random.values = {c.r};
         h.clock.tick();
         EXPECT_EQ(m.titleList.listIndex(), c.expect);
         EXPECT_EQ(m.pathList.listIndex(), c.expect);
-        EXPECT_EQ(m.state.lastAdvancedRow, c.expect);
-        EXPECT_EQ(m.state.advanceRequests, c.expect);
+        EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), c.expect);
+        EXPECT_EQ(m.advanceQueue.requests(), c.expect);
         EXPECT_EQ(h.player.opens(), 1);
     }
 }
@@ -130,14 +128,14 @@ TEST(TrackAdvance, RandomPickAvoidsRepeatsAtTheEnds) {
         Playback h;
         auto& m = h.m();
         rows(h, c.rows);
-        m.state.lastAdvancedRow = c.advanceRequests - 1;
-        m.state.advanceRequests = c.advanceRequests;
+        m.advanceQueue.restore(
+            {.lastAdvancedRow = c.advanceRequests - 1, .advanceRequests = c.advanceRequests});
         h.random.values = {(static_cast<float>(c.pick) + 0.5f) / static_cast<float>(c.rows)};
         h.clock.tick();
         EXPECT_EQ(m.titleList.listIndex(), c.expect);
         EXPECT_EQ(m.pathList.listIndex(), c.expect);
-        EXPECT_EQ(m.state.lastAdvancedRow, c.expect);
-        EXPECT_EQ(m.state.advanceRequests, c.expect);
+        EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), c.expect);
+        EXPECT_EQ(m.advanceQueue.requests(), c.expect);
         EXPECT_EQ(h.player.fileName(), "/media/r" + std::to_string(c.expect) + ".avi");
     }
 }
@@ -161,12 +159,11 @@ TEST(TrackAdvance, RandomPickIsTheFloorOfTheSinglePrecisionProductKeptInTheList)
         Playback h;
         auto& m = h.m();
         rows(h, c.rows);
-        m.state.lastAdvancedRow = 100;
-        m.state.advanceRequests = 102;
+        m.advanceQueue.restore({.lastAdvancedRow = 100, .advanceRequests = 102});
         h.random.values = {c.r};
         h.clock.tick();
         EXPECT_EQ(m.titleList.listIndex(), c.expect);
-        EXPECT_EQ(m.state.lastAdvancedRow, c.expect);
+        EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), c.expect);
         EXPECT_TRUE(h.desktop.boxes.empty());
     }
 }
@@ -176,8 +173,7 @@ TEST(TrackAdvance, RandomPickOfTheSelectedRowReplaysIt) {
     auto& m = h.m();
     rows(h, 5);
     preselect(h, 2);
-    m.state.lastAdvancedRow = 0;
-    m.state.advanceRequests = 4;
+    m.advanceQueue.restore({.lastAdvancedRow = 0, .advanceRequests = 4});
     h.random.values = {0.5f};
     h.clock.tick();
     EXPECT_EQ(m.titleList.listIndex(), 2);
@@ -192,10 +188,10 @@ TEST(TrackAdvance, TwoNextCommandsBeforeATickAreServedByOneAdvance) {
         m.randomPlayItem.setChecked(random);
         rows(h, 5);
         preselect(h, 3);
-        m.state.lastAdvancedRow = m.state.advanceRequests = 3;
+        m.advanceQueue.restore({.lastAdvancedRow = 3, .advanceRequests = 3});
         m.nextItem.click();
         m.trayNextItem.click();
-        EXPECT_EQ(m.state.advanceRequests, 5);
+        EXPECT_EQ(m.advanceQueue.requests(), 5);
         EXPECT_EQ(h.player.opens(), 0);
         // The repeat avoidance compares the pick with 4, the row after the one chosen last:
         // a pick of the last row moves back to 3.
@@ -203,7 +199,7 @@ TEST(TrackAdvance, TwoNextCommandsBeforeATickAreServedByOneAdvance) {
         h.clock.advance(50);
         EXPECT_EQ(h.player.opens(), 1);
         EXPECT_EQ(m.titleList.listIndex(), random ? 3 : 4);
-        EXPECT_EQ(m.state.lastAdvancedRow, m.state.advanceRequests);
+        EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), m.advanceQueue.requests());
     }
 }
 
@@ -217,7 +213,7 @@ TEST(TrackAdvance, RandomToggleFlipsTheModeAndItsStoredFlag) {
     m.randomPlayItem.click();
     EXPECT_TRUE(m.randomPlayItem.checked());
     EXPECT_EQ(m.state.storedFlags.randomOff, 0);
-    EXPECT_EQ(m.state.advanceRequests, 0);
+    EXPECT_EQ(m.advanceQueue.requests(), 0);
 }
 
 } // namespace

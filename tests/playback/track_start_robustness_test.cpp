@@ -48,7 +48,7 @@ TEST(TrackStartRobustness, TwentyThousandUnplayableRowsAnsweredAtOnceEmptyTheLis
         ++boxes;
         expectAligned(h);
     };
-    m.state.advanceRequests = 1;
+    m.advanceQueue.raise();
     h.clock.tick();
 
     EXPECT_EQ(boxes, missingRows + corruptRows);
@@ -76,7 +76,7 @@ TEST(TrackStartRobustness, UnansweredBoxesOverTwentyThousandRowsStayBoundedThenD
                 openAfterTenSeconds = h.desktop.openBoxes;
         }
     };
-    m.state.advanceRequests = 1;
+    m.advanceQueue.raise();
     h.clock.tick();
 
     EXPECT_GE(h.clock.nowMs(), 10000);

@@ -145,10 +145,6 @@ TEST(TrackStart, UnplayableRowsAreReportedRemovedAndTheNextRowStarts) {
              h.player.script(p, s);
          },
          true},
-        {"put rejected", [](Playback& h, const std::string&) { h.player.failFileName = true; },
-         true},
-        {"play state unreadable",
-         [](Playback& h, const std::string&) { h.player.failPlayState = true; }, true},
         // A path that cannot be searched counts as a missing file.
         {"probe fails", [](Playback& h, const std::string& p) { h.files.badPath[p] = true; }, true},
         {"good", [](Playback&, const std::string&) {}, false},
@@ -164,8 +160,6 @@ TEST(TrackStart, UnplayableRowsAreReportedRemovedAndTheNextRowStarts) {
         std::vector<std::string> titlesWhileOpen;
         h.desktop.boxAnswers.push_back({toolkit::MsgAnswer::Ok, [&] {
                                             titlesWhileOpen = h.titles();
-                                            h.player.failFileName = false;
-                                            h.player.failPlayState = false;
                                             h.files.badPath.clear();
                                         }});
         m.titleList.setListIndex(0);
@@ -192,8 +186,8 @@ TEST(TrackStart, UnplayableRowsAreReportedRemovedAndTheNextRowStarts) {
         EXPECT_EQ(h.player.fileName(), "/media/next.avi");
         EXPECT_EQ(m.titleList.listIndex(), 0);
         EXPECT_EQ(m.pathList.listIndex(), 0);
-        EXPECT_EQ(m.state.lastAdvancedRow, 0);
-        EXPECT_EQ(m.state.advanceRequests, 0);
+        EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), 0);
+        EXPECT_EQ(m.advanceQueue.requests(), 0);
     }
 }
 
@@ -272,7 +266,7 @@ TEST(TrackStart, TickDuringTheBoxDoesNotMisleadTheRemoval) {
         h.track(t, t[0] != 'a');
     // While a's box is open, a tick serves the pending request and starts b.
     h.desktop.boxAnswers.push_back({toolkit::MsgAnswer::Ok, [&] { h.clock.tick(); }});
-    m.state.advanceRequests = 1;
+    m.advanceQueue.raise();
     playback::serveAdvanceRequest(m);
 
     EXPECT_EQ(h.puts(), (std::vector<std::string>{"/media/a.avi", "/media/b.avi", "/media/c.avi"}));
@@ -282,8 +276,8 @@ TEST(TrackStart, TickDuringTheBoxDoesNotMisleadTheRemoval) {
     // The next track follows the selection as it stood when the box closed (b).
     EXPECT_EQ(m.titleList.text(), "c.avi");
     EXPECT_EQ(m.pathList.text(), "/media/c.avi");
-    EXPECT_EQ(m.state.lastAdvancedRow, 1);
-    EXPECT_EQ(m.state.advanceRequests, 1);
+    EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), 1);
+    EXPECT_EQ(m.advanceQueue.requests(), 1);
 }
 
 TEST(TrackStart, NestedFailuresDuringTheBoxRemoveOnlyTheirOwnRows) {
@@ -296,7 +290,7 @@ TEST(TrackStart, NestedFailuresDuringTheBoxRemoveOnlyTheirOwnRows) {
     // again (no row is selected after b's removal), which fails and goes before a's first box
     // has closed. c then plays; when a's first box closes, a is gone already.
     h.desktop.boxAnswers.push_back({toolkit::MsgAnswer::Ok, [&] { h.clock.tick(); }});
-    m.state.advanceRequests = 1;
+    m.advanceQueue.raise();
     playback::serveAdvanceRequest(m);
 
     EXPECT_EQ(h.desktop.boxes.size(), 3u);
@@ -308,8 +302,8 @@ TEST(TrackStart, NestedFailuresDuringTheBoxRemoveOnlyTheirOwnRows) {
     EXPECT_EQ(h.player.fileName(), "/media/d.avi");
     EXPECT_EQ(m.titleList.listIndex(), 1);
     EXPECT_EQ(m.pathList.listIndex(), 1);
-    EXPECT_EQ(m.state.lastAdvancedRow, 1);
-    EXPECT_EQ(m.state.advanceRequests, 1);
+    EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), 1);
+    EXPECT_EQ(m.advanceQueue.requests(), 1);
 }
 
 TEST(TrackStart, ListReplacedDuringTheBoxLosesNoRow) {
@@ -320,8 +314,7 @@ TEST(TrackStart, ListReplacedDuringTheBoxLosesNoRow) {
     h.track("old.avi");
     // While the box is open the whole list is replaced, as opening another list does.
     h.desktop.boxAnswers.push_back({toolkit::MsgAnswer::Ok, [&] {
-                                        m.titleList.clear();
-                                        m.pathList.clear();
+                                        m.playlist.clear();
                                         h.track("new1.avi");
                                         h.track("new2.avi");
                                     }});
@@ -358,14 +351,14 @@ TEST(TrackStart, ConsecutiveFailuresRunAtOneDepthInTheOrderTheUserSees) {
             EXPECT_EQ(h.player.fileName(), m.pathList.text());
             EXPECT_EQ("/media/" + m.titleList.text(), m.pathList.text());
         };
-        m.state.advanceRequests = 1;
+        m.advanceQueue.raise();
         h.clock.tick();
 
         EXPECT_EQ(boxes, missing);
         EXPECT_LE(deepest, 2);
         EXPECT_EQ(h.titles(), (std::vector<std::string>{"good.avi"}));
         EXPECT_EQ(h.player.fileName(), "/media/good.avi");
-        EXPECT_EQ(m.state.lastAdvancedRow, m.state.advanceRequests);
+        EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), m.advanceQueue.requests());
         EXPECT_TRUE(m.state.playlistModified);
     }
 }
@@ -382,7 +375,7 @@ TEST(TrackStart, UnansweredBoxesStayFewAndRequestsWaitForThem) {
         if (h.clock.nowMs() < 1000)
             h.clock.advance(1000 - h.clock.nowMs());
     };
-    m.state.advanceRequests = 1;
+    m.advanceQueue.raise();
     h.clock.tick();
 
     EXPECT_EQ(h.desktop.maxOpenBoxes, window::maxFailureBoxes);

@@ -171,8 +171,7 @@ TEST(WindowLayout, GeometryStepGivesTheFirstShape) {
     Playback h;
     auto& m = h.m();
     m.mainForm.hide();
-    m.state.lastAdvancedRow = 0;
-    m.state.advanceRequests = 1;
+    m.advanceQueue.restore({.lastAdvancedRow = 0, .advanceRequests = 1});
     ResizeLog log(m);
     playback::showWithFirstGeometry(m);
     EXPECT_TRUE(m.mainForm.visible());
@@ -183,7 +182,7 @@ TEST(WindowLayout, GeometryStepGivesTheFirstShape) {
     EXPECT_EQ(m.clearButton.top(), 0);
     EXPECT_EQ(m.titleList.left(), 4330 + 30);
     EXPECT_EQ(m.titleList.top(), m.clearButton.height());
-    EXPECT_EQ(m.state.advanceRequests, 4);
+    EXPECT_EQ(m.advanceQueue.requests(), 4);
 }
 
 } // namespace

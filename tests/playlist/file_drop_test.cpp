@@ -25,38 +25,43 @@ Rows rowsOf(support::Harness& h) {
 
 // Drops the files on titleList through the event the binding raises.
 void drop(support::Harness& h, std::vector<std::string> files, bool hasFiles = true) {
-    toolkit::DropData data{hasFiles, std::move(files)};
-    int effect = toolkit::DropCopy;
-    h.m().titleList.onDragDrop(data, effect, toolkit::LeftButton, 0, 100, 200);
-    EXPECT_EQ(effect, toolkit::DropCopy);
+    toolkit::DragEvent drop;
+    drop.data = {hasFiles, std::move(files)};
+    drop.pointer = {toolkit::LeftButton, 0, 100, 200};
+    h.m().titleList.onDragDrop(drop);
+    EXPECT_EQ(drop.effect, toolkit::DropCopy);
 }
 
 } // namespace
 
 TEST(FileDrop, DragOverGrantsCopyForFileListsOnlyWhileOver) {
+    using Phase = toolkit::DragEvent::Phase;
     struct Case {
-        int state;
+        Phase phase;
         bool hasFiles;
         int effectIn, effectOut;
     };
     const std::vector<Case> cases = {
-        {toolkit::DragOver, true, toolkit::DropCopy, toolkit::DropCopy},
-        {toolkit::DragOver, true, 7, toolkit::DropCopy}, // copy, move and link offered
-        {toolkit::DragOver, true, 2, toolkit::DropNone}, // move only
-        {toolkit::DragOver, true, 0, toolkit::DropNone},
-        {toolkit::DragOver, false, toolkit::DropCopy, toolkit::DropNone},
-        {toolkit::DragEnter, true, 7, 7},
-        {toolkit::DragEnter, false, 3, 3},
-        {toolkit::DragLeave, false, 5, 5},
+        {Phase::Over, true, toolkit::DropCopy, toolkit::DropCopy},
+        {Phase::Over, true, 7, toolkit::DropCopy}, // copy, move and link offered
+        {Phase::Over, true, 2, toolkit::DropNone}, // move only
+        {Phase::Over, true, 0, toolkit::DropNone},
+        {Phase::Over, false, toolkit::DropCopy, toolkit::DropNone},
+        {Phase::Enter, true, 7, 7},
+        {Phase::Enter, false, 3, 3},
+        {Phase::Leave, false, 5, 5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "state " << c.state << " files " << c.hasFiles << " effect " << c.effectIn);
+        SCOPED_TRACE(testing::Message() << "phase " << static_cast<int>(c.phase) << " files "
+                                        << c.hasFiles << " effect " << c.effectIn);
         support::Harness h;
-        toolkit::DropData data{c.hasFiles, {"/m/a.mp3"}};
-        int effect = c.effectIn;
-        h.m().titleList.onDragOver(data, effect, toolkit::LeftButton, 0, 1, 2, c.state);
-        EXPECT_EQ(effect, c.effectOut);
+        toolkit::DragEvent drag;
+        drag.data = {c.hasFiles, {"/m/a.mp3"}};
+        drag.effect = c.effectIn;
+        drag.pointer = {toolkit::LeftButton, 0, 1, 2};
+        drag.phase = c.phase;
+        h.m().titleList.onDragOver(drag);
+        EXPECT_EQ(drag.effect, c.effectOut);
         EXPECT_EQ(h.m().titleList.listCount(), 0);
     }
 }
@@ -125,7 +130,7 @@ TEST(FileDrop, AppendsMediaFilesAndListItemsInTheOrderOfTheDrop) {
         EXPECT_EQ(h.m().state.playlistModified, c.appended.empty() ? 0 : 1);
         EXPECT_EQ(h.m().state.carriedTitle, "carriedTitle");
         EXPECT_EQ(h.m().titleList.listIndex(), -1);
-        EXPECT_EQ(h.m().state.advanceRequests, 0);
+        EXPECT_EQ(h.m().advanceQueue.requests(), 0);
         EXPECT_TRUE(h.desktop.boxes.empty());
         EXPECT_FALSE(h.desktop.ended);
     }
@@ -191,19 +196,19 @@ TEST(FileArrival, StartsPlaybackThroughTheAdvanceStepOnlyWhenNothingIsOpen) {
             h.files.files["/m/a.mp3"] = "";
             h.files.files["/m/b.mp3"] = "";
             h.player.setState(c.state);
-            h.m().state.advanceRequests = h.m().state.lastAdvancedRow = 3;
+            h.m().advanceQueue.restore({.lastAdvancedRow = 3, .advanceRequests = 3});
             arrival.arrive(h, {"/m/a.mp3", "/m/b.mp3"});
             EXPECT_EQ(h.m().titleList.listCount(), 2);
             if (c.starts) {
                 EXPECT_EQ(h.player.fileName(), "/m/a.mp3");
                 EXPECT_EQ(h.m().titleList.listIndex(), 0);
                 EXPECT_EQ(h.m().pathList.listIndex(), 0);
-                EXPECT_EQ(h.m().state.lastAdvancedRow, 0);
-                EXPECT_EQ(h.m().state.advanceRequests, 0);
+                EXPECT_EQ(h.m().advanceQueue.lastAdvancedRow(), 0);
+                EXPECT_EQ(h.m().advanceQueue.requests(), 0);
             } else {
                 EXPECT_EQ(h.player.opens(), 0);
                 EXPECT_EQ(h.m().titleList.listIndex(), -1);
-                EXPECT_EQ(h.m().state.advanceRequests, 3);
+                EXPECT_EQ(h.m().advanceQueue.requests(), 3);
             }
         }
     }
@@ -218,18 +223,25 @@ TEST(FileDrop, AnIgnoredDropOnAnEmptyIdlePlaylistLeavesTheRequestPending) {
     EXPECT_FALSE(h.m().state.playlistModified);
     // The advance in list order fails on the empty list; the raised request waits for the poll
     // loop.
-    EXPECT_EQ(h.m().state.advanceRequests, 1);
-    EXPECT_EQ(h.m().state.lastAdvancedRow, 0);
+    EXPECT_EQ(h.m().advanceQueue.requests(), 1);
+    EXPECT_EQ(h.m().advanceQueue.lastAdvancedRow(), 0);
     EXPECT_FALSE(h.desktop.ended);
     EXPECT_TRUE(h.desktop.boxes.empty());
 }
 
-TEST(FileDrop, APlayStateThatCannotBeReadEndsTheHandlerAfterTheAppends) {
+// The track a drop starts on an idle player can fail like any other: its box shows, its row goes,
+// and the next dropped row plays.
+TEST(FileDrop, AFirstDroppedFileThatCannotPlayGivesWayToTheNext) {
     support::Harness h;
-    h.player.failPlayState = true;
-    toolkit::DropData data{true, {"/m/a.mp3"}};
-    int effect = toolkit::DropCopy;
-    EXPECT_THROW(playlist::dropFiles(h.m(), data, effect, 1, 0, 0, 0), toolkit::Failure);
-    EXPECT_EQ(rowsOf(h), (Rows{{"/m/a.mp3", "a.mp3"}}));
-    EXPECT_EQ(h.m().state.advanceRequests, 0);
+    h.m().randomPlayItem.setChecked(false);
+    h.files.files["/m/b.mp3"] = "";
+    toolkit::DragEvent drop;
+    drop.data = {true, {"/m/a.mp3", "/m/b.mp3"}};
+    playlist::dropFiles(h.m(), drop);
+    ASSERT_EQ(h.desktop.boxes.size(), 1u);
+    EXPECT_EQ(h.desktop.boxes[0].text, "ファイルが存在しないか不正なファイルです");
+    EXPECT_EQ(rowsOf(h), (Rows{{"/m/b.mp3", "b.mp3"}}));
+    EXPECT_EQ(h.player.fileName(), "/m/b.mp3");
+    EXPECT_EQ(h.player.playState(), player::PlayState::Playing);
+    EXPECT_FALSE(h.m().advanceQueue.due());
 }

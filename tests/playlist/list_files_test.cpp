@@ -239,7 +239,6 @@ TEST(ListCommands, CancelAnEmptyNameOrAFileThatDoesNotOpenAppendNothing) {
         {"open cancelled", false, "/l/x.m3u", true, false},
         {"add with an empty name", true, "", false, false},
         {"open with an empty name", true, "", true, false},
-        {"open with a name cut at its NUL", true, std::string("\0/l/x.m3u", 9), true, false},
         {"add of an unreadable file", true, "/l/locked.m3u", false, false},
         {"open of an unreadable file", true, "/l/locked.m3u", true, true},
         {"open of a vanished file", true, "/l/gone.m3u", true, true},
@@ -291,8 +290,7 @@ TEST(OverwriteSave, WritesEveryPathWithCrLfAndOneMoreAndReadsBackTheSame) {
         support::Harness h;
         std::string expected;
         for (const auto& p : list) {
-            h.m().pathList.addItem(p);
-            h.m().titleList.addItem("t");
+            h.m().playlist.append(p, "t");
             expected += p + "\r\n";
         }
         expected += "\r\n";
@@ -314,7 +312,7 @@ TEST(OverwriteSave, AnEmptyPlaylistIsTheTwoBytesCrLf) {
     support::Harness h;
     h.start(std::nullopt, "/m/only.mp3\r\n");
     selectQuietly(h, 0);
-    h.m().titleList.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+    h.m().titleList.userMouseDown({toolkit::LeftButton, toolkit::ShiftMask, 0, 0});
     EXPECT_TRUE(h.m().state.playlistModified);
     h.m().traySaveListItem.click();
     EXPECT_EQ(h.files.files["/app/Plist.m3u"], "\r\n");
@@ -400,13 +398,13 @@ TEST(ListDirty, FollowsEveryWriterThroughARunAndDecidesTheClosingPrompt) {
     choose(h, "/l/x.m3u");
     h.m().openListItem.click();
     EXPECT_EQ(dirty, 0) << "open";
-    toolkit::DropData data{true, {"/l/x.m3u"}};
-    int effect = toolkit::DropCopy;
-    h.m().titleList.onDragDrop(data, effect, toolkit::LeftButton, 0, 0, 0);
+    toolkit::DragEvent drop;
+    drop.data = {true, {"/l/x.m3u"}};
+    h.m().titleList.onDragDrop(drop);
     EXPECT_EQ(dirty, 1) << "drop of a list file";
     h.m().saveListItem.click();
     selectQuietly(h, 0);
-    h.m().titleList.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+    h.m().titleList.userMouseDown({toolkit::LeftButton, toolkit::ShiftMask, 0, 0});
     EXPECT_EQ(dirty, 1) << "removal";
     EXPECT_EQ(paths(h), (Strings{"/m/c.mp3"}));
 

@@ -51,21 +51,6 @@ TEST(DisplayTitle, SeparatorSetIsBackslashColonAndTheNativeSlash) {
         EXPECT_FALSE(playlist::isTitleSeparator(c)) << c;
 }
 
-TEST(ListModel, AppendPutsThePathFirstSoTheListsNeverDisagreeOnATitle) {
-    support::Harness h;
-    auto& m = h.m();
-    std::vector<int> pathCountsSeen;
-    m.titleList.itemsObserver = [&](const toolkit::ItemsChange&) {
-        pathCountsSeen.push_back(m.pathList.listCount());
-    };
-    playlist::appendItem(m, "/a/x.mp3", "x.mp3");
-    playlist::appendItem(m, "/a/x.mp3", "x.mp3");
-    EXPECT_EQ(pathCountsSeen, (std::vector<int>{1, 2}));
-    EXPECT_EQ(paths(h), (Strings{"/a/x.mp3", "/a/x.mp3"}));
-    EXPECT_EQ(titles(h), (Strings{"x.mp3", "x.mp3"}));
-    EXPECT_EQ(m.titleList.listIndex(), -1);
-}
-
 TEST(ListModel, OnlyShiftAloneWithTheLeftButtonRemovesTheSelectedItem) {
     struct Case {
         int button, shift;
@@ -85,20 +70,20 @@ TEST(ListModel, OnlyShiftAloneWithTheLeftButtonRemovesTheSelectedItem) {
         SCOPED_TRACE(testing::Message() << "button " << c.button << " shift " << c.shift);
         support::Harness h;
         h.rows({{"/m/a.mp3", "a.mp3"}, {"/m/b.mp3", "b.mp3"}, {"/m/c.mp3", "c.mp3"}});
-        h.m().state.advanceRequests = h.m().state.lastAdvancedRow = 4;
+        h.m().advanceQueue.restore({.lastAdvancedRow = 4, .advanceRequests = 4});
         selectQuietly(h, 1);
-        h.m().titleList.userMouseDown(c.button, c.shift, 10, 20);
+        h.m().titleList.userMouseDown({c.button, c.shift, 10, 20});
         if (c.removes) {
             EXPECT_EQ(paths(h), (Strings{"/m/a.mp3", "/m/c.mp3"}));
             EXPECT_EQ(titles(h), (Strings{"a.mp3", "c.mp3"}));
-            EXPECT_EQ(h.m().state.advanceRequests, 5);
-            EXPECT_EQ(h.m().state.lastAdvancedRow, 4);
+            EXPECT_EQ(h.m().advanceQueue.requests(), 5);
+            EXPECT_EQ(h.m().advanceQueue.lastAdvancedRow(), 4);
             EXPECT_TRUE(h.m().state.playlistModified);
             EXPECT_EQ(h.m().titleList.listIndex(), -1);
             EXPECT_EQ(h.m().pathList.listIndex(), -1);
         } else {
             EXPECT_EQ(paths(h).size(), 3u);
-            EXPECT_EQ(h.m().state.advanceRequests, 4);
+            EXPECT_EQ(h.m().advanceQueue.requests(), 4);
             EXPECT_FALSE(h.m().state.playlistModified);
             EXPECT_EQ(h.m().titleList.listIndex(), 1);
             EXPECT_EQ(h.m().titleList.listCount(), 3);
@@ -109,11 +94,11 @@ TEST(ListModel, OnlyShiftAloneWithTheLeftButtonRemovesTheSelectedItem) {
 TEST(ListModel, RemovalNeedsASelectedNonEmptyTitle) {
     support::Harness h;
     h.rows({{"/m/", ""}, {"/m/b.mp3", "b.mp3"}});
-    h.m().titleList.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+    h.m().titleList.userMouseDown({toolkit::LeftButton, toolkit::ShiftMask, 0, 0});
     selectQuietly(h, 0);
-    h.m().titleList.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+    h.m().titleList.userMouseDown({toolkit::LeftButton, toolkit::ShiftMask, 0, 0});
     EXPECT_EQ(paths(h), (Strings{"/m/", "/m/b.mp3"}));
-    EXPECT_EQ(h.m().state.advanceRequests, 0);
+    EXPECT_EQ(h.m().advanceQueue.requests(), 0);
     EXPECT_FALSE(h.m().state.playlistModified);
 }
 
@@ -122,11 +107,11 @@ TEST(ListModel, DuplicatesAreRemovedOneAtATimeAndTheLastRemovalEmptiesBoth) {
     h.rows({{"/m/x.mp3", "x.mp3"}, {"/m/x.mp3", "x.mp3"}});
     for (int left : {1, 0}) {
         selectQuietly(h, 0);
-        h.m().titleList.userMouseDown(toolkit::LeftButton, toolkit::ShiftMask, 0, 0);
+        h.m().titleList.userMouseDown({toolkit::LeftButton, toolkit::ShiftMask, 0, 0});
         EXPECT_EQ(h.m().titleList.listCount(), left);
         EXPECT_EQ(h.m().pathList.listCount(), left);
     }
-    EXPECT_EQ(h.m().state.advanceRequests, 2);
+    EXPECT_EQ(h.m().advanceQueue.requests(), 2);
     EXPECT_TRUE(h.m().state.playlistModified);
 }
 
@@ -140,8 +125,7 @@ TEST(ListModel, AllClearEmptiesBothListsAndChangesNothingElse) {
         m.pathList.setListIndex(1);
         h.player.open("/m/b.mp3");
         m.state.playlistModified = dirty;
-        m.state.advanceRequests = 7;
-        m.state.lastAdvancedRow = 6;
+        m.advanceQueue.restore({.lastAdvancedRow = 6, .advanceRequests = 7});
         m.state.carriedTitle = "b.mp3";
         m.clearButton.click();
         EXPECT_TRUE(paths(h).empty());
@@ -149,8 +133,8 @@ TEST(ListModel, AllClearEmptiesBothListsAndChangesNothingElse) {
         EXPECT_EQ(m.pathList.listIndex(), -1);
         EXPECT_EQ(m.titleList.listIndex(), -1);
         EXPECT_EQ(m.state.playlistModified, dirty);
-        EXPECT_EQ(m.state.advanceRequests, 7);
-        EXPECT_EQ(m.state.lastAdvancedRow, 6);
+        EXPECT_EQ(m.advanceQueue.requests(), 7);
+        EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), 6);
         EXPECT_EQ(h.player.fileName(), "/m/b.mp3");
         EXPECT_EQ(m.state.carriedTitle, "b.mp3");
         EXPECT_EQ(h.player.playState(), player::PlayState::Playing);

@@ -62,11 +62,11 @@ TEST(OpenWith, AppendsByTheDropRulesAfterTheRowsAlreadyThere) {
 TEST(OpenWith, NoPathsChangeNothingEvenOnAnIdlePlayer) {
     support::Harness h;
     h.rows({{"/old/kept.mp3", "kept.mp3"}});
-    const int requestBefore = h.m().state.advanceRequests;
+    const int requestBefore = h.m().advanceQueue.requests();
 
     playlist::openWith(h.m(), {});
 
-    EXPECT_EQ(h.m().state.advanceRequests, requestBefore);
+    EXPECT_EQ(h.m().advanceQueue.requests(), requestBefore);
     EXPECT_FALSE(h.m().state.playlistModified);
     EXPECT_EQ(h.player.opens(), 0);
     EXPECT_EQ(h.m().titleList.listCount(), 1);

@@ -44,7 +44,6 @@ TEST(SaveAsChooser, ForcesTheListExtensionOnTheNameCutAtItsFirstDot) {
         {"/l/party.txt", "/l/party.m3u"},
         {"/l/party.old.m3u", "/l/party.m3u"},
         {"/l/v1.2/party.m3u", "/l/v1.m3u"},
-        {std::string("/l/a\0.txt", 9), "/l/a.m3u"},
     };
     for (const auto& [typed, chosen] : cases) {
         SCOPED_TRACE(typed);

@@ -62,8 +62,7 @@ TEST_F(PollLoop, TheCaptionFollowsTheTitleAndIsWrittenOnlyWhenItChanges) {
 TEST_F(PollLoop, ClearingTheListsWhilePlayingLeavesAnEmptyTitle) {
     play(0);
     tick();
-    m().titleList.clear();
-    m().pathList.clear();
+    m().playlist.clear();
     tick();
     EXPECT_EQ(m().mainForm.caption(), " : Pelumo");
     EXPECT_EQ(h.player.playState(), player::PlayState::Playing);
@@ -113,26 +112,37 @@ TEST_F(PollLoop, PlayStateDecidesRequestAndBlink) {
         w.blinkTimer.setEnabled(!c.blink);
         shell::pollTick(w);
         SCOPED_TRACE(static_cast<int>(c.state));
-        EXPECT_EQ(w.state.advanceRequests, c.requestsPerTick);
+        EXPECT_EQ(w.advanceQueue.requests(), c.requestsPerTick);
         EXPECT_EQ(w.blinkTimer.enabled(), c.blink);
         // With no request pending the advance step does nothing, so every further tick that
         // reads stopped adds exactly one more.
-        w.state.lastAdvancedRow = w.state.advanceRequests;
+        w.advanceQueue.choose(w.advanceQueue.requests());
         shell::pollTick(w);
-        EXPECT_EQ(w.state.advanceRequests, w.state.lastAdvancedRow + c.requestsPerTick);
+        EXPECT_EQ(w.advanceQueue.requests(), w.advanceQueue.lastAdvancedRow() + c.requestsPerTick);
     }
 }
 
-TEST_F(PollLoop, APlayStateThatCannotBeReadCountsAsMet) {
+// A maximized window narrower than the list panel leaves the player no width: that step fails
+// and is skipped, and the steps before and after it run as on any tick.
+TEST_F(PollLoop, AStepThatFailsIsSkippedAndTheRestOfTheTickRuns) {
     play(0);
+    m().mainForm.onResize = {};
+    m().mainForm.setWindowState(Maximized);
+    m().shared.listPanelWidth = 1550;
+    m().mainForm.design(300, 200, 1500, 900);
+    h.player.move(10, 8, 4000, 3000);
+    h.player.setDisplaySize(static_cast<player::DisplaySize>(1));
+    h.player.stop();
+    m().blinkTimer.setEnabled(true);
     tick();
+    EXPECT_EQ(h.player.width(), 4000);
+    EXPECT_EQ(h.player.height(), 3000);
     EXPECT_EQ(m().mainForm.caption(), "a.mp3 : Pelumo");
-    m().blinkTimer.setEnabled(false);
-    h.player.failPlayState = true;
-    tick();
-    EXPECT_EQ(m().mainForm.caption(), "Pelumo");
-    EXPECT_EQ(m().state.advanceRequests, 1);
-    EXPECT_TRUE(m().blinkTimer.enabled());
+    EXPECT_EQ(h.player.displaySize(), player::DisplaySize::Fitted);
+    EXPECT_EQ(m().clearButton.left(), 4038);
+    EXPECT_EQ(m().titleList.height(), 3000);
+    EXPECT_EQ(m().advanceQueue.requests(), 1);
+    EXPECT_FALSE(m().blinkTimer.enabled());
 }
 
 TEST_F(PollLoop, EnablingTheBlinkEveryTickKeepsItsPeriod) {
@@ -156,7 +166,7 @@ TEST_F(PollLoop, PausedNeitherAdvancesNorBlinks) {
     const int opens = h.player.opens();
     for (int i = 0; i < 20; ++i)
         h.clock.advance(5);
-    EXPECT_EQ(m().state.advanceRequests, 0);
+    EXPECT_EQ(m().advanceQueue.requests(), 0);
     EXPECT_FALSE(m().blinkTimer.enabled());
     EXPECT_EQ(h.player.opens(), opens);
 }
@@ -246,19 +256,27 @@ TEST_F(PollLoop, AMinimizedWindowKeepsItsSizeAndThePlayerItsPlace) {
                                                             .playerHeight = 3000}));
 }
 
-TEST_F(PollLoop, APlayerHeightThatCannotBeReadSkipsTheListHeight) {
+// A minimized window leaves the player's height alone, so only the list follows it. A height
+// beyond the 32-bit range is copied but cannot be remembered: the next tick copies it again, and
+// the next height that fits is remembered.
+TEST_F(PollLoop, AListHeightThatDoesNotFit32BitsIsNotRemembered) {
+    m().mainForm.onResize = {};
+    m().mainForm.setWindowState(Minimized);
+    h.player.move(10, 8, 4000, 3000);
     tick();
-    const double listHeight = m().titleList.height();
-    const std::int32_t last = m().state.listHeightSyncedTo;
-    m().mainForm.design(500, 400, 7000, 6000);
-    h.player.failHeight = true;
+    EXPECT_EQ(m().titleList.height(), 3000);
+    EXPECT_EQ(m().state.listHeightSyncedTo, 3000);
+    h.player.setHeight(3e9);
     tick();
-    EXPECT_EQ(m().titleList.height(), listHeight);
-    EXPECT_EQ(m().state.listHeightSyncedTo, last);
-    h.player.failHeight = false;
+    EXPECT_EQ(m().titleList.height(), 3e9);
+    EXPECT_EQ(m().state.listHeightSyncedTo, 3000);
+    m().titleList.setHeight(100);
     tick();
-    EXPECT_EQ(m().titleList.height(), 5300);
-    EXPECT_EQ(m().state.listHeightSyncedTo, 5300);
+    EXPECT_EQ(m().titleList.height(), 3e9) << "copied again";
+    h.player.setHeight(2000);
+    tick();
+    EXPECT_EQ(m().titleList.height(), 2000);
+    EXPECT_EQ(m().state.listHeightSyncedTo, 2000);
 }
 
 TEST_F(PollLoop, DisplaySizesOtherThanFullScreenAndFittedAreReset) {
@@ -275,17 +293,6 @@ TEST_F(PollLoop, DisplaySizesOtherThanFullScreenAndFittedAreReset) {
                          h.player.calls.end();
         EXPECT_EQ(put, !kept);
     }
-}
-
-TEST_F(PollLoop, ADisplaySizeThatCannotBeReadIsLeftAlone) {
-    h.player.setDisplaySize(static_cast<player::DisplaySize>(1));
-    h.player.calls.clear();
-    h.player.failDisplaySize = true;
-    tick();
-    for (const auto& call : h.player.calls)
-        EXPECT_NE(call.rfind("display:", 0), 0u) << call;
-    // The rest of the tick still runs.
-    EXPECT_EQ(m().titleList.height(), 4300);
 }
 
 TEST_F(PollLoop, ThePositionIsRememberedInTheNormalStateOnly) {
@@ -357,7 +364,7 @@ TEST(PollLoopRun, StopActsLikeTheNextCommand) {
     h.clock.advance(5);
     h.player.stop();
     h.clock.advance(5);
-    EXPECT_EQ(h.m().state.advanceRequests, 1);
+    EXPECT_EQ(h.m().advanceQueue.requests(), 1);
     h.clock.advance(10);
     EXPECT_TRUE(support::matches(snap(h), support::Snapshot{.lastAdvancedRow = 1,
                                                             .advanceRequests = 1,

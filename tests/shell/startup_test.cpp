@@ -11,7 +11,7 @@
 namespace {
 
 using Flags = window::StoredFlags;
-using toolkit::TrayMessage;
+using toolkit::TrayRequest;
 
 const std::string settingsPath = "/app/set.ini";
 const std::string listPath = "/app/Plist.m3u";
@@ -24,10 +24,10 @@ std::string lines(std::initializer_list<std::string> values) {
     return text;
 }
 
-int trayCount(const support::Harness& h, TrayMessage message) {
+int trayCount(const support::Harness& h, TrayRequest request) {
     int n = 0;
     for (const auto& call : h.desktop.trayCalls)
-        n += call.first == message;
+        n += call.first == request;
     return n;
 }
 
@@ -45,7 +45,7 @@ TEST(Startup, FirstStartInAnEmptyFolderCreatesBothFilesAndStartsNothing) {
     EXPECT_TRUE(h.m().randomPlayItem.checked());
     EXPECT_FALSE(h.m().state.controlBarHidden);
     EXPECT_FALSE(h.m().trayMenu.visible());
-    EXPECT_EQ(trayCount(h, TrayMessage::Add), 1);
+    EXPECT_EQ(trayCount(h, TrayRequest::Add), 1);
     EXPECT_EQ(h.random.seeded, 1);
     h.clock.advance(50);
     EXPECT_EQ(h.player.opens(), 0);
@@ -258,9 +258,9 @@ TEST(Startup, TicksRunWhileTheSecondReadYields) {
     const double before = h.clock.nowMs();
     h.desktop.onYield = [&] {
         const auto& m = h.m();
-        seen.push_back({m.state.advanceRequests, m.shared.listPanelWidth, m.state.mainWindowHandle,
-                        m.titleList.listCount(), m.controlBarItem.checked(), h.player.left(),
-                        h.player.top()});
+        seen.push_back({m.advanceQueue.requests(), m.shared.listPanelWidth,
+                        m.state.mainWindowHandle, m.titleList.listCount(),
+                        m.controlBarItem.checked(), h.player.left(), h.player.top()});
         h.clock.advance(5);
     };
     h.start(lines({"100", "200", "1", "0", "0", "0"}), "/m/a.mp3\r\n");
@@ -295,7 +295,7 @@ TEST(Startup, AnExitTakenWhileStartUpYieldsEndsIt) {
     EXPECT_EQ(h.desktop.yields, 1);
     EXPECT_TRUE(h.m().controlBarItem.checked());
     EXPECT_EQ(h.m().titleList.listCount(), 0);
-    EXPECT_EQ(trayCount(h, TrayMessage::Delete), 1);
+    EXPECT_EQ(trayCount(h, TrayRequest::Remove), 1);
 }
 
 // ---- The exits ---------------------------------------------------------------------------
@@ -323,8 +323,8 @@ TEST_P(Exit, WritesSixLinesThenRemovesTheIconAndEnds) {
     h.clock.advance(5);
     exit(h);
     EXPECT_EQ(h.files.files[settingsPath], GetParam().written);
-    EXPECT_EQ(trayCount(h, TrayMessage::Delete), 1);
-    EXPECT_EQ(h.desktop.trayCalls.back().first, TrayMessage::Delete);
+    EXPECT_EQ(trayCount(h, TrayRequest::Remove), 1);
+    EXPECT_EQ(h.desktop.trayCalls.back().first, TrayRequest::Remove);
     EXPECT_TRUE(h.desktop.ended);
     EXPECT_TRUE(h.m().ended);
     EXPECT_TRUE(h.desktop.boxes.empty());
@@ -345,7 +345,7 @@ TEST_P(Exit, AFileThatCannotBeWrittenIsKeptAndToldInOneLine) {
     EXPECT_TRUE(h.desktop.boxes.empty()) << h.desktop.boxes[0].text;
     ASSERT_EQ(h.desktop.problems.size(), 1u);
     EXPECT_NE(h.desktop.problems[0].find(settingsPath), std::string::npos) << h.desktop.problems[0];
-    EXPECT_EQ(trayCount(h, TrayMessage::Delete), 1);
+    EXPECT_EQ(trayCount(h, TrayRequest::Remove), 1);
     EXPECT_TRUE(h.desktop.ended);
 }
 
@@ -389,8 +389,7 @@ TEST(Close, AChangedListIsOfferedForSaving) {
     for (const Case& c : cases) {
         support::Harness h;
         h.start(lines({"0", "0", "0", "0", "0", "0"}), "/m/a.mp3\r\n");
-        h.m().pathList.addItem("/m/b.mp3");
-        h.m().titleList.addItem("b.mp3");
+        h.m().playlist.append("/m/b.mp3", "b.mp3");
         h.m().state.playlistModified = true;
         h.desktop.boxAnswers.push_back({c.answer, {}});
         h.m().mainForm.userClose();
@@ -404,7 +403,7 @@ TEST(Close, AChangedListIsOfferedForSaving) {
         EXPECT_EQ(h.files.files[listPath], c.list);
         // Either answer goes on with the settings write, the icon and the end.
         EXPECT_EQ(h.files.files[settingsPath], lines({"0", "0", "0", "0", "0", "0"}));
-        EXPECT_EQ(trayCount(h, TrayMessage::Delete), 1);
+        EXPECT_EQ(trayCount(h, TrayRequest::Remove), 1);
         EXPECT_TRUE(h.desktop.ended);
     }
 }
@@ -414,15 +413,14 @@ TEST(Close, ASaveThatFailsStillLetsTheProgramClose) {
     h.start(lines({"0", "0", "0", "0", "0", "0"}), "\r\n");
     h.m().mainForm.move(300, 100);
     h.clock.advance(5);
-    h.m().pathList.addItem("/m/b.mp3");
-    h.m().titleList.addItem("b.mp3");
+    h.m().playlist.append("/m/b.mp3", "b.mp3");
     h.m().state.playlistModified = true;
     h.files.unwritable[listPath] = true;
     h.m().mainForm.userClose();
     EXPECT_EQ(h.desktop.boxes.size(), 2u);
     EXPECT_EQ(h.files.files[listPath], "\r\n");
     EXPECT_EQ(h.files.files[settingsPath], lines({"100", "300", "0", "0", "0", "0"}));
-    EXPECT_EQ(trayCount(h, TrayMessage::Delete), 1);
+    EXPECT_EQ(trayCount(h, TrayRequest::Remove), 1);
     EXPECT_TRUE(h.desktop.ended);
 }
 
@@ -464,8 +462,7 @@ TEST(Close, TicksGoOnWhileThePromptIsOpen) {
 TEST(TrayExit, LosesListChangesWithoutAPrompt) {
     support::Harness h;
     h.start(lines({"0", "0", "0", "0", "0", "0"}), "/m/a.mp3\r\n");
-    h.m().pathList.addItem("/m/b.mp3");
-    h.m().titleList.addItem("b.mp3");
+    h.m().playlist.append("/m/b.mp3", "b.mp3");
     h.m().state.playlistModified = true;
     h.m().trayExitItem.click();
     EXPECT_TRUE(h.desktop.boxes.empty());

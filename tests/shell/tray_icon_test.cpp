@@ -5,26 +5,21 @@
 
 #include "shell/tray_icon.h"
 #include "support/harness.h"
+#include "toolkit/utf8.h"
 
 namespace {
 
-using toolkit::TrayMessage;
+using toolkit::TrayRequest;
 
 using toolkit::Picture;
 using toolkit::TrayClick;
 constexpr Picture disc = Picture::Disc;
 constexpr Picture mirrored = Picture::DiscMirrored;
 
-std::u16string padded(std::u16string text) {
-    text.push_back(u'\0');
-    text.resize(64, u' ');
-    return text;
-}
-
 std::vector<Picture> modifiedIcons(const support::ScriptedDesktop& d) {
     std::vector<Picture> icons;
     for (const auto& [message, icon] : d.trayCalls)
-        if (message == TrayMessage::Modify)
+        if (message == TrayRequest::Update)
             icons.push_back(icon.picture);
     return icons;
 }
@@ -36,9 +31,9 @@ TEST(TrayIcon, AddShowsTheDiscWithTheCaptionAsTheTip) {
     shell::addTrayIcon(h.m());
     ASSERT_EQ(h.desktop.trayCalls.size(), 1u);
     const auto& [message, t] = h.desktop.trayCalls[0];
-    EXPECT_EQ(message, TrayMessage::Add);
+    EXPECT_EQ(message, TrayRequest::Add);
     EXPECT_EQ(t.picture, disc);
-    EXPECT_EQ(t.tip, padded(u"Pelumo"));
+    EXPECT_EQ(t.tip, u"Pelumo");
     EXPECT_EQ(h.m().state.trayIcon.tip, t.tip);
 }
 
@@ -50,9 +45,9 @@ TEST(TrayIcon, DeleteSendsTheStoredRecordUnchanged) {
     shell::removeTrayIcon(h.m());
     ASSERT_EQ(h.desktop.trayCalls.size(), 3u);
     const auto& [message, t] = h.desktop.trayCalls[2];
-    EXPECT_EQ(message, TrayMessage::Delete);
+    EXPECT_EQ(message, TrayRequest::Remove);
     EXPECT_EQ(t.picture, mirrored);
-    EXPECT_EQ(t.tip, padded(u"Pelumo"));
+    EXPECT_EQ(t.tip, u"Pelumo");
 }
 
 TEST(TrayIcon, TheDiscTurnsOnEveryTickWhilePlayingAndTheTipFollowsTheCaption) {
@@ -63,7 +58,7 @@ TEST(TrayIcon, TheDiscTurnsOnEveryTickWhilePlayingAndTheTipFollowsTheCaption) {
     h.m().mainForm.setCaption("a.mp3 : Pelumo");
     h.clock.advance(1200);
     EXPECT_EQ(modifiedIcons(h.desktop), (std::vector<Picture>{mirrored, disc, mirrored, disc}));
-    EXPECT_EQ(h.desktop.trayCalls.back().second.tip, padded(u"a.mp3 : Pelumo"));
+    EXPECT_EQ(h.desktop.trayCalls.back().second.tip, u"a.mp3 : Pelumo");
 }
 
 TEST(TrayIcon, ATickBeforeTheAddShowsTheSecondPicture) {
@@ -72,7 +67,8 @@ TEST(TrayIcon, ATickBeforeTheAddShowsTheSecondPicture) {
     EXPECT_EQ(modifiedIcons(h.desktop), std::vector<Picture>{mirrored});
 }
 
-TEST(TrayIcon, TipFieldHoldsTheCaptionANulAndSpaceFill) {
+// What the tip shows of the caption: all of it up to 63 UTF-16 units, never half of a pair.
+TEST(TrayIcon, TheTipIsTheCaptionCutAfter63Units) {
     const std::string pair = "\xF0\x9F\x8E\xB5"; // U+1F3B5, two UTF-16 units
     const std::u16string pair16 = u"\U0001F3B5";
     struct Case {
@@ -99,9 +95,7 @@ TEST(TrayIcon, TipFieldHoldsTheCaptionANulAndSpaceFill) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::u16string tip = shell::tipField(c.caption);
-        EXPECT_EQ(tip.size(), 64u);
-        EXPECT_EQ(tip, padded(c.kept));
+        EXPECT_EQ(shell::trayTip(c.caption), c.kept);
     }
 }
 
@@ -149,7 +143,7 @@ TEST(TrayIcon, AfterStartUpTheDiscTurnsOnlyWhilePlayingAndKeepsItsLastPicture) {
     support::Harness h;
     h.start("0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n", "/music/a.mp3\r\n/music/b.mp3\r\n");
     ASSERT_EQ(h.desktop.trayCalls.size(), 1u);
-    EXPECT_EQ(h.desktop.trayCalls[0].first, TrayMessage::Add);
+    EXPECT_EQ(h.desktop.trayCalls[0].first, TrayRequest::Add);
     // The first tick starts a track.
     h.clock.advance(5);
     ASSERT_EQ(h.player.playState(), player::PlayState::Playing);
@@ -157,7 +151,9 @@ TEST(TrayIcon, AfterStartUpTheDiscTurnsOnlyWhilePlayingAndKeepsItsLastPicture) {
     const std::vector<Picture> playing = modifiedIcons(h.desktop);
     ASSERT_EQ(playing.size(), 3u);
     EXPECT_EQ(playing, (std::vector<Picture>{mirrored, disc, mirrored}));
-    EXPECT_EQ(h.desktop.trayCalls.back().second.tip, shell::tipField(h.m().mainForm.caption()));
+    // The tip shows the caption.
+    EXPECT_EQ(h.desktop.trayCalls.back().second.tip,
+              toolkit::utf8ToUtf16(h.m().mainForm.caption()));
 
     h.player.setState(player::PlayState::Paused);
     h.clock.advance(1500);

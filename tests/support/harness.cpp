@@ -10,10 +10,8 @@ Harness::Harness() {
 }
 
 void Harness::rows(std::initializer_list<std::pair<std::string, std::string>> items) {
-    for (const auto& [path, title] : items) {
-        window->pathList.addItem(path);
-        window->titleList.addItem(title);
-    }
+    for (const auto& [path, title] : items)
+        window->playlist.append(path, title);
 }
 
 void Harness::start(std::optional<std::string> settings, std::optional<std::string> defaultList) {
@@ -42,8 +40,8 @@ bool Snapshot::matches(const Snapshot& o) const {
 Snapshot snap(Harness& h) {
     auto& m = h.m();
     Snapshot s;
-    s.lastAdvancedRow = m.state.lastAdvancedRow;
-    s.advanceRequests = m.state.advanceRequests;
+    s.lastAdvancedRow = m.advanceQueue.lastAdvancedRow();
+    s.advanceRequests = m.advanceQueue.requests();
     s.listIndex = m.titleList.listIndex();
     s.listCount = m.titleList.listCount();
     s.playlistModified = m.state.playlistModified;

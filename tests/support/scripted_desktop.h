@@ -42,7 +42,7 @@ public:
     std::vector<std::pair<std::int32_t, bool>> topmostCalls;
     std::vector<std::string> popups;                 // names of menus opened as popups
     std::function<void(toolkit::MenuItem&)> onPopup; // lets a test choose an item
-    std::vector<std::pair<toolkit::TrayMessage, toolkit::TrayIconState>> trayCalls;
+    std::vector<std::pair<toolkit::TrayRequest, toolkit::TrayIconState>> trayCalls;
     std::function<void()> onYield; // what runs when the program yields
     int yields = 0;
     bool ended = false;
@@ -57,8 +57,8 @@ public:
         topmostCalls.emplace_back(windowHandle, topmost);
     }
     void popupMenu(toolkit::MenuItem& menu) override;
-    bool trayNotify(toolkit::TrayMessage message, const toolkit::TrayIconState& icon) override {
-        trayCalls.emplace_back(message, icon);
+    bool trayNotify(toolkit::TrayRequest request, const toolkit::TrayIconState& icon) override {
+        trayCalls.emplace_back(request, icon);
         return true;
     }
     bool trayPresent = true; // false: a desktop without a notification area

@@ -7,8 +7,6 @@ namespace player {
 
 void FakePlayer::open(const std::string& path) {
     calls.push_back("put:" + path);
-    if (failFileName)
-        throw toolkit::Failure("player: file name rejected");
     ++opens_;
     fileName_ = path;
     const auto it = scripts_.find(path);
@@ -18,6 +16,7 @@ void FakePlayer::open(const std::string& path) {
     seekable_ = false;
     if (!s.opens) {
         enter(PlayState::NothingOpen);
+        tell(PlayerChange::Track);
         return;
     }
     lengthMs_ = s.durationMs;
@@ -25,23 +24,25 @@ void FakePlayer::open(const std::string& path) {
     enter(PlayState::Playing);
     barHeight_ = s.barHeight;
     takeSize(s.width, barShown() ? s.height : s.height - s.barHeight);
+    tell(PlayerChange::Track);
 }
 
 PlayState FakePlayer::playState() {
-    if (failPlayState)
-        throw toolkit::Failure("player: play state unavailable");
     if (state_ == PlayState::Playing && lengthMs_ && runningSince_ && playedMs() >= *lengthMs_)
         finish();
     return state_;
 }
 
 void FakePlayer::finish() {
-    enter(PlayState::Stopped);
-    if (lengthMs_)
+    if (lengthMs_) {
+        runningSince_.reset();
         positionMs_ = *lengthMs_;
+    }
+    enter(PlayState::Stopped);
 }
 
 void FakePlayer::enter(PlayState state) {
+    const bool changed = state != state_;
     positionMs_ = playedMs();
     runningSince_.reset();
     state_ = state;
@@ -49,6 +50,8 @@ void FakePlayer::enter(PlayState state) {
         runningSince_ = now_();
     else if (state == PlayState::NothingOpen)
         positionMs_ = 0;
+    if (changed)
+        tell(PlayerChange::PlayState);
 }
 
 double FakePlayer::playedMs() const {
@@ -81,16 +84,18 @@ void FakePlayer::seek(double seconds) {
     positionMs_ = ms;
     if (runningSince_)
         runningSince_ = now_();
+    tell(PlayerChange::Seeked);
 }
 
 void FakePlayer::setVolume(int volume) {
     calls.push_back("volume:" + std::to_string(volume));
+    const int was = volume_;
     volume_ = std::clamp(volume, 0, 100);
+    if (volume_ != was)
+        tell(PlayerChange::Volume);
 }
 
 DisplaySize FakePlayer::displaySize() {
-    if (failDisplaySize)
-        throw toolkit::Failure("player: display size unavailable");
     return display_;
 }
 
@@ -121,17 +126,12 @@ void FakePlayer::setShowPositionControls(bool show) {
     applyBar(was);
 }
 
-double FakePlayer::height() const {
-    if (failHeight)
-        throw toolkit::Failure("player: height unavailable");
-    return PlacedPlayer::height();
-}
-
+// The position is set before the state, so that a listener told of the state reads it.
 void FakePlayer::play() {
     if (state_ == PlayState::Stopped) {
         // Play after a stop or an end starts the track again.
-        enter(PlayState::Playing);
         positionMs_ = 0;
+        enter(PlayState::Playing);
     } else if (state_ == PlayState::Paused) {
         enter(PlayState::Playing);
     }
@@ -141,9 +141,10 @@ void FakePlayer::pause() {
         enter(PlayState::Paused);
 }
 void FakePlayer::stop() {
-    if (state_ == PlayState::Playing || state_ == PlayState::Paused) {
-        enter(PlayState::Stopped);
+    if (isPlayingOrPaused(state_)) {
+        runningSince_.reset();
         positionMs_ = 0;
+        enter(PlayState::Stopped);
     }
 }
 

@@ -33,14 +33,11 @@ public:
     Script defaultScript;
 
     // What tests do to the player from outside: the track runs to its end, the user presses
-    // stop or pause on the player's own bar, the player's own menu picks a display size.
+    // stop or pause on the player's own bar, the player's own menu picks a display size. It
+    // fails only where the real player does: a negative size, and a seek with nothing seekable
+    // open.
     void finish();
     void setState(PlayState s) { enter(s); }
-    // Makes the next reads of one property fail, as a control that cannot answer does.
-    bool failPlayState = false;
-    bool failDisplaySize = false;
-    bool failHeight = false;
-    bool failFileName = false;
 
     // MediaPlayer
     void open(const std::string& path) override;
@@ -50,7 +47,6 @@ public:
     void setDisplaySize(DisplaySize size) override;
     void setShowControls(bool show) override;
     void setShowPositionControls(bool show) override;
-    double height() const override;
     void play() override;
     void pause() override;
     void stop() override;

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "toolkit/qt/code_page.h"
-#include "toolkit/qt/regular_file.h"
+#include "toolkit/system/code_page.h"
+#include "toolkit/system/regular_file.h"
 
 namespace player::mpv {
 
@@ -17,8 +17,8 @@ std::optional<LocalMedia> localMedia(const std::string& path) {
         return std::nullopt;
     // The engine opens the file by the bytes the system knows it by, which for a name read from
     // a CP932 list or command line are not its UTF-8 text.
-    const std::string text =
-        toolkit::qt::systemPath(absolute.lexically_normal().string(), toolkit::qt::systemCodeSet());
+    const std::string text = toolkit::system::systemPath(absolute.lexically_normal().string(),
+                                                         toolkit::system::systemCodeSet());
     if (!absolute.is_absolute())
         return std::nullopt;
 #ifndef _WIN32
@@ -26,7 +26,7 @@ std::optional<LocalMedia> localMedia(const std::string& path) {
     if (text.empty() || text.front() != '/')
         return std::nullopt;
 #endif
-    toolkit::qt::RegularFile file(text);
+    toolkit::system::RegularFile file(text);
     if (!file.isOpen())
         return std::nullopt;
     char id[4] = {};

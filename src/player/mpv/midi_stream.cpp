@@ -3,7 +3,7 @@
 #include "player/mpv/engine_library.h"
 #include "player/smf_parser.h"
 #include "player/wav_header.h"
-#include "toolkit/qt/regular_file.h"
+#include "toolkit/system/regular_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,7 +139,7 @@ void SynthPool::giveBack(_fluid_synth_t* synth) {
 std::unique_ptr<MidiWavStream> MidiWavStream::open(const std::string& path, SynthPool& pool) {
     // Opened on the engine's thread while the put waits for it: a file that has turned into a
     // FIFO since the put looked at it is refused, not waited on.
-    toolkit::qt::RegularFile file(path);
+    toolkit::system::RegularFile file(path);
     std::string bytes;
     if (!file.readAll(bytes))
         return nullptr;

@@ -6,16 +6,13 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 
 #include "player/mpv/media_path.h"
 #include "player/mpv/midi_gate.h"
-#include "player/mpv/mpv_options.h"
 #include "player/mpv/output_volume.h"
 #include "player/mpv/player_widget.h"
-#include "player/mpv/render_probe.h"
 #include "toolkit/failure.h"
-#include "toolkit/qt/twips.h"
+#include "toolkit/twips.h"
 
 namespace player::mpv {
 
@@ -57,111 +54,6 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     widget_->show();
 }
 
-void MpvPlayer::startEngine() {
-    if (starting_.joinable() || engineChecked_)
-        return;
-    starting_ = std::thread([this] {
-        loadEngine();
-        // The creating thread finishes the start as soon as it gets here, so that no call
-        // made later waits.
-        QMetaObject::invokeMethod(
-            notifier_.get(), [this] { engineReady(); }, Qt::QueuedConnection);
-    });
-}
-
-void MpvPlayer::loadEngine() {
-    lib_ = openEngineLibraries(options_.libraries, engineError_);
-    if (!lib_)
-        return;
-    const MpvApi& api = lib_->mpv;
-    mpv_handle* mpv = api.mpv_create();
-    if (!mpv) {
-        engineError_ = "mpv_create failed";
-        return;
-    }
-    setEngineOptions(api, mpv, options_.nullOutputs);
-    if (api.mpv_initialize(mpv) < 0) {
-        api.mpv_terminate_destroy(mpv);
-        engineError_ = "mpv_initialize failed";
-        return;
-    }
-
-    midi_ = std::make_unique<MidiGate>(api, mpv, lib_->synth ? &*lib_->synth : nullptr);
-    api.mpv_request_log_messages(mpv, "no");
-    api.mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_ = mpv;
-    // The callback runs on mpv's threads: it only flags the news and asks the creating thread to
-    // drain the events, once until they have been drained.
-    api.mpv_set_wakeup_callback(
-        mpv,
-        [](void* p) {
-            auto* self = static_cast<MpvPlayer*>(p);
-            if (!self->news_.exchange(true))
-                QMetaObject::invokeMethod(
-                    self->notifier_.get(),
-                    [self] {
-                        self->drainEvents();
-                        if (self->options_.onNews)
-                            self->options_.onNews();
-                    },
-                    Qt::QueuedConnection);
-        },
-        this);
-}
-
-bool MpvPlayer::engineReady() {
-    if (engineChecked_)
-        return mpv_ != nullptr;
-    if (!starting_.joinable())
-        loadEngine();
-    else
-        starting_.join();
-    engineChecked_ = true;
-    if (options_.onReady)
-        options_.onReady();
-    if (!mpv_) {
-        std::fprintf(stderr, "pelumo: the media engine cannot start: %s\n", engineError_.c_str());
-        if (options_.onUnavailable)
-            options_.onUnavailable(engineError_);
-        return false;
-    }
-    if (widget_ && !options_.nullOutputs)
-        attachPicture();
-    outputVolume_ = std::make_unique<OutputVolume>(lib_->mpv, mpv_);
-    if (volume_ >= 0)
-        outputVolume_->setVolume(volume_);
-    if (mute_ >= 0)
-        outputVolume_->setMute(mute_ == 1);
-    return true;
-}
-
-void MpvPlayer::attachPicture() {
-    const auto override = renderOverrideFromEnvironment();
-    const RenderProbe probe = probeRender(override);
-    const RenderPath path = chooseRenderPath(probe, override);
-    if (override)
-        std::fprintf(stderr, "pelumo: video output %s (GL renderer \"%s\")\n",
-                     path == RenderPath::OpenGL ? "opengl" : "software", probe.glRenderer.c_str());
-    if (path == RenderPath::Software) {
-        widget_->picture()->attach(lib_->mpv, mpv_);
-        return;
-    }
-    // Before the first video loads, so that its decoder already uses the GPU.
-    setHardwareDecoding(lib_->mpv, mpv_, true);
-    widget_->useOpenGl();
-    if (!widget_->picture()->attach(lib_->mpv, mpv_))
-        attachSoftwarePicture();
-}
-
-void MpvPlayer::attachSoftwarePicture() {
-    if (!widget_ || !mpv_)
-        return;
-    std::fprintf(stderr, "pelumo: mpv cannot render with OpenGL here; drawing in software\n");
-    setHardwareDecoding(lib_->mpv, mpv_, false);
-    widget_->useSoftware();
-    widget_->picture()->attach(lib_->mpv, mpv_);
-}
-
 MpvPlayer::~MpvPlayer() {
     if (starting_.joinable())
         starting_.join();
@@ -179,8 +71,9 @@ PlayerWidget* MpvPlayer::widget() const {
 
 int64_t MpvPlayer::engineListLength() {
     int64_t count = -1;
-    if (engineReady())
-        lib_->mpv.mpv_get_property(mpv_, "playlist-count", MPV_FORMAT_INT64, &count);
+    if (engineReady() &&
+        lib_->mpv.mpv_get_property(mpv_, "playlist-count", MPV_FORMAT_INT64, &count) < 0)
+        count = -1;
     return count;
 }
 
@@ -191,17 +84,22 @@ int64_t MpvPlayer::engineCount(const char* property) {
     return count;
 }
 
+int MpvPlayer::dpi() const {
+    // Without the widget, 0: the conversions then count 96 dpi.
+    return widget_ ? widget_->logicalDpiX() : 0;
+}
+
 double MpvPlayer::barHeight() const {
     const int px = widget_ ? widget_->barHeightPixels() : 30;
-    return toolkit::qt::toTwips(px, widget_.data());
+    return toolkit::toTwips(px, dpi());
 }
 
 void MpvPlayer::placementChanged() {
     if (!widget_)
         return;
-    const QWidget* w = widget_.data();
-    const QRect r(toolkit::qt::toPixels(left(), w), toolkit::qt::toPixels(top(), w),
-                  toolkit::qt::toPixels(width(), w), toolkit::qt::toPixels(height(), w));
+    const int d = dpi();
+    const QRect r(toolkit::toPixels(left(), d), toolkit::toPixels(top(), d),
+                  toolkit::toPixels(width(), d), toolkit::toPixels(height(), d));
     if (widget_->geometry() != r)
         widget_->setGeometry(r);
 }
@@ -231,7 +129,16 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* p = static_cast<const mpv_event_property*>(e.data);
-        if (p->format != MPV_FORMAT_FLAG || std::string_view(p->name) != "eof-reached" ||
+        const std::string_view name(p->name);
+        if (name == "duration") {
+            announce(PlayerChange::Length);
+            break;
+        }
+        if (name == "seekable") {
+            announce(PlayerChange::Seekable);
+            break;
+        }
+        if (p->format != MPV_FORMAT_FLAG || name != "eof-reached" ||
             !*static_cast<const int*>(p->data))
             break;
         // The loaded entry ran to its end (or broke off) and stays open at it.
@@ -275,11 +182,21 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
     }
 }
 
+// The listeners are told from the event loop, never inside the handling of mpv's events: a
+// listener reads the player, and a read may drain the events that are being handled.
+void MpvPlayer::announce(PlayerChange change) {
+    QMetaObject::invokeMethod(
+        notifier_.get(), [this, change] { tell(change); }, Qt::QueuedConnection);
+}
+
 void MpvPlayer::setState(PlayState state) {
     const bool changed = state != state_;
     state_ = state;
-    if (changed && widget_)
+    if (!changed)
+        return;
+    if (widget_)
         widget_->playStateChanged(state);
+    announce(PlayerChange::PlayState);
 }
 
 PlayState MpvPlayer::playState() {
@@ -291,6 +208,7 @@ PlayState MpvPlayer::playState() {
 void MpvPlayer::open(const std::string& path) {
     fileName_ = path;
     open(path, true);
+    announce(PlayerChange::Track);
 }
 
 void MpvPlayer::open(const std::string& path, bool takeSize) {
@@ -311,20 +229,21 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
         widget_->picture()->setPictureShown(false);
     const auto local = localMedia(path);
     if (!local) {
-        const char* cmd[] = {"stop", nullptr};
-        lib_->mpv.mpv_command(mpv_, cmd);
+        stopEngine();
         return;
     }
     const std::string target = midi_->route(*local);
 
-    paused_ = false;
+    // A file loads paused while mpv is: its state is read from this flag when it has loaded.
     int no = 0;
-    lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no);
+    if (mpvTook(lib_->mpv, lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no),
+                "pause=no"))
+        paused_ = false;
     // After an end the new file is put after the held one, so mpv moves on to it as to the next
     // entry of a list: the old file's last sound plays out while the new one opens.
     const char* cmd[] = {"loadfile", target.c_str(), follow ? "append-play" : "replace", nullptr};
     mpv_node result;
-    if (lib_->mpv.mpv_command_ret(mpv_, cmd, &result) < 0)
+    if (!mpvTook(lib_->mpv, lib_->mpv.mpv_command_ret(mpv_, cmd, &result), "to load a file"))
         return;
     if (result.format == MPV_FORMAT_NODE_MAP) {
         for (int i = 0; i < result.u.list->num; ++i) {
@@ -346,15 +265,14 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
         if (left.count() <= 0) {
             entry_ = 0;
             setState(PlayState::NothingOpen);
-            const char* stop[] = {"stop", nullptr};
-            lib_->mpv.mpv_command(mpv_, stop);
+            stopEngine();
             return;
         }
         handleEvent(*lib_->mpv.mpv_wait_event(mpv_, left.count()));
     }
     if (follow) {
         const char* clear[] = {"playlist-clear", nullptr};
-        lib_->mpv.mpv_command(mpv_, clear);
+        mpvTook(lib_->mpv, lib_->mpv.mpv_command(mpv_, clear), "to drop the track held at its end");
     }
     if (!loaded_)
         return;
@@ -371,8 +289,11 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
 void MpvPlayer::takeMediaSize() {
     int64_t w = 0, h = 0;
     double par = 1;
-    lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-w", MPV_FORMAT_INT64, &w);
-    lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-h", MPV_FORMAT_INT64, &h);
+    // A file without a picture has none of these: it takes the size of one without a picture.
+    if (lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-w", MPV_FORMAT_INT64, &w) <
+            0 ||
+        lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-h", MPV_FORMAT_INT64, &h) < 0)
+        w = h = 0;
     if (lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-par", MPV_FORMAT_DOUBLE,
                                    &par) < 0 ||
         !(par > 0))
@@ -383,9 +304,8 @@ void MpvPlayer::takeMediaSize() {
         takeSize(audioWidth, audioPictureHeight + bar);
         return;
     }
-    const QWidget* ref = widget_.data();
     const auto px = static_cast<int>(std::lround(double(w) * par));
-    takeSize(toolkit::qt::toTwips(px, ref), toolkit::qt::toTwips(int(h), ref) + bar);
+    takeSize(toolkit::toTwips(px, dpi()), toolkit::toTwips(int(h), dpi()) + bar);
 }
 
 void MpvPlayer::setDisplaySize(DisplaySize size) {
@@ -421,7 +341,9 @@ void MpvPlayer::play() {
     const PlayState state = playState();
     if (state == PlayState::Paused) {
         int no = 0;
-        lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no);
+        if (!mpvTook(lib_->mpv, lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no),
+                     "pause=no"))
+            return;
         paused_ = false;
         setState(PlayState::Playing);
     } else if (state == PlayState::Stopped && !openedPath_.empty()) {
@@ -433,23 +355,30 @@ void MpvPlayer::pause() {
     if (playState() != PlayState::Playing)
         return;
     int yes = 1;
-    lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &yes);
+    if (!mpvTook(lib_->mpv, lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &yes),
+                 "pause=yes"))
+        return;
     paused_ = true;
     setState(PlayState::Paused);
 }
 
 void MpvPlayer::stop() {
-    const PlayState state = playState();
-    if (state != PlayState::Playing && state != PlayState::Paused)
+    if (!isPlayingOrPaused(playState()))
         return;
-    // The entry is given up first, so its END_FILE (reason stop) cannot change the state later.
+    if (!stopEngine())
+        return;
+    // The entry is given up before its END_FILE (reason stop) is read, so that it cannot change
+    // the state later.
     entry_ = 0;
     heldAtEnd_ = false;
     setState(PlayState::Stopped);
-    const char* cmd[] = {"stop", nullptr};
-    lib_->mpv.mpv_command(mpv_, cmd);
     if (widget_)
         widget_->picture()->setPictureShown(false);
+}
+
+bool MpvPlayer::stopEngine() {
+    const char* cmd[] = {"stop", nullptr};
+    return mpvTook(lib_->mpv, lib_->mpv.mpv_command(mpv_, cmd), "to stop");
 }
 
 double MpvPlayer::timePos() const {
@@ -464,7 +393,7 @@ double MpvPlayer::timePos() const {
 bool MpvPlayer::hasCurrentEntry() {
     const PlayState state = playState();
     // A file held open at its end is no current track: a seek must not start it again.
-    return entry_ != 0 && (state == PlayState::Playing || state == PlayState::Paused);
+    return entry_ != 0 && isPlayingOrPaused(state);
 }
 
 double MpvPlayer::position() {
@@ -493,7 +422,7 @@ void MpvPlayer::seek(double seconds) {
         throw toolkit::Failure("player: nothing seekable is open");
     const std::string to = std::to_string(seconds);
     const char* cmd[] = {"seek", to.c_str(), "absolute", nullptr};
-    if (lib_->mpv.mpv_command(mpv_, cmd) < 0)
+    if (!mpvTook(lib_->mpv, lib_->mpv.mpv_command(mpv_, cmd), "to seek"))
         throw toolkit::Failure("player: seek refused");
     // mpv seeks on its own thread; until it lands, time-pos may still read the place before.
     // Waiting for the landing (a few milliseconds on a local file) makes every read after the
@@ -509,6 +438,7 @@ void MpvPlayer::seek(double seconds) {
         if (e.event_id == MPV_EVENT_PLAYBACK_RESTART || entry_ == 0)
             break;
     }
+    announce(PlayerChange::Seeked);
 }
 
 int MpvPlayer::volume() {
@@ -525,9 +455,12 @@ void MpvPlayer::setVolume(int volume) {
 }
 
 void MpvPlayer::applyVolume(int volume) {
+    const bool changed = volume != volume_;
     volume_ = volume;
     if (outputVolume_)
         outputVolume_->setVolume(volume_);
+    if (changed)
+        announce(PlayerChange::Volume);
 }
 
 double MpvPlayer::mediaDuration() const {

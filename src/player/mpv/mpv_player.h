@@ -98,8 +98,12 @@ private:
     void attachSoftwarePicture();
     void open(const std::string& path, bool takeMediaSize);
     void drainEvents();
+    // mpv's stop command: what is open goes, and mpv idles. False, and said, when it refuses.
+    bool stopEngine();
     // The one place the play state changes, so that the control bar follows it.
     void setState(PlayState state);
+    // Tells the listeners of a change once control is back in the event loop.
+    void announce(PlayerChange change);
     void handleEvent(const mpv_event& event);
     void applyBar(bool wasShown);
     void takeMediaSize();
@@ -109,6 +113,8 @@ private:
     double timePos() const;
     double mediaDuration() const;
     void applyVolume(int volume);
+    // The logical DPI of the screen the widget is on, for the twips conversions.
+    int dpi() const;
 
     Options options_;
     std::unique_ptr<EngineLibraries> lib_;

@@ -18,14 +18,11 @@
 #include "toolkit/qt/qt_menus.h"
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_pictures.h"
+#include "toolkit/qt/qt_text.h"
 
 namespace toolkit::qt {
 
 namespace {
-
-QString fromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 QMessageBox::Icon boxIcon(MsgIcon i) {
     switch (i) {
@@ -248,13 +245,10 @@ void QtDesktop::refreshTrayMenu() {
         refreshMenu(offeredItems_);
 }
 
-bool QtDesktop::trayNotify(TrayMessage message, const TrayIconState& icon) {
-    // The tip is the text up to its first NUL.
-    const std::u16string& tip = icon.tip;
-    const std::size_t end = std::min(tip.find(u'\0'), tip.size());
-    const QString tipText = QString::fromUtf16(tip.data(), qsizetype(end));
-    switch (message) {
-    case TrayMessage::Add:
+bool QtDesktop::trayNotify(TrayRequest request, const TrayIconState& icon) {
+    const QString tipText = QString::fromUtf16(icon.tip.data(), qsizetype(icon.tip.size()));
+    switch (request) {
+    case TrayRequest::Add:
         if (tray_)
             return false;
         statusNotifier_ = statusNotifierCheck ? statusNotifierCheck() : statusNotifierHost();
@@ -288,7 +282,7 @@ bool QtDesktop::trayNotify(TrayMessage message, const TrayIconState& icon) {
             offerTrayMenu();
         tray_->show();
         return QSystemTrayIcon::isSystemTrayAvailable();
-    case TrayMessage::Modify:
+    case TrayRequest::Update:
         if (!tray_)
             return false;
         // Each change goes to the host as a signal of its own, so only what changed is set: the
@@ -301,7 +295,7 @@ bool QtDesktop::trayNotify(TrayMessage message, const TrayIconState& icon) {
             tray_->setToolTip(tipText);
         refreshTrayMenu();
         return true;
-    case TrayMessage::Delete:
+    case TrayRequest::Remove:
         if (!tray_)
             return false;
         tray_->hide();

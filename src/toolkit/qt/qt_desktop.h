@@ -29,7 +29,7 @@ public:
     FileDialogResult saveFileDialog(const FileDialogSpec& request) override;
     void setTopmost(std::int32_t windowHandle, bool topmost) override;
     void popupMenu(MenuItem& menu) override;
-    bool trayNotify(TrayMessage message, const TrayIconState& icon) override;
+    bool trayNotify(TrayRequest request, const TrayIconState& icon) override;
     bool trayAvailable() override;
     void yieldEvents() override;
     void endProgram() override;

@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 
 #include "toolkit/failure.h"
-#include "toolkit/qt/regular_file.h"
+#include "toolkit/system/regular_file.h"
 #include "toolkit/text_lines.h"
 
 namespace toolkit::qt {
@@ -44,18 +44,18 @@ public:
 
 private:
     std::string bytes_;
-    LineDecoder decoder_;
+    system::LineDecoder decoder_;
     LineSplitter lines_;
 };
 
 } // namespace
 
-QtFileSystem::QtFileSystem() : codeSet_(systemCodeSet()) {}
+QtFileSystem::QtFileSystem() : codeSet_(system::systemCodeSet()) {}
 
 QtFileSystem::QtFileSystem(std::string codeSet) : codeSet_(std::move(codeSet)) {}
 
 std::string QtFileSystem::findFile(const std::string& path) {
-    const std::string native = systemPath(utf8Path(path), codeSet_);
+    const std::string native = system::systemPath(utf8Path(path), codeSet_);
     struct stat st {};
     if (native.empty() || ::stat(native.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return {};
@@ -68,7 +68,7 @@ std::string QtFileSystem::findFile(const std::string& path) {
 // A list or settings file that is a FIFO, a socket or a device cannot be opened, as a missing
 // one cannot: reading it could wait for another process for good, or never end.
 std::unique_ptr<LineReader> QtFileSystem::openForRead(const std::string& path) {
-    RegularFile file(systemPath(utf8Path(path), codeSet_));
+    system::RegularFile file(system::systemPath(utf8Path(path), codeSet_));
     if (!file.isOpen())
         throw Failure("cannot open " + path);
     std::string bytes;
@@ -82,7 +82,7 @@ std::unique_ptr<LineReader> QtFileSystem::openForRead(const std::string& path) {
 // the save so that the old file stays as it was. The copy is written where a link leads; what is
 // there must be a file, since the copy would take the place of a device or a pipe as well.
 void QtFileSystem::writeWhole(const std::string& path, const std::string& text) {
-    const std::string bytes = encodeText(text, codeSet_);
+    const std::string bytes = system::encodeText(text, codeSet_);
     const QString name = QString::fromStdString(utf8Path(path));
     struct stat st {};
     const bool existed = ::stat(QFile::encodeName(name).constData(), &st) == 0;

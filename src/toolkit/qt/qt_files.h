@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "toolkit/qt/code_page.h"
 #include "toolkit/services.h"
+#include "toolkit/system/code_page.h"
 
 namespace toolkit::qt {
 

@@ -13,7 +13,7 @@ namespace toolkit::qt {
 struct QtForm::Watch {
     QtForm* form;
     ~Watch() {
-        if (form && !form->tearingDown_)
+        if (form && form->bound())
             form->controlGone();
     }
 };
@@ -90,8 +90,8 @@ QtForm::QtForm(Form& form, QtDesktop& desktop, Options options, QWidget* client)
 }
 
 QtForm::~QtForm() {
-    tearingDown_ = true;
-    if (alive_) {
+    if (bound()) {
+        life_ = Life::TearingDown;
         desktop_.unregisterWindow(handle_);
         for (Control* c : bound_)
             c->observer = nullptr;
@@ -109,15 +109,15 @@ std::function<void(Change)> QtForm::watch(std::function<void(Change)> apply) {
     std::shared_ptr<Watch> w(new Watch{this});
     return [this, w, apply = std::move(apply)](Change c) {
         (void)w;
-        if (alive_)
+        if (alive())
             apply(c);
     };
 }
 
 void QtForm::controlGone() {
-    if (!alive_)
+    if (!bound())
         return;
-    alive_ = false;
+    life_ = Life::Gone;
     desktop_.unregisterWindow(handle_);
     // The other controls may be dying too; none of them is touched again.
     bound_.clear();
@@ -125,10 +125,10 @@ void QtForm::controlGone() {
 }
 
 void QtForm::windowClosing() {
-    if (!alive_ || !form_.enabled())
+    if (!alive() || !form_.enabled())
         return;
     guarded([this] { form_.userClose(); });
-    if (alive_ && afterClose)
+    if (alive() && afterClose)
         afterClose();
 }
 

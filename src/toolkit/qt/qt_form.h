@@ -69,12 +69,9 @@ public:
 
     // Runs after the user closed the window and its Unload handler ran.
     std::function<void()> afterClose;
-    // Runs for each key pressed in the enabled window, after the form's own key-down handler has
-    // seen it; true keeps the key from the widget with the focus.
-    std::function<bool(const QKeyEvent& key)> afterKeyDown;
 
     // False once the form or one of its bound controls has gone.
-    bool alive() const { return alive_; }
+    bool alive() const { return life_ != Life::Gone; }
 
     // The Qt objects standing for model objects (null when there is none).
     QAction* action(const MenuItem& item) const;
@@ -102,7 +99,7 @@ private:
     void bindItem(MenuItem& item, QAction* action);
     void applyChildGeometry(const Control& c, QWidget* w);
 
-    // ---- window geometry and state (qt_form_window.cpp) ----
+    // ---- window geometry and state (qt_form_window.cpp, qt_form_x11.cpp) ----
     // Model changes go to 'sync_' and what it asks for is done; what the window system reports
     // goes to it as well. On X11 the reports are the X server's own events, read before Qt turns
     // them into its geometry (Qt reads a window's place and frame back from the server when it
@@ -146,8 +143,12 @@ private:
     std::int32_t handle_;
     std::unique_ptr<FormWindow> window_;
     QWidget* client_ = nullptr;
-    bool alive_ = true;
-    bool tearingDown_ = false;
+    // The binding's life: bound to its form; the form or one of its controls gone, so that nothing
+    // of the model is touched any more; or the binding going while its form is still there, so
+    // that it only lets go of the model.
+    enum class Life { Bound, Gone, TearingDown };
+    Life life_ = Life::Bound;
+    bool bound() const { return life_ == Life::Bound; }
     bool reportingState_ = false;
     bool askingState_ = false;
     // The model's visibility as last applied, and a hide or a minimized show waiting for the

@@ -66,7 +66,7 @@ QPushButton* QtForm::addButton(CommandButton& button, bool defaultAndCancel) {
     auto* b = new QPushButton(fromUtf8(button.caption()), client_);
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, [this, &button] {
-        if (alive_)
+        if (alive())
             guarded([&button] { button.click(); });
     });
     bindChild(button, b);
@@ -79,7 +79,7 @@ QPushButton* QtForm::addButton(CommandButton& button, bool defaultAndCancel) {
 }
 
 QListView* QtForm::addList(ListBox& list) {
-    auto* binding = new ListBinding(list, client_, alive_);
+    auto* binding = new ListBinding(list, client_, [this] { return alive(); });
     lists_[&list] = binding;
     bindChild(list, binding->view());
     return binding->view();

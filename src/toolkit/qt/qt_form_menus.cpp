@@ -45,11 +45,11 @@ void QtForm::bindItem(MenuItem& item, QAction* action) {
         }
     } else {
         connect(action, &QAction::triggered, this, [this, &item, action] {
-            if (!alive_)
+            if (!alive())
                 return;
             guarded([&item] { item.click(); });
             // Qt toggled the check on its own; the model's mark is the one that shows.
-            if (alive_) {
+            if (alive()) {
                 action->setCheckable(item.checked());
                 action->setChecked(item.checked());
             }

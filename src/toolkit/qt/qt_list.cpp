@@ -83,8 +83,8 @@ std::vector<std::string> localPaths(const QMimeData& mime) {
     return paths;
 }
 
-ListBinding::ListBinding(ListBox& list, QWidget* parent, const bool& alive)
-    : QObject(parent), list_(list), alive_(alive), view_(new QListView(parent)),
+ListBinding::ListBinding(ListBox& list, QWidget* parent, std::function<bool()> alive)
+    : QObject(parent), list_(list), alive_(std::move(alive)), view_(new QListView(parent)),
       adapter_(new ListAdapter(list, this)) {
     view_->setObjectName(QString::fromStdString(list.name()));
     view_->setUniformItemSizes(true);
@@ -100,7 +100,7 @@ ListBinding::ListBinding(ListBox& list, QWidget* parent, const bool& alive)
     // the model made is not.
     connect(view_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (mirroring_ || !userKey_ || !alive_ || !current.isValid())
+                if (mirroring_ || !userKey_ || !alive_() || !current.isValid())
                     return;
                 if (current.row() == list_.listIndex())
                     return;
@@ -120,7 +120,7 @@ ListBinding::ListBinding(ListBox& list, QWidget* parent, const bool& alive)
 }
 
 ListBinding::~ListBinding() {
-    if (alive_)
+    if (alive_())
         list_.itemsObserver = nullptr;
 }
 
@@ -152,14 +152,14 @@ void ListBinding::press(QMouseEvent* e) {
         const QModelIndex index = view_->indexAt(pos);
         if (index.isValid()) {
             guarded([&] { list_.userSelect(index.row()); });
-            if (!alive_)
+            if (!alive_())
                 return;
             mirrorSelection();
         }
     }
     if (button)
         guarded([&] {
-            list_.userMouseDown(button, shift, toTwips(pos.x(), view_), toTwips(pos.y(), view_));
+            list_.userMouseDown({button, shift, toTwips(pos.x(), view_), toTwips(pos.y(), view_)});
         });
 }
 
@@ -177,39 +177,39 @@ void ListBinding::drag(QEvent* e) {
     } else if (!lastDrop_.hasFiles) {
         return;
     }
-    int effect = DropCopy;
-    int button = 0, shift = 0;
-    double x = 0, y = 0;
+    DragEvent drag;
+    drag.data = lastDrop_;
     if (!leave) {
-        button = mouseButtons(dd->buttons());
-        shift = shiftMask(dd->modifiers());
-        x = toTwips(dd->position().toPoint().x(), view_);
-        y = toTwips(dd->position().toPoint().y(), view_);
+        drag.pointer = {mouseButtons(dd->buttons()), shiftMask(dd->modifiers()),
+                        toTwips(dd->position().toPoint().x(), view_),
+                        toTwips(dd->position().toPoint().y(), view_)};
     }
-    DropData data = lastDrop_;
     switch (e->type()) {
     case QEvent::DragEnter:
+        drag.phase = DragEvent::Phase::Enter;
         if (list_.onDragOver)
-            guarded([&] { list_.onDragOver(data, effect, button, shift, x, y, DragEnter); });
+            guarded([&] { list_.onDragOver(drag); });
         break;
     case QEvent::DragMove:
+        drag.phase = DragEvent::Phase::Over;
         if (list_.onDragOver)
-            guarded([&] { list_.onDragOver(data, effect, button, shift, x, y, DragOver); });
+            guarded([&] { list_.onDragOver(drag); });
         break;
     case QEvent::DragLeave:
         lastDrop_ = DropData{};
+        drag.phase = DragEvent::Phase::Leave;
         if (list_.onDragOver)
-            guarded([&] { list_.onDragOver(data, effect, 0, 0, 0, 0, DragLeave); });
+            guarded([&] { list_.onDragOver(drag); });
         return;
     case QEvent::Drop:
         lastDrop_ = DropData{};
         if (list_.onDragDrop)
-            guarded([&] { list_.onDragDrop(data, effect, button, shift, x, y); });
+            guarded([&] { list_.onDragDrop(drag); });
         break;
     default:
         return;
     }
-    if (effect & DropCopy) {
+    if (drag.effect & DropCopy) {
         dd->setDropAction(Qt::CopyAction);
         dd->accept();
     } else {
@@ -218,14 +218,14 @@ void ListBinding::drag(QEvent* e) {
 }
 
 bool ListBinding::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == view_ && event->type() == QEvent::KeyPress && alive_ && !userKey_) {
+    if (watched == view_ && event->type() == QEvent::KeyPress && alive_() && !userKey_) {
         // The view handles the key here, inside the flag, and the event goes no further.
         userKey_ = true;
         static_cast<QObject*>(view_)->event(event);
         userKey_ = false;
         return true;
     }
-    if (watched != view_->viewport() || !alive_)
+    if (watched != view_->viewport() || !alive_())
         return QObject::eventFilter(watched, event);
     // A filter sees the mouse and the drops before a disabled widget drops them: a list in a
     // disabled window (the main window while the about box is open) takes none of them.

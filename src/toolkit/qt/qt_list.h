@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,7 +36,8 @@ private:
 // own selection handling; the view's selection only mirrors the model.
 class ListBinding : public QObject {
 public:
-    ListBinding(ListBox& list, QWidget* parent, const bool& alive);
+    // 'alive': whether the list box is still there (false once the form's binding saw it go).
+    ListBinding(ListBox& list, QWidget* parent, std::function<bool()> alive);
     ~ListBinding() override;
 
     QListView* view() const { return view_; }
@@ -51,7 +53,7 @@ private:
     void drag(QEvent* e);
 
     ListBox& list_;
-    const bool& alive_;
+    std::function<bool()> alive_;
     QListView* view_;
     ListAdapter* adapter_;
     bool mirroring_ = false;

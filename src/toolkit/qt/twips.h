@@ -1,21 +1,23 @@
 #pragma once
 
 #include <QWidget>
-#include <cmath>
+
+#include "toolkit/twips.h"
 
 namespace toolkit::qt {
 
-// Twips are 1/1440 inch: 15 a pixel at 96 dpi. Conversions use the logical DPI of the screen the
-// widget is on.
+// The conversions at the logical DPI of the screen the widget is on (96 dpi without a widget).
+inline int dpiOf(const QWidget* w) {
+    return w ? w->logicalDpiX() : 96;
+}
 inline double twipsPerPixel(const QWidget* w) {
-    const int dpi = w ? w->logicalDpiX() : 96;
-    return 1440.0 / (dpi > 0 ? dpi : 96);
+    return toolkit::twipsPerPixel(dpiOf(w));
 }
 inline int toPixels(double twips, const QWidget* w) {
-    return static_cast<int>(std::lround(twips / twipsPerPixel(w)));
+    return toolkit::toPixels(twips, dpiOf(w));
 }
 inline double toTwips(int pixels, const QWidget* w) {
-    return pixels * twipsPerPixel(w);
+    return toolkit::toTwips(pixels, dpiOf(w));
 }
 
 } // namespace toolkit::qt

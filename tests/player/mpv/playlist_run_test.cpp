@@ -84,8 +84,8 @@ TEST(PlaylistRun, ThreeFilesPlayThroughInOrderAndWrapOneAdvancePerEnd) {
         EXPECT_GT(played.count(), 0.6) << "track " << i - 1 << " ended early";
     }
     EXPECT_TRUE(desktop.boxes.empty()) << desktop.boxTexts().front();
-    EXPECT_EQ(m.state.lastAdvancedRow, m.state.advanceRequests);
-    EXPECT_EQ(m.state.lastAdvancedRow, 0);
+    EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), m.advanceQueue.requests());
+    EXPECT_EQ(m.advanceQueue.lastAdvancedRow(), 0);
     EXPECT_EQ(m.pathList.listIndex(), 0);
 }
 

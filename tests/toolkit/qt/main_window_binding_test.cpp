@@ -73,8 +73,7 @@ TEST_F(BindingFixture, AboutBoxOpensOnTopAtTheCornerAndEscClosesIt) {
     // The files exist, so that a start that got through would play rather than open a box.
     for (const char* t : {"a.wav", "b.wav"}) {
         files.files[t] = "";
-        m.titleList.addItem(t);
-        m.pathList.addItem(t);
+        m.playlist.append(t, t);
     }
     qttest::settle();
     auto* list = static_cast<QListView*>(binding.form().widget(m.titleList));
@@ -117,12 +116,12 @@ TEST_F(BindingFixture, TrayRightPressOpensThePopupWhoseItemsForward) {
         QTest::keyClick(menu, Qt::Key_Return);
     };
     chooser.attach(clock);
-    const int before = m.state.advanceRequests;
+    const int before = m.advanceQueue.requests();
     desktop.onTrayClick(toolkit::TrayClick::Right);
     EXPECT_EQ(shown.join(QLatin1Char('|')),
               QString::fromUtf8("リストの追加|新しくリストを開く|リストの上書き保存|-|次へ|"
                                 "表示&非表示|-|About|終了"));
-    EXPECT_EQ(m.state.advanceRequests, before + 1);
+    EXPECT_EQ(m.advanceQueue.requests(), before + 1);
 }
 
 TEST_F(BindingFixture, StatusNotifierItemOffersTheTrayMenuWhoseItemsForward) {
@@ -137,10 +136,10 @@ TEST_F(BindingFixture, StatusNotifierItemOffersTheTrayMenuWhoseItemsForward) {
     EXPECT_EQ(shown.join(QLatin1Char('|')),
               QString::fromUtf8("リストの追加|新しくリストを開く|リストの上書き保存|-|次へ|"
                                 "表示&非表示|-|About|終了"));
-    const int before = m.state.advanceRequests;
+    const int before = m.advanceQueue.requests();
     menu->actions()[4]->trigger();
     // The item runs from the event loop; the bound is only there so that a lost click fails.
-    ASSERT_TRUE(qttest::waitFor([&] { return m.state.advanceRequests == before + 1; }, 15000));
+    ASSERT_TRUE(qttest::waitFor([&] { return m.advanceQueue.requests() == before + 1; }, 15000));
     shell::removeTrayIcon(m);
     EXPECT_FALSE(desktop.trayIcon());
 }

@@ -185,8 +185,8 @@ TEST_F(DesktopFixture, TrayPressesBecomeLeftAndRightClicks) {
     desktop.setTrayMenu(&popup);
     TrayIconState r;
     r.picture = Picture::Disc;
-    r.tip = std::u16string(u"Pelumo") + u'\0' + std::u16string(57, u' ');
-    desktop.trayNotify(TrayMessage::Add, r);
+    r.tip = u"Pelumo";
+    desktop.trayNotify(TrayRequest::Add, r);
     QSystemTrayIcon* tray = desktop.trayIcon();
     ASSERT_TRUE(tray);
     EXPECT_EQ(tray->toolTip(), QStringLiteral("Pelumo"));
@@ -198,10 +198,10 @@ TEST_F(DesktopFixture, TrayPressesBecomeLeftAndRightClicks) {
         emit tray->activated(reason);
     EXPECT_EQ(clicks, (std::vector<TrayClick>{TrayClick::Left, TrayClick::Right}));
 
-    r.tip = std::u16string(u"曲 : Pelumo") + u'\0';
-    desktop.trayNotify(TrayMessage::Modify, r);
+    r.tip = u"曲 : Pelumo";
+    desktop.trayNotify(TrayRequest::Update, r);
     EXPECT_EQ(tray->toolTip(), QString::fromUtf8("曲 : Pelumo"));
-    desktop.trayNotify(TrayMessage::Delete, r);
+    desktop.trayNotify(TrayRequest::Remove, r);
     EXPECT_EQ(desktop.trayIcon(), nullptr);
 }
 
@@ -219,8 +219,8 @@ TEST_F(DesktopFixture, StatusNotifierItemOffersTheTrayMenuAndAnswersBeforeItsCli
     int nextRuns = 0;
     next.onClick = [&] { ++nextRuns; };
     desktop.setTrayMenu(&popup);
-    TrayIconState r{Picture::Disc, std::u16string(u"Pelumo") + u'\0'};
-    desktop.trayNotify(TrayMessage::Add, r);
+    TrayIconState r{Picture::Disc, u"Pelumo"};
+    desktop.trayNotify(TrayRequest::Add, r);
     QSystemTrayIcon* tray = desktop.trayIcon();
     ASSERT_TRUE(tray);
     QMenu* menu = tray->contextMenu();
@@ -251,11 +251,11 @@ TEST_F(DesktopFixture, StatusNotifierItemOffersTheTrayMenuAndAnswersBeforeItsCli
     for (QAction* a : menu->actions())
         QObject::connect(a, &QAction::changed, [&] { ++changes; });
     r.picture = Picture::DiscMirrored;
-    desktop.trayNotify(TrayMessage::Modify, r);
+    desktop.trayNotify(TrayRequest::Update, r);
     EXPECT_EQ(changes, 0);
     next.setEnabled(false);
     hidden.setVisible(true);
-    desktop.trayNotify(TrayMessage::Modify, r);
+    desktop.trayNotify(TrayRequest::Update, r);
     EXPECT_FALSE(menu->actions()[0]->isEnabled());
     EXPECT_TRUE(menu->actions()[3]->isVisible());
     EXPECT_EQ(changes, 2);
@@ -269,7 +269,7 @@ TEST_F(DesktopFixture, StatusNotifierItemOffersTheTrayMenuAndAnswersBeforeItsCli
     menu->actions()[0]->trigger();
     qttest::settle();
     EXPECT_EQ(nextRuns, 1);
-    desktop.trayNotify(TrayMessage::Delete, r);
+    desktop.trayNotify(TrayRequest::Remove, r);
     EXPECT_EQ(desktop.trayIcon(), nullptr);
 }
 

@@ -218,9 +218,9 @@ TEST(QtFiles, ACp932SystemCodePageReadsAndWritesCp932) {
 TEST(QtFiles, SystemCodeSetFollowsTheLocaleAndTakesCAsUtf8) {
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", "C");
-    EXPECT_EQ(toolkit::qt::systemCodeSet(), "UTF-8");
+    EXPECT_EQ(toolkit::system::systemCodeSet(), "UTF-8");
     qputenv("LC_ALL", "C.UTF-8");
-    EXPECT_EQ(toolkit::qt::systemCodeSet(), "UTF-8");
+    EXPECT_EQ(toolkit::system::systemCodeSet(), "UTF-8");
     if (saved.isNull())
         qunsetenv("LC_ALL");
     else
@@ -500,7 +500,7 @@ TEST(QtFiles, APathIsLookedUpByTheBytesTheSystemKnowsItBy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(toolkit::qt::systemPath(c.path, "UTF-8"), c.system);
+        EXPECT_EQ(toolkit::system::systemPath(c.path, "UTF-8"), c.system);
     }
     QtFileSystem fs("UTF-8");
     const std::string wanted = d + "/" + utf8Folder + "/" + utf8Name;

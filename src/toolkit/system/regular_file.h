@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-namespace toolkit::qt {
+namespace toolkit::system {
 
 // A file opened for reading only when it is a regular file. A FIFO, a socket, a device or a
 // folder is refused at once: the file is opened without waiting (O_NONBLOCK, so that a FIFO with
@@ -36,4 +36,4 @@ private:
 #endif
 };
 
-} // namespace toolkit::qt
+} // namespace toolkit::system

@@ -1,4 +1,4 @@
-#include "toolkit/qt/regular_file.h"
+#include "toolkit/system/regular_file.h"
 
 #include <algorithm>
 #include <utility>
@@ -12,7 +12,7 @@
 #include <unistd.h>
 #endif
 
-namespace toolkit::qt {
+namespace toolkit::system {
 
 namespace {
 
@@ -175,4 +175,4 @@ bool RegularFile::readAll(std::string& out) {
     }
 }
 
-} // namespace toolkit::qt
+} // namespace toolkit::system

@@ -1,4 +1,4 @@
-#include "toolkit/qt/code_page.h"
+#include "toolkit/system/code_page.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +11,7 @@
 #include "toolkit/failure.h"
 #include "toolkit/utf8.h"
 
-namespace toolkit::qt {
+namespace toolkit::system {
 
 namespace {
 
@@ -24,14 +24,12 @@ bool isAscii(std::string_view s) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Length of the UTF-8 sequence that starts the text, at least 1.
+// A character that cannot be encoded is skipped whole: the length of the UTF-8 sequence that
+// starts the text, or one byte where none starts (the core's text is UTF-8, so that does not
+// happen).
 std::size_t utf8Length(std::string_view s) {
-    const unsigned char b = static_cast<unsigned char>(s[0]);
-    std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    std::size_t k = 1;
-    while (k < len && k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80)
-        ++k;
-    return k;
+    char32_t cp = 0;
+    return std::max<std::size_t>(1, toolkit::decodeUtf8(s, 0, cp));
 }
 
 } // namespace
@@ -198,4 +196,4 @@ std::string systemPath(const std::string& utf8Path, const std::string& codeSet) 
     }
 }
 
-} // namespace toolkit::qt
+} // namespace toolkit::system

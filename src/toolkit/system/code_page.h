@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace toolkit::qt {
+namespace toolkit::system {
 
 // The code-page rules of the file service, which the program's text and the system's names share.
 // The program holds text in UTF-8; the system's bytes (list lines, command-line arguments, the
@@ -48,4 +48,4 @@ std::string encodeText(std::string_view utf8, const std::string& codeSet);
 // the system code page.
 std::string systemPath(const std::string& utf8Path, const std::string& codeSet);
 
-} // namespace toolkit::qt
+} // namespace toolkit::system

@@ -1,0 +1,189 @@
+// The X server's own events about the form's window, read before Qt turns them into its geometry,
+// and the few X requests the binding makes itself.
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+#include <algorithm>
+#include <cstring>
+#include <xcb/xcb.h>
+
+#include "toolkit/qt/qt_form.h"
+#include "toolkit/qt/qt_form_internal.h"
+
+namespace toolkit::qt {
+
+std::unique_ptr<QtForm::XcbReports> QtForm::XcbReports::attach(QtForm& form) {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return nullptr;
+    xcb_connection_t* c = x11->connection();
+    form.window_->winId();
+    // Qt's own native window, which Qt may make anew (the widget's id can lag behind it).
+    const auto window = static_cast<std::uint32_t>(form.window_->windowHandle()->winId());
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr);
+    if (!tree)
+        return nullptr;
+    const std::uint32_t root = tree->root;
+    const std::uint32_t parent = tree->parent;
+    free(tree);
+    auto intern = [c](const char* name) -> std::uint32_t {
+        xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+        const std::uint32_t atom = a ? a->atom : 0;
+        free(a);
+        return atom;
+    };
+    Atoms atoms{intern("_NET_FRAME_EXTENTS"),
+                intern("_NET_WM_STATE"),
+                intern("_NET_WM_STATE_MAXIMIZED_VERT"),
+                intern("_NET_WM_STATE_MAXIMIZED_HORZ"),
+                intern("_NET_WM_STATE_HIDDEN"),
+                intern("_NET_WM_STATE_FULLSCREEN"),
+                intern("WM_STATE")};
+    std::unique_ptr<XcbReports> r(new XcbReports(form, c, window, root, atoms));
+    r->parent_ = parent;
+    QCoreApplication::instance()->installNativeEventFilter(r.get());
+    return r;
+}
+
+QtForm::XcbReports::XcbReports(QtForm& form, xcb_connection_t* c, std::uint32_t window,
+                               std::uint32_t root, Atoms atoms)
+    : form_(form), c_(c), window_(window), root_(root), parent_(root), atoms_(atoms) {}
+
+QtForm::XcbReports::~XcbReports() {
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool QtForm::XcbReports::nativeEventFilter(const QByteArray& type, void* message, qintptr*) {
+    if (type != "xcb_generic_event_t")
+        return false;
+    auto* ev = static_cast<xcb_generic_event_t*>(message);
+    const bool synthetic = ev->response_type & 0x80;
+    const WindowSync::Time at = form_.now();
+    switch (ev->response_type & ~0x80) {
+    case XCB_CONFIGURE_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(ev);
+        if (e->window != window_ || e->event != window_)
+            return false;
+        // A real report of a framed window tells its place in the frame, not on the screen.
+        std::optional<Point> pos;
+        if (synthetic || parent_ == root_)
+            pos = Point{e->x, e->y};
+        form_.sync_.configured(Size{e->width, e->height}, pos, at);
+        break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_reparent_notify_event_t*>(ev);
+        if (e->window != window_)
+            return false;
+        parent_ = e->parent;
+        return false;
+    }
+    case XCB_MAP_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_map_notify_event_t*>(ev);
+        if (e->window != window_ || e->event != window_)
+            return false;
+        form_.sync_.mapped(at);
+        break;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_unmap_notify_event_t*>(ev);
+        if (e->window != window_ || e->event != window_)
+            return false;
+        form_.sync_.unmapped(at);
+        break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        auto* e = reinterpret_cast<xcb_property_notify_event_t*>(ev);
+        if (e->window != window_)
+            return false;
+        if (e->atom == atoms_.frameExtents && atoms_.frameExtents &&
+            e->state == XCB_PROPERTY_NEW_VALUE)
+            readFrame();
+        else if ((e->atom == atoms_.netState && atoms_.netState) ||
+                 (e->atom == atoms_.wmState && atoms_.wmState))
+            readState();
+        else
+            return false;
+        break;
+    }
+    default:
+        return false;
+    }
+    // What the reports ask for is done once Qt has handled the event, not inside its dispatch.
+    form_.postDrain();
+    return false;
+}
+
+void QtForm::XcbReports::readFrame() {
+    xcb_get_property_reply_t* p = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, window_, atoms_.frameExtents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    if (!p)
+        return;
+    if (p->format == 32 && xcb_get_property_value_length(p) == 16) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p));
+        // left, right, top, bottom
+        form_.sync_.frameExtents(Margins{int(v[0]), int(v[2]), int(v[1]), int(v[3])}, form_.now());
+    }
+    free(p);
+}
+
+void QtForm::XcbReports::readState() {
+    // The state as the window manager tells it, in the order of its other reports (Qt tells it
+    // later, after the frame and the size of the new state have been taken). The manager keeps it
+    // in WM_STATE and in _NET_WM_STATE; a change of either is one report of the state both say.
+    bool iconic = false, maxVert = false, maxHorz = false, full = false;
+    if (xcb_get_property_reply_t* p = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window_, atoms_.wmState, atoms_.wmState, 0, 2), nullptr)) {
+        if (p->format == 32 && xcb_get_property_value_length(p) >= 4)
+            iconic = static_cast<const std::uint32_t*>(xcb_get_property_value(p))[0] == 3;
+        free(p);
+    }
+    if (xcb_get_property_reply_t* p = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window_, atoms_.netState, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+        if (p->format == 32) {
+            const auto* a = static_cast<const std::uint32_t*>(xcb_get_property_value(p));
+            const int n = xcb_get_property_value_length(p) / 4;
+            for (int i = 0; i < n; ++i) {
+                iconic = iconic || a[i] == atoms_.hidden;
+                maxVert = maxVert || a[i] == atoms_.maxVert;
+                maxHorz = maxHorz || a[i] == atoms_.maxHorz;
+                full = full || a[i] == atoms_.fullScreen;
+            }
+        }
+        free(p);
+    }
+    const WindowState state = iconic                         ? WindowState::Minimized
+                              : (maxVert && maxHorz) || full ? WindowState::Maximized
+                                                             : WindowState::Normal;
+    form_.sync_.stateReported(state, form_.now());
+}
+
+void QtForm::XcbReports::configure(const Rect& client) {
+    const std::uint32_t values[] = {std::uint32_t(client.pos.x), std::uint32_t(client.pos.y),
+                                    std::uint32_t(std::max(1, client.size.width)),
+                                    std::uint32_t(std::max(1, client.size.height))};
+    xcb_configure_window(c_, window_,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(c_);
+}
+
+std::optional<Rect> QtForm::XcbReports::geometry() const {
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window_), nullptr);
+    xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+        c_, xcb_translate_coordinates(c_, window_, root_, 0, 0), nullptr);
+    std::optional<Rect> r;
+    if (g && t)
+        r = Rect{Point{t->dst_x, t->dst_y}, Size{g->width, g->height}};
+    free(g);
+    free(t);
+    return r;
+}
+
+} // namespace toolkit::qt
