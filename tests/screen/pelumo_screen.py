@@ -95,6 +95,34 @@ def bars_video(folder, seconds):
     return path
 
 
+# Binds each path given before "--" read-only onto itself, then runs the rest in this process.
+_READ_ONLY_SCRIPT = '''set -e
+while [ "$1" != "--" ]; do mount --bind -o ro "$1" "$1"; shift; done
+shift
+exec "$@"'''
+
+
+def read_only(*paths):
+    """A launcher for start_program() that runs the program in a mount namespace of its own in
+    which these files and folders are read-only, as a read-only mount would make them. Only the
+    program sees it; nothing changes outside. Permissions cannot do it as root, who writes
+    anywhere, so root gets a namespace of its own (unshare -m) and another user one in a user
+    namespace of its own, where it counts as root (unshare -rm). Skips where neither may be made."""
+    need("unshare", "mount")
+    flag = "-m" if os.geteuid() == 0 else "-rm"
+    probe = tempfile.mkdtemp(prefix="pelumo-ro-probe-")
+    try:
+        r = subprocess.run(["unshare", flag, "sh", "-c", _READ_ONLY_SCRIPT, "sh", probe, "--",
+                            "sh", "-c", f'! touch "{probe}/x" 2>/dev/null'],
+                           capture_output=True, timeout=30)
+    finally:
+        shutil.rmtree(probe, ignore_errors=True)
+    if r.returncode != 0:
+        raise Skipped(f"no read-only mount in a namespace of its own here (unshare {flag}): " +
+                      r.stderr.decode(errors="replace").strip())
+    return ["unshare", flag, "sh", "-c", _READ_ONLY_SCRIPT, "sh", *paths, "--"]
+
+
 class Failed(Exception):
     """An expectation of the test that the program did not meet."""
 
@@ -220,6 +248,10 @@ class Program:
                 return f.read()
         except FileNotFoundError:
             return ""
+
+    def settings_not_saved(self):
+        """The lines of its output that tell set.ini was not saved at the end."""
+        return [line for line in self.output().splitlines() if "settings were not saved" in line]
 
     def stop(self):
         if self.running():
@@ -351,10 +383,12 @@ class Session:
 
     # ---- the program -------------------------------------------------------------------------
 
-    def start_program(self, files=None, folder=None, args=(), cwd=None, env=None):
+    def start_program(self, files=None, folder=None, args=(), cwd=None, env=None, launcher=()):
         """Copies the program into a fresh folder (or runs the copy in 'folder' again), puts the
         given files there first ({name: bytes}), and starts it with 'args', in 'cwd' (the
-        program's folder by default) and 'env' (the session's by default)."""
+        program's folder by default) and 'env' (the session's by default), through 'launcher'
+        (a command that ends by running the rest of its command line in its own process, such
+        as read_only()'s)."""
         if folder is None:
             folder = tempfile.mkdtemp(prefix="app-", dir=self.root)
             shutil.copy2(self.program, os.path.join(folder, "pelumo"))
@@ -363,7 +397,8 @@ class Session:
                 f.write(data)
         log = os.path.join(self.root, f"program-{len(self.programs)}.log")
         with open(log, "wb") as out:
-            proc = subprocess.Popen([os.path.join(folder, "pelumo"), *args], cwd=cwd or folder,
+            proc = subprocess.Popen([*launcher, os.path.join(folder, "pelumo"), *args],
+                                    cwd=cwd or folder,
                                     env=env or self.env, stdout=out, stderr=subprocess.STDOUT,
                                     stdin=subprocess.DEVNULL)
         p = Program(proc, folder, log)

@@ -178,8 +178,8 @@ def full_disk_case(s):
         s.request_close(w)
         prompt = s.wait_window("^確認$", timeout=10)
         s.key("Return", window=prompt)
-        # Neither write can be done: an error box for each (the list's, then the settings'),
-        # and the close goes on after them.
+        # Neither write can be done: the list's save, which the user asked for, says so in its
+        # box; the settings' at the end in one line on stderr; and the close goes on.
         boxes = 0
         for _ in range(3):
             found = []
@@ -195,10 +195,12 @@ def full_disk_case(s):
             s.screenshot(f"full-disk-error-{boxes}")
             s.key("Return", window=found[0])
             s.wait_until(lambda: found[0] not in s.search("^エラー$"), 10, "the box to close")
-        s.expect_eq(boxes, 2, "error boxes on a full disk (list save, settings)")
+        s.expect_eq(boxes, 1, "error boxes on a full disk (the list's save)")
         code = app.wait(15)
         s.expect(code is not None, "the program ends after the close on a full disk",
                  "it still runs 15 s later")
+        told = app.settings_not_saved()
+        s.expect_eq(len(told), 1, "lines on stderr telling that set.ini was not saved")
         s.expect_eq(app.read("Plist.m3u"), old_list, "Plist.m3u after a save on a full disk")
         s.expect_eq(app.read("set.ini"), OLD_SETTINGS, "set.ini after a close on a full disk")
         s.expect_eq(sorted(os.listdir(folder)), ["Plist.m3u", "pelumo", "set.ini"],

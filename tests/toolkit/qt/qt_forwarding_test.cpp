@@ -252,3 +252,33 @@ TEST(ForwardingPayload, KeepsOnlyWholeAbsolutePaths) {
     const QStringList round = {"/音楽/ｱ.mp3", "/x/y.m3u"};
     EXPECT_EQ(toolkit::qt::decodePaths(toolkit::qt::encodePaths(round)), round);
 }
+
+// The socket file is the user's alone. Taken away while the server runs (a cleaner of the
+// runtime folder, the folder and all), it is made again where it belongs, and a later start
+// reaches the server there; a socket that is still in place is left as it is.
+TEST_F(Forwarding, ASocketTakenAwayIsMadeAgain) {
+    ForwardingServer server;
+    ASSERT_TRUE(server.listen(socketPath));
+    Received received(server);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(socketPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const ino_t first = st.st_ino;
+    EXPECT_TRUE(server.keepListening(socketPath));
+    ASSERT_EQ(::lstat(QFile::encodeName(socketPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_ino, first);
+
+    for (const bool wholeFolder : {false, true}) {
+        SCOPED_TRACE(wholeFolder ? "the folder" : "the socket");
+        if (wholeFolder)
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        else
+            ASSERT_TRUE(QFile::remove(socketPath));
+        EXPECT_EQ(forwardInThread(socketPath, {"/a.mp3"}, 300), ForwardResult::NoServer);
+        EXPECT_TRUE(server.keepListening(socketPath));
+        EXPECT_EQ(forwardInThread(socketPath, {"/b.mp3"}, 3000), ForwardResult::Delivered);
+        ASSERT_EQ(::lstat(QFile::encodeName(socketPath).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_EQ(received.messages, (QList<QStringList>{{"/b.mp3"}, {"/b.mp3"}}));
+}

@@ -350,3 +350,44 @@ TEST(InstanceLock, AnUnremovableLockThatNamesNoOneDoesNotKeepTheProgramOut) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: taken for another instance; 2: no other user";
 }
+
+// The lock file is the user's alone, whatever the umask.
+TEST(InstanceLock, TheLockFileIsTheUsersAlone) {
+    QTemporaryDir dir;
+    const mode_t saved = ::umask(0);
+    InstanceLock lock("pelumo", dir.path().toStdString());
+    EXPECT_TRUE(lock.tryLock());
+    ::umask(saved);
+    EXPECT_EQ(modeOf(lock.path()), 0600u);
+}
+
+// A cleaner of the runtime folder takes the lock file away while the program runs: the holder
+// makes it again, and a later start finds it held. Where a start came in between and holds the
+// new one, the first says so, and its end leaves that start's file in place.
+TEST(InstanceLock, ALockFileTakenAwayIsMadeAgainByItsHolder) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/pelumo.lock";
+    auto first = std::make_unique<InstanceLock>("pelumo", folder);
+    ASSERT_TRUE(first->tryLock());
+    EXPECT_TRUE(first->keep());
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_TRUE(first->keep());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path)));
+    EXPECT_FALSE(InstanceLock("pelumo", folder).tryLock());
+
+    // Taken away again, and a start comes before the holder looks.
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    auto second = std::make_unique<InstanceLock>("pelumo", folder);
+    ASSERT_TRUE(second->tryLock());
+    struct stat made {};
+    ASSERT_EQ(::lstat(path.c_str(), &made), 0);
+    EXPECT_FALSE(first->keep());
+    first.reset();
+    struct stat left {};
+    ASSERT_EQ(::lstat(path.c_str(), &left), 0);
+    EXPECT_EQ(left.st_ino, made.st_ino);
+    EXPECT_FALSE(InstanceLock("pelumo", folder).tryLock());
+    second.reset();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+}
