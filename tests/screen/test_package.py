@@ -56,7 +56,7 @@ def build_package(s, build):
 
 def control_field(deb, name):
     return subprocess.run(["dpkg-deb", "-f", deb, name], capture_output=True, text=True,
-                          check=True).stdout.strip()
+                          check=True, timeout=60).stdout.strip()
 
 
 def check_relations(s, deb):
@@ -82,7 +82,7 @@ def check_relations(s, deb):
 
 def check_files(s, deb, prefix):
     listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True,
-                             check=True).stdout
+                             check=True, timeout=60).stdout
     files = {}
     for line in listing.splitlines():
         fields = line.split(None, 5)
@@ -115,7 +115,8 @@ def check_contents(s, root, prefix):
 
     desktop = os.path.join(share, "applications", f"{ti.DESKTOP_ID}.desktop")
     if shutil.which("desktop-file-validate"):
-        valid = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)
+        valid = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True,
+                               timeout=60)
         s.expect(valid.returncode == 0 and not valid.stdout.strip(), "a valid desktop entry",
                  valid.stdout.strip())
 
@@ -149,7 +150,7 @@ def run_from_install_folder(s, root, prefix):
     launcher = ["unshare", "-m", "--propagation", "private", "sh", "-c", script, "sh", unpacked,
                 bindir]
     probe = subprocess.run(["unshare", "-m", "--propagation", "private", "mount", "--bind",
-                            unpacked, bindir], capture_output=True, text=True)
+                            unpacked, bindir], capture_output=True, text=True, timeout=60)
     if probe.returncode != 0:
         print("no right to bind a folder here: the run from the install folder is left out: " +
               probe.stderr.strip())
@@ -183,7 +184,7 @@ def test(s):
     check_relations(s, deb)
     check_files(s, deb, prefix)
     root = os.path.join(s.root, "unpacked")
-    subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
+    subprocess.run(["dpkg-deb", "-x", deb, root], check=True, timeout=120)
     check_contents(s, root, prefix)
     run_from_install_folder(s, root, prefix)
 
