@@ -71,26 +71,32 @@ def test(s):
     s.wait_until(lambda: value(bus, "metadata", "mpris:length") == "60000000", 10,
                  "mpris:length of the 60-second track")
 
+    # Paused, the position stays where the seek put it however long the look at it takes; and
+    # only the bar's volume can change the window's pixels.
+    playerctl(bus, "pause")
+    s.wait_until(lambda: value(bus, "status") == "Paused", 10, "Paused")
     code, _, err = playerctl(bus, "position", "10")
     s.expect_eq(code, 0, f"playerctl position 10 answered ({err})")
     at = number(bus, "position")
-    s.expect(at is not None and 9.9 <= at < 11.5, "the position after seeking to 10 s", at)
+    s.expect(at is not None and 9.9 <= at < 10.1, "the position after seeking to 10 s", at)
 
-    # The volume is the control bar's: pause, so that only the bar's volume can change the
-    # window's pixels.
-    playerctl(bus, "pause")
-    s.wait_until(lambda: value(bus, "status") == "Paused", 10, "Paused")
-    time.sleep(0.5)
+    # The volume is the control bar's: the window's picture, once it holds still, changes when
+    # the volume does.
     g = s.geometry(w)
     area = (g["x"], g["y"], g["width"], g["height"])
-    before = s.pixels("volume-before", *area)
+    shots = [s.pixels("volume-before", *area)]
+
+    def still():
+        shots.append(s.pixels("volume-before", *area))
+        return shots[-1] and shots[-1] == shots[-2]
+
+    s.wait_until(still, 20, "the paused window to hold still")
+    before = shots[-1]
     code, _, err = playerctl(bus, "volume", "0.5")
     s.expect_eq(code, 0, f"playerctl volume 0.5 answered ({err})")
-    s.wait_until(lambda: number(bus, "volume") == 0.5, 5, "the volume to read 0.5")
-    time.sleep(0.5)
-    after = s.pixels("volume-after", *area)
-    s.expect(before and after and before != after, "the control bar shows the new volume",
-             "the window looks the same")
+    s.wait_until(lambda: number(bus, "volume") == 0.5, 10, "the volume to read 0.5")
+    s.wait_until(lambda: s.pixels("volume-after", *area) != before, 20,
+                 "the control bar to show the new volume")
     playerctl(bus, "play")
     s.wait_until(lambda: value(bus, "status") == "Playing", 10, "Playing again")
 

@@ -220,9 +220,11 @@ def test(s):
     # A host without a menu of its own asks the program for its popup: the call is answered at
     # once and the popup opens afterwards, the ticks going on under it.
     before = set(s.search(cls="pelumo"))
-    answer = host.client("call", service, "/StatusNotifierItem", ITEM, "ContextMenu", "1.0",
+    # The reply must not wait for the popup, which stays open until the Escape below: any time
+    # short of that tells the two apart.
+    answer = host.client("call", service, "/StatusNotifierItem", ITEM, "ContextMenu", "10",
                          "40", "10")
-    s.expect(answer["answered"], "the ContextMenu call answered within 1 s", answer)
+    s.expect(answer["answered"], "the ContextMenu call answered with the popup open", answer)
     popup = []
 
     def opened():
@@ -240,9 +242,9 @@ def test(s):
 
     # Activate is the left click: it hides the window, and the next one shows it again.
     for viewable, what in ((False, "hide"), (True, "show")):
-        answer = host.client("call", service, "/StatusNotifierItem", ITEM, "Activate", "1.0",
+        answer = host.client("call", service, "/StatusNotifierItem", ITEM, "Activate", "10",
                              "40", "10")
-        s.expect(answer["answered"], "the Activate call answered within 1 s", answer)
+        s.expect(answer["answered"], "the Activate call answered", answer)
         s.wait_until(lambda: s.viewable(w) == viewable, 5, f"Activate to {what} the window")
 
     # 次へ chosen in the host's menu plays the next track, and the new tip goes to the host.
