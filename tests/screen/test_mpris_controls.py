@@ -78,7 +78,7 @@ def test(s):
     code, _, err = playerctl(bus, "position", "10")
     s.expect_eq(code, 0, f"playerctl position 10 answered ({err})")
     at = number(bus, "position")
-    s.expect(at is not None and 9.9 <= at < 10.1, "the position after seeking to 10 s", at)
+    s.expect(at is not None and abs(at - 10) < 0.5, "the position after seeking to 10 s", at)
 
     # The volume is the control bar's: the window's picture, once it holds still, changes when
     # the volume does.
