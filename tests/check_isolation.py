@@ -3,7 +3,7 @@
 
 Run by ctest through run_isolated.sh, as every test is: it checks that it finds itself in fresh
 private folders of its own with nothing of the caller's session in reach, and that ctest starts
-every one of the build's tests through the same launcher.
+every one of the build's tests through the same launcher and with a timeout.
 
     check_isolation.py CTEST BUILD_FOLDER LAUNCHER
 """
@@ -46,21 +46,27 @@ def own_folders():
     return faults
 
 
-def tests_without(ctest, build, launcher):
-    """The tests of the build whose command does not start with the launcher."""
+def build_tests(ctest, build, launcher):
+    """What is wrong with how ctest runs the build's tests."""
     listing = subprocess.run([ctest, "--show-only=json-v1"], cwd=build, capture_output=True,
                              text=True, timeout=120, check=True)
     tests = json.loads(listing.stdout)["tests"]
     if not tests:
         return ["ctest lists no tests"]
-    return [f"{t['name']}: {' '.join(t.get('command', []))}" for t in tests
-            if t.get("command", [])[1:2] != [launcher]]
+    faults = []
+    for t in tests:
+        command = t.get("command", [])
+        if command[1:2] != [launcher]:
+            faults.append(f"{t['name']} starts without {launcher}: {' '.join(command)}")
+        timeout = {p["name"]: p["value"] for p in t.get("properties", [])}.get("TIMEOUT", 0)
+        if not 0 < float(timeout) <= 3600:
+            faults.append(f"{t['name']} has no timeout of an hour or less: {timeout}")
+    return faults
 
 
 def main():
     ctest, build, launcher = sys.argv[1:4]
-    faults = own_folders()
-    faults += [f"started without {launcher}: {t}" for t in tests_without(ctest, build, launcher)]
+    faults = own_folders() + build_tests(ctest, build, launcher)
     for fault in faults:
         print(fault)
     return 1 if faults else 0

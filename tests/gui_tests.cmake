@@ -9,7 +9,8 @@ if(PELUMO_QT_TESTS)
     target_link_libraries(qt_tests PRIVATE pelumo_app pelumo_test_support Qt6::Test GTest::gtest)
     pelumo_isolate_tests(qt_tests)
     gtest_discover_tests(qt_tests DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS qt ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        PROPERTIES LABELS qt ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                   TIMEOUT ${PELUMO_TEST_TIMEOUT})
     # The font list is read once a process, so the font check runs in a program of its own,
     # against fonts the test chooses.
     add_executable(font_probe ${CMAKE_CURRENT_SOURCE_DIR}/toolkit/qt/font_probe_main.cpp)
@@ -31,7 +32,8 @@ if(PELUMO_ENGINE_TESTS AND TARGET pelumo_mpv)
         PELUMO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
     pelumo_isolate_tests(engine_tests)
     gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS engine ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        PROPERTIES LABELS engine ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                   TIMEOUT ${PELUMO_TEST_TIMEOUT})
 endif()
 
 # Screen tests: the real program under Xvfb, driven as a user would. Each has its own X server,
@@ -44,7 +46,9 @@ foreach(test ${PELUMO_SCREEN_TESTS})
         COMMAND ${PELUMO_TEST_LAUNCHER} ${Python3_EXECUTABLE} ${test}
                 --program $<TARGET_FILE:pelumo> --out ${CMAKE_CURRENT_BINARY_DIR}/screen)
     # 77: the test cannot run here (no X server tools, no window manager, program not built).
-    set_tests_properties(screen.${name} PROPERTIES LABELS screen TIMEOUT 600
+    # Each starts servers and programs of its own, under the sanitizers too: twice the time.
+    math(EXPR timeout "2 * ${PELUMO_TEST_TIMEOUT}")
+    set_tests_properties(screen.${name} PROPERTIES LABELS screen TIMEOUT ${timeout}
         SKIP_RETURN_CODE 77)
 endforeach()
 # It makes a system user and plants folders under that user's fixed names in the shared /tmp (it
