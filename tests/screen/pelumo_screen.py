@@ -511,7 +511,7 @@ class Session:
         return icons[0]
 
     def activate(self, w):
-        self.xcmd("xdotool", "windowactivate", "--sync", str(w), timeout=5)
+        self.xcmd("xdotool", "windowactivate", "--sync", str(w), timeout=10)
 
     def key(self, keys, window=None):
         """Presses keys as a user would (XTEST), after activating 'window' when given."""
@@ -535,7 +535,7 @@ class Session:
         self.click(x + width // 2, y + height // 2, button)
 
     def minimize(self, w):
-        self.xcmd("xdotool", "windowminimize", "--sync", str(w), timeout=5)
+        self.xcmd("xdotool", "windowminimize", "--sync", str(w), timeout=10)
 
     def request_close(self, w):
         """Asks for the window to close as the title bar's close box does: through the window

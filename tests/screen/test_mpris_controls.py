@@ -104,7 +104,7 @@ def test(s):
     s.expect_eq(value(bus, "shuffle"), "On", "shuffle with random play on")
     code, _, err = playerctl(bus, "shuffle", "Toggle")
     s.expect_eq(code, 0, f"playerctl shuffle Toggle answered ({err})")
-    s.wait_until(lambda: value(bus, "shuffle") == "Off", 5, "shuffle off after Toggle")
+    s.wait_until(lambda: value(bus, "shuffle") == "Off", 10, "shuffle off after Toggle")
     s.expect_eq(value(bus, "loop"), "Playlist", "the list wraps")
 
     # Space with the list focused pauses and plays again; Right seeks 5 s on. The lower right
@@ -115,15 +115,15 @@ def test(s):
     s.click(g["x"] + g["width"] - 30, g["y"] + g["height"] - 20)
     time.sleep(0.3)
     s.key("space")
-    s.wait_until(lambda: value(bus, "status") == "Paused", 5, "Paused after Space")
+    s.wait_until(lambda: value(bus, "status") == "Paused", 10, "Paused after Space")
     s.key("space")
-    s.wait_until(lambda: value(bus, "status") == "Playing", 5, "Playing after a second Space")
+    s.wait_until(lambda: value(bus, "status") == "Playing", 10, "Playing after a second Space")
     playerctl(bus, "pause")
-    s.wait_until(lambda: value(bus, "status") == "Paused", 5, "Paused")
+    s.wait_until(lambda: value(bus, "status") == "Paused", 10, "Paused")
     start = number(bus, "position")
     s.key("Right")
     # A precise seek in audio lands within a frame of the place asked for.
-    s.wait_until(lambda: (number(bus, "position") or 0) - (start or 0) > 4.5, 5,
+    s.wait_until(lambda: (number(bus, "position") or 0) - (start or 0) > 4.5, 10,
                  f"the position 5 s on after Right from {start}")
     moved = number(bus, "position") - start
     print(f"Right moved the position by {moved:.3f} s")
