@@ -122,7 +122,7 @@ TEST(InstanceLock, TheDefaultFolderIsPerUserAndPrivate) {
 
 // How long the children of the tests below may take, loaded machine and all, to get where they
 // report; only a fault comes near it.
-constexpr int kChildDeadlineMs = 120000;
+constexpr int kChildDeadlineMs = 60000;
 
 // Waits until the file exists; false when the deadline passes first.
 bool waitForFile(const QString& path, int deadlineMs) {
