@@ -96,7 +96,11 @@ class Strace:
             self.proc.wait(timeout=5)
         except subprocess.TimeoutExpired:
             self.proc.send_signal(signal.SIGTERM)
-            self.proc.wait(timeout=5)
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(timeout=10)
 
 
 def kill_during_write(s, app, name, trigger, moment):
@@ -158,13 +162,13 @@ def full_disk_case(s):
     os.makedirs(mount)
     room = os.path.getsize(s.program) + 512 * 1024
     r = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={room // 1024 + 1}k", "tmpfs", mount],
-                       capture_output=True, text=True)
+                       capture_output=True, text=True, timeout=60)
     if r.returncode != 0:
         raise ps.Skipped(f"kill cases passed; no tmpfs for the full-disk case: {r.stderr.strip()}")
     try:
         folder = os.path.join(mount, "app")
         os.makedirs(folder)
-        subprocess.run(["cp", s.program, os.path.join(folder, "pelumo")], check=True)
+        subprocess.run(["cp", s.program, os.path.join(folder, "pelumo")], check=True, timeout=60)
         old_list, _ = dirty_list(s, 3)
         app, w = start_dirty(s, {"set.ini": OLD_SETTINGS, "Plist.m3u": old_list}, folder)
         filler = os.open(os.path.join(mount, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
@@ -208,7 +212,7 @@ def full_disk_case(s):
     finally:
         for p in s.programs:
             p.stop()
-        subprocess.run(["umount", mount], capture_output=True)
+        subprocess.run(["umount", mount], capture_output=True, timeout=60)
 
 
 def test(s):

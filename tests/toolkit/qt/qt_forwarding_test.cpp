@@ -9,7 +9,9 @@
 #include <QtEndian>
 #include <QtNetwork/QLocalSocket>
 
+#include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include <sys/socket.h>
@@ -35,36 +37,47 @@ void ensureApplication() {
 }
 
 // Runs the event loop until the future is ready, so that the server in this thread serves the
-// blocking client in another.
-template <class T> T serveUntil(std::future<T>& f) {
-    while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+// blocking client in another. Every client here gives up by a timeout of its own; one that is
+// still busy long after it fails the test, and its thread is left to end by itself.
+template <class T> std::optional<T> serveUntil(std::future<T> f) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the client in the other thread did not finish within 60 s";
+            // The future's destructor would wait for the thread.
+            new std::future<T>(std::move(f));
+            return std::nullopt;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     // Queued deliveries of the last message.
     QCoreApplication::processEvents();
     return f.get();
 }
 
-ForwardResult forwardInThread(const QString& path, const QStringList& paths, int timeoutMs,
-                              toolkit::qt::UserId user = toolkit::qt::currentUser()) {
-    auto f =
-        std::async(std::launch::async, [=] { return forwardFiles(path, paths, timeoutMs, user); });
-    return serveUntil(f);
+std::optional<ForwardResult>
+forwardInThread(const QString& path, const QStringList& paths, int timeoutMs,
+                toolkit::qt::UserId user = toolkit::qt::currentUser()) {
+    return serveUntil(
+        std::async(std::launch::async, [=] { return forwardFiles(path, paths, timeoutMs, user); }));
 }
 
 // Sends raw bytes from another thread and reports whether the server closed without answering.
 bool rawClientDropped(const QString& path, const QByteArray& bytes) {
-    auto f = std::async(std::launch::async, [=] {
-        QLocalSocket s;
-        s.connectToServer(path);
-        if (!s.waitForConnected(2000))
-            return false;
-        s.write(bytes);
-        s.waitForBytesWritten(2000);
-        // The server either drops us (no answer) or answers an ack.
-        const bool answered = s.waitForReadyRead(2000) && s.bytesAvailable() > 0;
-        return !answered;
-    });
-    return serveUntil(f);
+    return serveUntil(std::async(std::launch::async,
+                                 [=] {
+                                     QLocalSocket s;
+                                     s.connectToServer(path);
+                                     if (!s.waitForConnected(2000))
+                                         return false;
+                                     s.write(bytes);
+                                     s.waitForBytesWritten(2000);
+                                     // The server either drops us (no answer) or answers an ack.
+                                     const bool answered =
+                                         s.waitForReadyRead(2000) && s.bytesAvailable() > 0;
+                                     return !answered;
+                                 }))
+        .value_or(false);
 }
 
 // A socket file with nothing behind it, as a crashed instance leaves it.
