@@ -91,7 +91,9 @@ int main(int argc, char** argv) {
     const std::string tune = std::string(PELUMO_TEST_DATA) + "/tune.mid";
 
     player::mpv::SynthPool pool(player::mpv::findSoundFont(), player::mpv::testing::synthApi());
-    if (auto stream = player::mpv::MidiWavStream::open(longMidi, pool); !stream) {
+    if (auto stream =
+            player::mpv::MidiWavStream::open(toolkit::system::RegularFile(longMidi), pool);
+        !stream) {
         std::printf("MIDI stream: the half hour does not open (FluidSynth or a sound font "
                     "missing)\n");
     } else {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "toolkit/system/regular_file.h"
 
 namespace player::mpv {
 
@@ -9,13 +12,16 @@ namespace player::mpv {
 struct LocalMedia {
     std::string path;  // absolute
     bool midi = false; // it starts with the standard MIDI header chunk id "MThd"
+    // The file as the check opened it: the engine reads this, so that what is played is what was
+    // checked, whatever the path stands for by the time the engine gets to it.
+    std::shared_ptr<const toolkit::system::RegularFile> file;
 };
 
 // The absolute form of a path given to the player, taken as a local file path and nothing else:
 // relative paths are resolved against the current folder, so that "http://host/x", "-v" or
 // "av://lavfi:..." name files in it. nullopt unless it names a regular file: a folder, a device, a
 // pipe or a socket never opens, and looking at one does not wait (see
-// toolkit::system::RegularFile).
+// toolkit::system::RegularFile). The file stays open in the result.
 std::optional<LocalMedia> localMedia(const std::string& path);
 
 } // namespace player::mpv

@@ -42,6 +42,7 @@ MidiGate::~MidiGate() = default;
 void MidiGate::disarm() {
     const std::lock_guard lock(mutex_);
     armedUri_.clear();
+    armedFile_.reset();
 }
 
 std::string MidiGate::route(const LocalMedia& media) {
@@ -50,19 +51,26 @@ std::string MidiGate::route(const LocalMedia& media) {
     std::string uri = std::string(midiProtocol) + "://" + media.path;
     const std::lock_guard lock(mutex_);
     armedUri_ = uri;
+    armedFile_ = media.file;
     return uri;
 }
 
 int MidiGate::open(void* self, char* uri, mpv_stream_cb_info* info) {
     auto* gate = static_cast<MidiGate*>(self);
-    std::string path;
+    std::shared_ptr<const toolkit::system::RegularFile> file;
     {
         const std::lock_guard lock(gate->mutex_);
-        if (gate->armedUri_.empty() || gate->armedUri_ != uri)
+        if (!gate->armedFile_ || gate->armedUri_ != uri)
             return MPV_ERROR_LOADING_FAILED;
-        path = gate->armedUri_.substr(std::char_traits<char>::length(midiProtocol) + 3);
+        file = gate->armedFile_;
     }
-    auto stream = MidiWavStream::open(path, *gate->synths_);
+    // On mpv's thread, inside mpv: nothing may be thrown through it (memory can run out on a
+    // large file).
+    std::unique_ptr<MidiWavStream> stream;
+    try {
+        stream = MidiWavStream::open(*file, *gate->synths_);
+    } catch (const std::exception&) {
+    }
     if (!stream)
         return MPV_ERROR_LOADING_FAILED;
     info->cookie = stream.release();

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <string>
 
+#include "toolkit/system/regular_file.h"
+
 struct mpv_handle;
 struct mpv_stream_cb_info;
 
@@ -17,7 +19,7 @@ class SynthPool;
 // The MIDI gate: libmpv cannot play MIDI, so a file that starts with "MThd" is opened as
 // "pelumomidi://<path>" through a stream callback that renders it with FluidSynth. The callback
 // opens only the one path that the current put armed, so no other string can reach the
-// synthesiser.
+// synthesiser, and reads the file as the put's check opened it.
 class MidiGate {
 public:
     // Registers the stream callback with 'mpv' and finds the sound font; the font itself loads
@@ -40,6 +42,7 @@ private:
     std::unique_ptr<SynthPool> synths_;
     std::mutex mutex_; // the callback runs on mpv's threads
     std::string armedUri_;
+    std::shared_ptr<const toolkit::system::RegularFile> armedFile_;
 };
 
 } // namespace player::mpv

@@ -139,10 +139,8 @@ void SynthPool::giveBack(_fluid_synth_t* synth) {
     idle_.push_back(synth);
 }
 
-std::unique_ptr<MidiWavStream> MidiWavStream::open(const std::string& path, SynthPool& pool) {
-    // Opened on the engine's thread while the put waits for it: a file that has turned into a
-    // FIFO since the put looked at it is refused, not waited on.
-    toolkit::system::RegularFile file(path);
+std::unique_ptr<MidiWavStream> MidiWavStream::open(const toolkit::system::RegularFile& file,
+                                                   SynthPool& pool) {
     std::string bytes;
     if (file.readAll(bytes, maxMidiFileBytes) != toolkit::system::RegularFile::Whole::Read)
         return nullptr;

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 
+#include "player/mpv/file_gate.h"
 #include "player/mpv/media_path.h"
 #include "player/mpv/midi_gate.h"
 #include "player/mpv/output_volume.h"
@@ -180,6 +181,19 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         entry_ = 0;
         break;
     }
+    case MPV_EVENT_HOOK: {
+        // mpv is about to open a file: the put's entry opens what the put checked. mpv waits
+        // for the answer, whatever it is.
+        const auto* hook = static_cast<const mpv_event_hook*>(e.data);
+        if (std::string_view(hook->name) == "on_load" && entry_ != 0 && started_ == entry_ &&
+            !checkedUri_.empty())
+            mpvTook(lib_->mpv,
+                    lib_->mpv.mpv_set_property_string(mpv_, "stream-open-filename",
+                                                      checkedUri_.c_str()),
+                    "to open the checked file");
+        mpvTook(lib_->mpv, lib_->mpv.mpv_hook_continue(mpv_, hook->id), "to go on loading");
+        break;
+    }
     case MPV_EVENT_AUDIO_RECONFIG:
         if (outputVolume_)
             outputVolume_->outputOpened();
@@ -241,6 +255,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
     if (!engine)
         return;
     midi_->disarm();
+    disarmCheckedFile();
 
     if (widget_)
         widget_->picture()->setPictureShown(false);
@@ -250,6 +265,8 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
         return;
     }
     const std::string target = midi_->route(*local);
+    if (files_ && !local->midi)
+        checkedUri_ = files_->arm(*local);
 
     // A file loads paused while mpv is: its state is read from this flag when it has loaded.
     int no = 0;
@@ -281,12 +298,15 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
             std::chrono::duration<double>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             entry_ = 0;
+            disarmCheckedFile();
             setState(PlayState::NothingOpen);
             stopEngine();
             return;
         }
         handleNextEvent(left.count());
     }
+    // mpv has opened the file (it keeps it open while it plays it) or given it up.
+    disarmCheckedFile();
     if (follow) {
         const char* clear[] = {"playlist-clear", nullptr};
         mpvTook(lib_->mpv, lib_->mpv.mpv_command(mpv_, clear), "to drop the track held at its end");
@@ -301,6 +321,12 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
         widget_->picture()->setPictureShown(picture);
     if (takeSize)
         takeMediaSize();
+}
+
+void MpvPlayer::disarmCheckedFile() {
+    if (files_)
+        files_->disarm();
+    checkedUri_.clear();
 }
 
 void MpvPlayer::takeMediaSize() {

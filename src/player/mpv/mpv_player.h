@@ -18,6 +18,7 @@ struct mpv_event;
 
 namespace player::mpv {
 
+class FileGate;
 class MidiGate;
 class OutputVolume;
 class PlayerWidget;
@@ -97,6 +98,8 @@ private:
     void attachPicture();
     void attachSoftwarePicture();
     void open(const std::string& path, bool takeMediaSize);
+    // The file gate and the on_load hook open nothing more for the put.
+    void disarmCheckedFile();
     void drainEvents();
     // mpv's stop command: what is open goes, and mpv idles. False, and said, when it refuses.
     bool stopEngine();
@@ -132,6 +135,8 @@ private:
     std::atomic<bool> news_{false};
     QPointer<PlayerWidget> widget_;
     std::unique_ptr<MidiGate> midi_;
+    std::unique_ptr<FileGate> files_; // null where mpv opens files by their names
+    std::string checkedUri_; // what the put's entry is opened by at its on_load; empty for none
     std::unique_ptr<OutputVolume> outputVolume_; // from the engine's start on
 
     std::string fileName_;

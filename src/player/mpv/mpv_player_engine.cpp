@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "player/mpv/file_gate.h"
 #include "player/mpv/midi_gate.h"
 #include "player/mpv/mpv_options.h"
 #include "player/mpv/mpv_player.h"
@@ -59,6 +60,12 @@ void MpvPlayer::loadEngine() {
     // mpv's log is not read; mpv keeps it to itself either way.
     mpvTook(api, api.mpv_request_log_messages(mpv, "no"), "to keep its log");
     midi_ = std::make_unique<MidiGate>(api, mpv, lib_->synth ? &*lib_->synth : nullptr);
+    // Every other file is opened from what the put checked, at mpv's on_load hook; without the
+    // hook or the stream, mpv opens files by their names.
+    files_ = std::make_unique<FileGate>(api, mpv);
+    if (files_->registered() &&
+        !mpvTook(api, api.mpv_hook_add(mpv, 0, "on_load", 0), "to open the checked files"))
+        files_.reset();
     mpv_ = mpv;
     // The callback runs on mpv's threads: it only flags the news and asks the creating thread to
     // drain the events, once until they have been drained.
