@@ -51,11 +51,14 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
             outputVolume_->setMute(m);
     };
     hooks.pictureDoubleClicked = options_.onPictureDoubleClick;
+    reconnect_.setSingleShot(true);
+    QObject::connect(&reconnect_, &QTimer::timeout, notifier_.get(), [this] { reconnectOutput(); });
     widget_ = new PlayerWidget(parent, std::move(hooks));
     widget_->show();
 }
 
 MpvPlayer::~MpvPlayer() {
+    reconnect_.stop();
     if (starting_.joinable())
         starting_.join();
     // The render context goes before the mpv handle, and the handle before the widget.
@@ -83,6 +86,17 @@ int64_t MpvPlayer::engineCount(const char* property) {
     if (engineReady() && lib_->mpv.mpv_get_property(mpv_, property, MPV_FORMAT_INT64, &count) < 0)
         count = -1;
     return count;
+}
+
+std::string MpvPlayer::engineText(const char* property) {
+    std::string text;
+    if (!engineReady())
+        return text;
+    if (char* value = lib_->mpv.mpv_get_property_string(mpv_, property)) {
+        text = value;
+        lib_->mpv.mpv_free(value);
+    }
+    return text;
 }
 
 int MpvPlayer::dpi() const {
@@ -156,6 +170,10 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
             announce(PlayerChange::Seekable);
             break;
         }
+        if (name == "current-ao") {
+            outputChanged(p->format == MPV_FORMAT_STRING ? *static_cast<char**>(p->data) : "");
+            break;
+        }
         if (p->format != MPV_FORMAT_FLAG || name != "eof-reached" ||
             !*static_cast<const int*>(p->data))
             break;
@@ -218,6 +236,43 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
 void MpvPlayer::announce(PlayerChange change) {
     QMetaObject::invokeMethod(
         notifier_.get(), [this, change] { tell(change); }, Qt::QueuedConnection);
+}
+
+// When the sound server goes (a crash, a restart by the desktop), mpv reopens its audio output
+// from the list, finds neither PipeWire nor PulseAudio, and plays on into the null output; it
+// tries the list again only at the next file (so does mpv's own player). So while the null output
+// stands in for one that played before, the player has mpv reopen the output until the server is
+// back: twice a second for the first five seconds (a restart takes a second or two), then less
+// often, since every try that fails costs libasound's complaint on stderr. On a machine without
+// sound the null output is the first and only one, and nothing is retried.
+void MpvPlayer::outputChanged(const std::string& output) {
+    output_ = output;
+    if (output_ != "null") {
+        if (!output_.empty())
+            soundOutputSeen_ = true;
+        reconnect_.stop();
+        reconnectTries_ = 0;
+        return;
+    }
+    if (soundOutputSeen_ && !reconnect_.isActive())
+        reconnect_.start(reconnectDelay());
+}
+
+std::chrono::milliseconds MpvPlayer::reconnectDelay() const {
+    constexpr std::chrono::milliseconds soon{500}, seldom{10000};
+    constexpr int soonTries = 10;
+    if (reconnectTries_ < soonTries)
+        return soon;
+    return std::min(seldom, soon * (1 << std::min(reconnectTries_ - soonTries + 1, 5)));
+}
+
+void MpvPlayer::reconnectOutput() {
+    if (output_ != "null" || !engineReady())
+        return;
+    const char* cmd[] = {"ao-reload", nullptr};
+    mpvTook(lib_->mpv, lib_->mpv.mpv_command(mpv_, cmd), "to reopen the audio output");
+    ++reconnectTries_;
+    reconnect_.start(reconnectDelay());
 }
 
 void MpvPlayer::setState(PlayState state) {

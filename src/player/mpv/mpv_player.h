@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,6 +82,8 @@ public:
     int64_t engineListLength();
     // An integer property of mpv's (a counter such as frame-drop-count); -1 where it has none.
     int64_t engineCount(const char* property);
+    // A text property of mpv's (current-ao, the audio output in use); "" where it has none.
+    std::string engineText(const char* property);
     // The height of the control bar in twips.
     double barHeight() const;
     // The size the player takes for media without a picture, in twips, without the bar.
@@ -119,6 +123,11 @@ private:
     double timePos() const;
     double mediaDuration() const;
     void applyVolume(int volume);
+    // mpv's audio output in use ("" while none is open), and its reopening while the null output
+    // stands in for a sound server that went.
+    void outputChanged(const std::string& output);
+    void reconnectOutput();
+    std::chrono::milliseconds reconnectDelay() const;
     // The logical DPI of the screen the widget is on, for the twips conversions.
     int dpi() const;
 
@@ -152,6 +161,11 @@ private:
     bool ended_ = false;
     bool heldAtEnd_ = false; // the last entry ran to its end and mpv holds it open there
     bool handling_ = false;  // an event of mpv's is being handled
+
+    std::string output_;           // mpv's current-ao
+    bool soundOutputSeen_ = false; // an output other than the null one has played
+    QTimer reconnect_;
+    int reconnectTries_ = 0; // since the null output took over
 };
 
 // The real player widget, a child of 'parent' (the main window's client area). The widget is

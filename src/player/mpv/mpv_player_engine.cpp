@@ -44,10 +44,11 @@ void MpvPlayer::loadEngine() {
             engineError_ = mpvRefusal(api, result, "to start");
     }
     // The end of a track is read from eof-reached; the length and whether the track can seek are
-    // told to the player's listeners (the length becomes known a moment after the open).
+    // told to the player's listeners (the length becomes known a moment after the open); the
+    // audio output in use tells when the sound server has gone.
     for (const auto& [name, format] :
          {std::pair{"eof-reached", MPV_FORMAT_FLAG}, std::pair{"duration", MPV_FORMAT_DOUBLE},
-          std::pair{"seekable", MPV_FORMAT_FLAG}}) {
+          std::pair{"seekable", MPV_FORMAT_FLAG}, std::pair{"current-ao", MPV_FORMAT_STRING}}) {
         if (!engineError_.empty())
             break;
         if (const int result = api.mpv_observe_property(mpv, 0, name, format); result < 0)
