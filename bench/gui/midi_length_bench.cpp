@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_support.h"
 #include "player/midi_bytes.h"
 #include "player/mpv/engine_support.h"
 #include "player/mpv/midi_stream.h"
@@ -32,31 +33,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::msSince;
+using bench::pump;
 namespace fs = std::filesystem;
 using namespace player::testing;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 // Half an hour of a note every second, held half a second (480 ticks a second).
 Bytes halfAnHour() {
     return midiHeader(0, 1, 240) + midiTrack(notes(1800, 480, 240) + endOfTrack(240));
-}
-
-void pump(std::chrono::milliseconds d) {
-    const auto until = Clock::now() + d;
-    while (Clock::now() < until) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
 }
 
 // Seeks and waits until the position has moved 0.1 s past the new place (at most 60 s); returns

@@ -17,33 +17,18 @@
 #include <thread>
 #include <vector>
 
+#include "bench_support.h"
 #include "player/mpv/engine_support.h"
 #include "player/mpv/mpv_player.h"
 #include "player/mpv/player_widget.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::msSince;
+using bench::pump;
 namespace fs = std::filesystem;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-// The event loop runs in between, as between two seeks of a user: mpv's news are pending.
-void pump(std::chrono::milliseconds d) {
-    const auto until = Clock::now() + d;
-    while (Clock::now() < until) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-}
 
 // The place of the i-th seek in a 20-second track: spread over it, never twice the same.
 double place(int i) {

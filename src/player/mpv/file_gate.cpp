@@ -4,7 +4,6 @@
 #include <new>
 
 #include "player/mpv/engine_library.h"
-#include "player/mpv/media_path.h"
 
 namespace player::mpv {
 
@@ -48,28 +47,19 @@ FileGate::FileGate(const MpvApi& api, mpv_handle* mpv)
                           "the checked files' stream")) {}
 
 void FileGate::disarm() {
-    const std::lock_guard lock(mutex_);
-    armedUri_.clear();
-    armedFile_.reset();
+    armed_.disarm();
 }
 
 std::string FileGate::arm(const LocalMedia& media) {
     std::string uri = std::string(fileProtocol) + "://" + media.path;
-    const std::lock_guard lock(mutex_);
-    armedUri_ = uri;
-    armedFile_ = media.file;
+    armed_.arm(uri, media.file);
     return uri;
 }
 
 int FileGate::open(void* self, char* uri, mpv_stream_cb_info* info) {
-    auto* gate = static_cast<FileGate*>(self);
-    std::shared_ptr<const toolkit::system::RegularFile> file;
-    {
-        const std::lock_guard lock(gate->mutex_);
-        if (!gate->armedFile_ || gate->armedUri_ != uri)
-            return MPV_ERROR_LOADING_FAILED;
-        file = gate->armedFile_;
-    }
+    auto file = static_cast<FileGate*>(self)->armed_.take(uri);
+    if (!file)
+        return MPV_ERROR_LOADING_FAILED;
     auto* stream = new (std::nothrow) FileStream{std::move(file)};
     if (!stream)
         return MPV_ERROR_LOADING_FAILED;

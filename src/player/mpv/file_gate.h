@@ -1,17 +1,14 @@
 #pragma once
 
-#include <memory>
-#include <mutex>
 #include <string>
 
-#include "toolkit/system/regular_file.h"
+#include "player/mpv/media_path.h"
 
 struct mpv_handle;
 struct mpv_stream_cb_info;
 
 namespace player::mpv {
 
-struct LocalMedia;
 struct MpvApi;
 
 // The file gate: mpv reads a file other than MIDI from the descriptor the put's check opened,
@@ -38,9 +35,7 @@ private:
     static int open(void* self, char* uri, mpv_stream_cb_info* info);
 
     bool registered_ = false;
-    std::mutex mutex_; // the callback runs on mpv's threads
-    std::string armedUri_;
-    std::shared_ptr<const toolkit::system::RegularFile> armedFile_;
+    ArmedFile armed_;
 };
 
 } // namespace player::mpv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -23,5 +24,27 @@ struct LocalMedia {
 // pipe or a socket never opens, and looking at one does not wait (see
 // toolkit::system::RegularFile). The file stays open in the result.
 std::optional<LocalMedia> localMedia(const std::string& path);
+
+// What a put armed for one of the stream callbacks: the URI mpv may open and the checked file it
+// reads. The callbacks run on mpv's threads.
+class ArmedFile {
+public:
+    void arm(std::string uri, std::shared_ptr<const toolkit::system::RegularFile> file) {
+        const std::lock_guard lock(mutex_);
+        uri_ = std::move(uri);
+        file_ = std::move(file);
+    }
+    void disarm() { arm({}, nullptr); }
+    // The file, when 'uri' is the one armed; null otherwise.
+    std::shared_ptr<const toolkit::system::RegularFile> take(const char* uri) {
+        const std::lock_guard lock(mutex_);
+        return file_ && uri_ == uri ? file_ : nullptr;
+    }
+
+private:
+    std::mutex mutex_;
+    std::string uri_;
+    std::shared_ptr<const toolkit::system::RegularFile> file_;
+};
 
 } // namespace player::mpv

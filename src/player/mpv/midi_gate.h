@@ -1,17 +1,15 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 
-#include "toolkit/system/regular_file.h"
+#include "player/mpv/media_path.h"
 
 struct mpv_handle;
 struct mpv_stream_cb_info;
 
 namespace player::mpv {
 
-struct LocalMedia;
 struct MpvApi;
 struct SynthApi;
 class SynthPool;
@@ -40,9 +38,7 @@ private:
     static int open(void* self, char* uri, mpv_stream_cb_info* info);
 
     std::unique_ptr<SynthPool> synths_;
-    std::mutex mutex_; // the callback runs on mpv's threads
-    std::string armedUri_;
-    std::shared_ptr<const toolkit::system::RegularFile> armedFile_;
+    ArmedFile armed_;
 };
 
 } // namespace player::mpv

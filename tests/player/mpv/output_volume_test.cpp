@@ -34,8 +34,7 @@ QToolButton* muteButton(PlayerWidget* w) {
 // The volume sounds as mpv's own volume would (50 is an eighth of the amplitude), the desktop's
 // mixer shows it on the player's stream, and the mute silences that stream and gives it back.
 TEST(OutputVolume, VolumeAndMuteActOnThePlayersPulseAudioStream) {
-    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() ||
-        QStandardPaths::findExecutable("parec").isEmpty())
+    if (!testing::SoundServer::available())
         GTEST_SKIP() << "no PulseAudio server or recorder here";
     testing::SoundServer sound;
     ASSERT_TRUE(sound.up()) << "the private sound server did not start";

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
@@ -53,6 +54,11 @@ public:
         stop(false);
     }
     bool up() const { return up_; }
+    // Whether the server and its recorder are installed here.
+    static bool available() {
+        return !QStandardPaths::findExecutable("pulseaudio").isEmpty() &&
+               !QStandardPaths::findExecutable("parec").isEmpty();
+    }
 
     // Ends the server and its recorder: killed (SIGKILL, by their process ids) as a crash or a
     // restart by the desktop ends them, or asked to end.

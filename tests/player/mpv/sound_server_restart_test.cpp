@@ -31,8 +31,7 @@ bool heard(testing::SoundServer& sound, std::chrono::milliseconds within) {
 // server went, comes back to the server within a few seconds (5 s at the most, on a loaded
 // machine), and the track plays on from where it was rather than from its start.
 TEST(SoundServerRestart, TheTrackIsHeardAgainOnTheRestartedServer) {
-    if (QStandardPaths::findExecutable("pulseaudio").isEmpty() ||
-        QStandardPaths::findExecutable("parec").isEmpty())
+    if (!testing::SoundServer::available())
         GTEST_SKIP() << "no PulseAudio server or recorder here";
     testing::SoundServer sound;
     ASSERT_TRUE(sound.up()) << "the private sound server did not start";
