@@ -40,9 +40,15 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     hooks.displaySize = [this] { return display_; };
     hooks.position = [this] { return timePos(); };
     hooks.duration = [this] { return mediaDuration(); };
+    // The bar's seek comes from a Qt signal, where nothing may be thrown: a seek mpv refuses has
+    // been said on stderr, and the bar shows where the track still is.
     hooks.seek = [this](double s) {
-        if (seekable())
+        if (!seekable())
+            return;
+        try {
             seek(s);
+        } catch (const toolkit::Failure&) {
+        }
     };
     hooks.setVolume = [this](int v) { applyVolume(v); };
     hooks.setMute = [this](bool m) {
