@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 namespace player {
@@ -81,7 +82,7 @@ bool parseTrack(std::span<const unsigned char> chunk, bool keepEvents, MidiTrack
     unsigned char running = 0;
     while (!in.atEnd()) {
         uint64_t delta = 0;
-        if (!in.quantity(delta))
+        if (!in.quantity(delta) || delta > UINT64_MAX - tick)
             return false;
         tick += delta;
         MidiEvent event;
@@ -158,28 +159,90 @@ std::optional<MidiFile> parseMidiFile(std::span<const unsigned char> b, MidiDeta
     return file;
 }
 
-std::optional<double> midiDurationSeconds(const MidiFile& file) {
+std::optional<MidiTimeline> MidiTimeline::of(const MidiFile& file) {
     const int division = file.division;
+    MidiTimeline t;
+    t.lastTick_ = file.lastTick;
+    std::vector<TempoChange> tempos;
     if (division & 0x8000) {
         const int fps = -static_cast<signed char>(division >> 8);
         const int perFrame = division & 0xff;
         if (fps <= 0 || perFrame == 0)
             return std::nullopt;
-        return double(file.lastTick) / (fps * perFrame);
+        t.unitsPerSecond_ = uint64_t(fps) * uint64_t(perFrame) * 1'000'000;
+        tempos.push_back({0, 1'000'000});
+    } else {
+        if (division <= 0)
+            return std::nullopt;
+        t.unitsPerSecond_ = uint64_t(division) * 1'000'000;
+        tempos.push_back({0, defaultTempo});
+        for (const TempoChange& change : file.tempoMap) {
+            if (change.tick >= file.lastTick)
+                break;
+            if (change.tick == 0)
+                tempos.front() = change;
+            else
+                tempos.push_back(change);
+        }
     }
-    if (division <= 0)
-        return std::nullopt;
-    double seconds = 0;
+    const uint64_t limit = uint64_t(midiLengthLimitSeconds) * t.unitsPerSecond_;
     uint64_t at = 0;
-    uint32_t tempo = defaultTempo;
-    for (const TempoChange& change : file.tempoMap) {
-        if (change.tick >= file.lastTick)
-            break;
-        seconds += double(change.tick - at) * tempo / 1e6 / division;
-        at = change.tick;
-        tempo = change.microsecondsPerQuarter;
+    for (size_t i = 0; i < tempos.size(); ++i) {
+        const uint64_t perTick = tempos[i].microsecondsPerQuarter;
+        const uint64_t to = i + 1 < tempos.size() ? tempos[i + 1].tick : file.lastTick;
+        t.spans_.push_back({tempos[i].tick, at, perTick});
+        const uint64_t ticks = to - tempos[i].tick;
+        // Checked before the product: the product and the sum then stay within the limit.
+        if (perTick != 0 && ticks > (limit - at) / perTick)
+            return std::nullopt;
+        at += ticks * perTick;
     }
-    return seconds + double(file.lastTick - at) * tempo / 1e6 / division;
+    t.end_ = at;
+    return t;
+}
+
+double MidiTimeline::seconds() const {
+    return double(end_) / double(unitsPerSecond_);
+}
+
+int64_t MidiTimeline::frameOf(uint64_t tick, int sampleRate) const {
+    tick = std::min(tick, lastTick_);
+    const auto span = std::prev(std::upper_bound(
+        spans_.begin(), spans_.end(), tick, [](uint64_t t, const Span& s) { return t < s.tick; }));
+    const uint64_t units = span->start + (tick - span->tick) * span->perTick;
+    // units x rate / unitsPerSecond in two parts, each product within 64 bits: the whole seconds
+    // (at most a day's) and the rest (less than unitsPerSecond, under 2^35).
+    const auto rate = static_cast<uint64_t>(sampleRate);
+    const uint64_t whole = units / unitsPerSecond_;
+    const uint64_t rest = units % unitsPerSecond_;
+    return static_cast<int64_t>(whole * rate + rest * rate / unitsPerSecond_);
+}
+
+uint64_t MidiTimeline::tickAt(int64_t frame, int sampleRate) const {
+    if (frame < 0)
+        return 0;
+    if (frame >= frameOf(lastTick_, sampleRate))
+        return lastTick_;
+    // The last unit whose frame is at or before 'frame': ceil((frame + 1) x unitsPerSecond /
+    // rate) - 1, again split into whole seconds and the rest.
+    const auto rate = static_cast<uint64_t>(sampleRate);
+    const uint64_t next = static_cast<uint64_t>(frame) + 1;
+    const uint64_t partial = next % rate * unitsPerSecond_;
+    const uint64_t units = next / rate * unitsPerSecond_ + (partial + rate - 1) / rate - 1;
+    const auto span =
+        std::prev(std::upper_bound(spans_.begin(), spans_.end(), units,
+                                   [](uint64_t u, const Span& s) { return u < s.start; }));
+    // A span of ticks that last nothing is the one found only when it is the last.
+    const uint64_t tick =
+        span->perTick ? span->tick + (units - span->start) / span->perTick : lastTick_;
+    return std::min(tick, lastTick_);
+}
+
+std::optional<double> midiDurationSeconds(const MidiFile& file) {
+    const auto timeline = MidiTimeline::of(file);
+    if (!timeline)
+        return std::nullopt;
+    return timeline->seconds();
 }
 
 std::optional<double> midiDurationSeconds(std::span<const unsigned char> bytes) {

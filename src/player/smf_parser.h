@@ -58,9 +58,54 @@ enum class MidiDetail { Events, TimingOnly };
 std::optional<MidiFile> parseMidiFile(std::span<const unsigned char> bytes,
                                       MidiDetail detail = MidiDetail::Events);
 
-// Length in seconds from the tempo map up to the last event of the longest track (120 beats a
-// minute until the first tempo change); nullopt for an SMPTE division with no frame rate or no
-// ticks a frame.
+// The longest file the reader takes as playable: a day. Beyond it a file is refused like a
+// malformed one; no music lasts that long, and every figure derived from a length stays small.
+inline constexpr int64_t midiLengthLimitSeconds = 24 * 60 * 60;
+
+// A file's ticks laid out in time, exactly, from its tempo map (120 beats a minute until the first
+// tempo change; changes at or after the last tick time nothing) or its SMPTE division (which
+// needs no tempo). Time is counted in integer units of 1 / (1,000,000 x D) of a second, where D is
+// the ticks a quarter note (a tick at a tempo of T microseconds a quarter lasts T units) or, with
+// SMPTE timing, the ticks a second (a tick lasts 1,000,000 units). Within the limit every count
+// stays below 2^52, so nothing here can overflow.
+class MidiTimeline {
+public:
+    // The largest sample rate the conversions take.
+    static constexpr int maxSampleRate = 1'000'000;
+
+    // nullopt for an SMPTE division with no frame rate or no ticks a frame, a zero division, and
+    // a file longer than midiLengthLimitSeconds.
+    static std::optional<MidiTimeline> of(const MidiFile& file);
+
+    uint64_t lastTick() const { return lastTick_; }
+    // Up to the last tick.
+    double seconds() const;
+    // Sample frames at 'sampleRate' (1 to maxSampleRate) from the start to where 'tick' begins,
+    // rounded down; a tick past the last counts as the last.
+    int64_t frameOf(uint64_t tick, int sampleRate) const;
+    // The last tick that begins at or before 'frame' (at most the last tick; 0 for a frame
+    // before the start).
+    uint64_t tickAt(int64_t frame, int sampleRate) const;
+
+private:
+    // The ticks from 'tick' on, each 'perTick' units long, the first of them 'start' units from
+    // the beginning.
+    struct Span {
+        uint64_t tick;
+        uint64_t start;
+        uint64_t perTick;
+    };
+
+    MidiTimeline() = default;
+
+    std::vector<Span> spans_; // by tick, never empty; 'start' never decreases
+    uint64_t unitsPerSecond_ = 0;
+    uint64_t lastTick_ = 0;
+    uint64_t end_ = 0; // units up to the last tick
+};
+
+// Length in seconds up to the last event of the longest track (MidiTimeline::seconds); nullopt
+// where the file has no timeline.
 std::optional<double> midiDurationSeconds(const MidiFile& file);
 
 // The same, for a file still in its bytes; nullopt when they are not a well-formed MIDI file.

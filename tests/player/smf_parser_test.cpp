@@ -9,52 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "player/midi_bytes.h"
 #include "player/smf_parser.h"
 
 namespace player {
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using namespace player::testing;
 
-Bytes header(int format, int tracks, int division) {
-    return {'M',
-            'T',
-            'h',
-            'd',
-            0,
-            0,
-            0,
-            6,
-            0,
-            static_cast<unsigned char>(format),
-            static_cast<unsigned char>(tracks >> 8),
-            static_cast<unsigned char>(tracks & 0xff),
-            static_cast<unsigned char>(division >> 8),
-            static_cast<unsigned char>(division & 0xff)};
-}
-
-Bytes track(const Bytes& events) {
-    const unsigned char head[] = {'M',
-                                  'T',
-                                  'r',
-                                  'k',
-                                  0,
-                                  0,
-                                  static_cast<unsigned char>(events.size() >> 8),
-                                  static_cast<unsigned char>(events.size() & 0xff)};
-    Bytes t(sizeof head + events.size());
-    std::copy(std::begin(head), std::end(head), t.begin());
-    std::copy(events.begin(), events.end(), t.begin() + sizeof head);
-    return t;
-}
-
-Bytes operator+(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
-const Bytes endOfTrack = {0x00, 0xff, 0x2f, 0x00};
-const Bytes tempo60 = {0x00, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40}; // 1 000 000 us a beat
+const Bytes tempo60 = setTempo(0, 1000000); // a beat a second
 // A note lasting 480 ticks (0x83 0x60), then its release.
 const Bytes note = {0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0};
 
@@ -89,25 +52,29 @@ TEST(MidiDuration, FollowsTheTempoMapToTheLastEvent) {
         double seconds;
     };
     const Case cases[] = {
-        {"default tempo, one beat", header(0, 1, 480) + track(note + endOfTrack), 0.5},
-        {"tempo set before the notes", header(0, 1, 480) + track(tempo60 + note + endOfTrack), 1.0},
+        {"default tempo, one beat", midiHeader(0, 1, 480) + midiTrack(note + endOfTrack()), 0.5},
+        {"tempo set before the notes",
+         midiHeader(0, 1, 480) + midiTrack(tempo60 + note + endOfTrack()), 1.0},
         {"tempo change after a beat",
-         header(0, 1, 480) +
-             track(note + Bytes{0x00, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40} + note + endOfTrack),
+         midiHeader(0, 1, 480) + midiTrack(note + Bytes{0x00, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40} +
+                                           note + endOfTrack()),
          1.5},
         {"tempo track and a longer note track",
-         header(1, 2, 480) + track(tempo60 + endOfTrack) + track(note + note + endOfTrack), 2.0},
+         midiHeader(1, 2, 480) + midiTrack(tempo60 + endOfTrack()) +
+             midiTrack(note + note + endOfTrack()),
+         2.0},
         {"running status",
-         header(0, 1, 480) +
-             track(Bytes{0x00, 0x90, 60, 100, 0x83, 0x60, 62, 100, 0x83, 0x60, 60, 0, 0x00, 62, 0} +
-                   endOfTrack),
+         midiHeader(0, 1, 480) + midiTrack(Bytes{0x00, 0x90, 60, 100, 0x83, 0x60, 62, 100, 0x83,
+                                                 0x60, 60, 0, 0x00, 62, 0} +
+                                           endOfTrack()),
          1.0},
         {"sysex and program change",
-         header(0, 1, 480) +
-             track(Bytes{0x00, 0xf0, 0x03, 0x7e, 0x7f, 0xf7, 0x00, 0xc0, 0x05} + note + endOfTrack),
+         midiHeader(0, 1, 480) +
+             midiTrack(Bytes{0x00, 0xf0, 0x03, 0x7e, 0x7f, 0xf7, 0x00, 0xc0, 0x05} + note +
+                       endOfTrack()),
          0.5},
-        {"SMPTE timing: 25 frames of 40 ticks", header(0, 1, 0xe728) + track(note + endOfTrack),
-         0.48},
+        {"SMPTE timing: 25 frames of 40 ticks",
+         midiHeader(0, 1, 0xe728) + midiTrack(note + endOfTrack()), 0.48},
     };
     for (const Case& c : cases) {
         const auto d = midiDurationSeconds(c.bytes);
@@ -121,7 +88,7 @@ TEST(MidiDuration, FollowsTheTempoMapToTheLastEvent) {
 }
 
 TEST(MidiDuration, RejectsWhatIsNotAWellFormedMidiFile) {
-    Bytes truncated = header(0, 1, 480) + track(note + endOfTrack);
+    Bytes truncated = midiHeader(0, 1, 480) + midiTrack(note + endOfTrack());
     truncated.resize(truncated.size() - 3);
     struct Case {
         const char* name;
@@ -130,15 +97,18 @@ TEST(MidiDuration, RejectsWhatIsNotAWellFormedMidiFile) {
     const Case cases[] = {
         {"empty", {}},
         {"text", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!'}},
-        {"header only, a track promised", header(0, 1, 480)},
-        {"no tracks", header(0, 0, 480)},
-        {"division zero", header(0, 1, 0) + track(note + endOfTrack)},
+        {"header only, a track promised", midiHeader(0, 1, 480)},
+        {"no tracks", midiHeader(0, 0, 480)},
+        {"division zero", midiHeader(0, 1, 0) + midiTrack(note + endOfTrack())},
         {"track cut short", truncated},
-        {"running status with nothing to run", header(0, 1, 480) + track({0x00, 60, 100})},
-        {"endless length", header(0, 1, 480) + track({0xff, 0xff, 0xff, 0xff, 0x7f, 0x90, 1, 1})},
-        {"meta length past the end", header(0, 1, 480) + track({0x00, 0xff, 0x01, 0x40, 'a'})},
-        {"wrong chunk", header(0, 1, 480) + Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}},
-        {"SMPTE timing with no ticks a frame", header(0, 1, 0xe700) + track(note + endOfTrack)},
+        {"running status with nothing to run", midiHeader(0, 1, 480) + midiTrack({0x00, 60, 100})},
+        {"endless length",
+         midiHeader(0, 1, 480) + midiTrack({0xff, 0xff, 0xff, 0xff, 0x7f, 0x90, 1, 1})},
+        {"meta length past the end",
+         midiHeader(0, 1, 480) + midiTrack({0x00, 0xff, 0x01, 0x40, 'a'})},
+        {"wrong chunk", midiHeader(0, 1, 480) + Bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0}},
+        {"SMPTE timing with no ticks a frame",
+         midiHeader(0, 1, 0xe700) + midiTrack(note + endOfTrack())},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(midiDurationSeconds(c.bytes).has_value()) << c.name;
@@ -156,7 +126,7 @@ TEST(MidiFileParse, ReadsEachEventWithItsStatusTickAndData) {
         0x00, 0xf7, 0x01, 0x43,                      // its continuation
         0x05, 0xff, 0x2f, 0x00,                      // end of track, no data
     };
-    const Bytes bytes = header(1, 2, 96) + track(events) + track(endOfTrack);
+    const Bytes bytes = midiHeader(1, 2, 96) + midiTrack(events) + midiTrack(endOfTrack());
     const auto file = parseMidiFile(bytes);
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->format, 1);
@@ -187,20 +157,22 @@ TEST(MidiFileParse, RunningStatusHoldsOnlyAfterAChannelMessageOfTheSameTrack) {
     };
     const Case cases[] = {
         {"after a note",
-         header(0, 1, 480) + track({0x00, 0x90, 60, 100, 0x00, 60, 0}),
+         midiHeader(0, 1, 480) + midiTrack({0x00, 0x90, 60, 100, 0x00, 60, 0}),
          {0x90, 0x90}},
         {"a new status replaces it",
-         header(0, 1, 480) + track({0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x00, 61, 0}),
+         midiHeader(0, 1, 480) + midiTrack({0x00, 0x90, 60, 100, 0x00, 0x80, 60, 0, 0x00, 61, 0}),
          {0x90, 0x80, 0x80}},
-        {"at the start of a track", header(0, 1, 480) + track({0x00, 60, 100}), {}},
+        {"at the start of a track", midiHeader(0, 1, 480) + midiTrack({0x00, 60, 100}), {}},
         {"after a meta event",
-         header(0, 1, 480) + track({0x00, 0x90, 60, 100, 0x00, 0xff, 0x01, 0x00, 0x00, 60, 0}),
+         midiHeader(0, 1, 480) +
+             midiTrack({0x00, 0x90, 60, 100, 0x00, 0xff, 0x01, 0x00, 0x00, 60, 0}),
          {}},
         {"after a system exclusive",
-         header(0, 1, 480) + track({0x00, 0x90, 60, 100, 0x00, 0xf0, 0x01, 0xf7, 0x00, 60, 0}),
+         midiHeader(0, 1, 480) +
+             midiTrack({0x00, 0x90, 60, 100, 0x00, 0xf0, 0x01, 0xf7, 0x00, 60, 0}),
          {}},
         {"carried into the next track",
-         header(1, 2, 480) + track({0x00, 0x90, 60, 100}) + track({0x00, 60, 0}),
+         midiHeader(1, 2, 480) + midiTrack({0x00, 0x90, 60, 100}) + midiTrack({0x00, 60, 0}),
          {}},
     };
     for (const Case& c : cases) {
@@ -239,7 +211,8 @@ TEST(MidiFileParse, TakesMetaAndSysexLengthsAsGivenWithinTheirTrack) {
     };
     for (const Case& c : cases) {
         // The track ends where its chunk says, even where more bytes follow it in the file.
-        const Bytes bytes = header(0, 1, 480) + track(c.events) + Bytes{0xf0, 0x7f, 0x7f, 0x7f};
+        const Bytes bytes =
+            midiHeader(0, 1, 480) + midiTrack(c.events) + Bytes{0xf0, 0x7f, 0x7f, 0x7f};
         const auto file = parseMidiFile(bytes);
         ASSERT_EQ(file.has_value(), c.dataSize != refused) << c.name;
         if (file) {
@@ -250,7 +223,7 @@ TEST(MidiFileParse, TakesMetaAndSysexLengthsAsGivenWithinTheirTrack) {
 }
 
 TEST(MidiFileParse, RefusesLengthsAndCountsTheBytesCannotHold) {
-    const Bytes good = header(0, 1, 480) + track(note + endOfTrack);
+    const Bytes good = midiHeader(0, 1, 480) + midiTrack(note + endOfTrack());
     // 'good' with the bytes from 'at' on replaced by 'v'.
     const auto with = [&good](size_t at, const Bytes& v) {
         Bytes b = good;
@@ -275,25 +248,30 @@ TEST(MidiFileParse, RefusesLengthsAndCountsTheBytesCannotHold) {
          false},
         {"more tracks promised than there are", with(10, {0xff, 0xff}), false},
         {"meta length of the largest four-byte quantity",
-         header(0, 1, 480) + track({0x00, 0xff, 0x01, 0xff, 0xff, 0xff, 0x7f, 'a'}), false},
+         midiHeader(0, 1, 480) + midiTrack({0x00, 0xff, 0x01, 0xff, 0xff, 0xff, 0x7f, 'a'}), false},
         {"meta length of five bytes",
-         header(0, 1, 480) + track({0x00, 0xff, 0x01, 0x80, 0x80, 0x80, 0x80, 0x00}), false},
+         midiHeader(0, 1, 480) + midiTrack({0x00, 0xff, 0x01, 0x80, 0x80, 0x80, 0x80, 0x00}),
+         false},
         {"delta time of five bytes",
-         header(0, 1, 480) + track({0x81, 0x80, 0x80, 0x80, 0x00, 0xff, 0x2f, 0x00}), false},
+         midiHeader(0, 1, 480) + midiTrack({0x81, 0x80, 0x80, 0x80, 0x00, 0xff, 0x2f, 0x00}),
+         false},
         {"delta time of the largest four-byte quantity",
-         header(0, 1, 480) + track({0xff, 0xff, 0xff, 0x7f, 0xff, 0x2f, 0x00}), true},
-        {"system common status", header(0, 1, 480) + track({0x00, 0xf2, 0x00, 0x00}), false},
-        {"real-time status", header(0, 1, 480) + track({0x00, 0xf8}), false},
+         midiHeader(0, 1, 480) + midiTrack({0xff, 0xff, 0xff, 0x7f, 0xff, 0x2f, 0x00}), true},
+        {"system common status", midiHeader(0, 1, 480) + midiTrack({0x00, 0xf2, 0x00, 0x00}),
+         false},
+        {"real-time status", midiHeader(0, 1, 480) + midiTrack({0x00, 0xf8}), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseMidiFile(c.bytes).has_value(), c.parses) << c.name;
-    EXPECT_EQ(parseMidiFile(header(0, 1, 480) + track({0xff, 0xff, 0xff, 0x7f, 0xff, 0x2f, 0x00}))
-                  ->lastTick,
-              0x0fffffffu);
+    EXPECT_EQ(
+        parseMidiFile(midiHeader(0, 1, 480) + midiTrack({0xff, 0xff, 0xff, 0x7f, 0xff, 0x2f, 0x00}))
+            ->lastTick,
+        0x0fffffffu);
 }
 
 TEST(MidiFileParse, RefusesEveryCutOfAWellFormedFile) {
-    const Bytes whole = header(1, 2, 480) + track(tempo60 + endOfTrack) + track(note + endOfTrack);
+    const Bytes whole =
+        midiHeader(1, 2, 480) + midiTrack(tempo60 + endOfTrack()) + midiTrack(note + endOfTrack());
     ASSERT_TRUE(parseMidiFile(whole).has_value());
     for (size_t n = 0; n < whole.size(); ++n)
         EXPECT_FALSE(
@@ -302,15 +280,6 @@ TEST(MidiFileParse, RefusesEveryCutOfAWellFormedFile) {
 }
 
 TEST(MidiFileParse, KeepsOneTempoATickTheLastInTheFile) {
-    const auto tempo = [](unsigned char delta, uint32_t us) {
-        return Bytes{delta,
-                     0xff,
-                     0x51,
-                     0x03,
-                     static_cast<unsigned char>(us >> 16),
-                     static_cast<unsigned char>(us >> 8),
-                     static_cast<unsigned char>(us)};
-    };
     struct Case {
         const char* name;
         Bytes bytes;
@@ -318,31 +287,36 @@ TEST(MidiFileParse, KeepsOneTempoATickTheLastInTheFile) {
         double seconds;
     };
     const Case cases[] = {
-        {"none: 120 beats a minute", header(0, 1, 480) + track(note + endOfTrack), {}, 0.5},
+        {"none: 120 beats a minute",
+         midiHeader(0, 1, 480) + midiTrack(note + endOfTrack()),
+         {},
+         0.5},
         {"two changes",
-         header(0, 1, 480) + track(tempo(0, 1000000) + note + tempo(0, 250000) + note + endOfTrack),
+         midiHeader(0, 1, 480) +
+             midiTrack(setTempo(0, 1000000) + note + setTempo(0, 250000) + note + endOfTrack()),
          {{0, 1000000}, {480, 250000}},
          1.25},
         {"two at one tick",
-         header(0, 1, 480) + track(tempo(0, 1000000) + tempo(0, 250000) + note + endOfTrack),
+         midiHeader(0, 1, 480) +
+             midiTrack(setTempo(0, 1000000) + setTempo(0, 250000) + note + endOfTrack()),
          {{0, 250000}},
          0.25},
         {"one tick in two tracks: the later track's",
-         header(1, 2, 480) + track(tempo(0, 1000000) + endOfTrack) +
-             track(tempo(0, 250000) + note + endOfTrack),
+         midiHeader(1, 2, 480) + midiTrack(setTempo(0, 1000000) + endOfTrack()) +
+             midiTrack(setTempo(0, 250000) + note + endOfTrack()),
          {{0, 250000}},
          0.25},
         {"a set-tempo event of four bytes is no tempo",
-         header(0, 1, 480) +
-             track(Bytes{0x00, 0xff, 0x51, 0x04, 0x0f, 0x42, 0x40, 0x00} + note + endOfTrack),
+         midiHeader(0, 1, 480) +
+             midiTrack(Bytes{0x00, 0xff, 0x51, 0x04, 0x0f, 0x42, 0x40, 0x00} + note + endOfTrack()),
          {},
          0.5},
         {"a change at the last tick times nothing",
-         header(0, 1, 480) + track(note + tempo(0, 1000000) + endOfTrack),
+         midiHeader(0, 1, 480) + midiTrack(note + setTempo(0, 1000000) + endOfTrack()),
          {{480, 1000000}},
          0.5},
         {"SMPTE timing does without the tempo",
-         header(0, 1, 0xe728) + track(tempo(0, 1000000) + note + endOfTrack),
+         midiHeader(0, 1, 0xe728) + midiTrack(setTempo(0, 1000000) + note + endOfTrack()),
          {{0, 1000000}},
          0.48},
     };
@@ -366,6 +340,102 @@ TEST(MidiFileParse, KeepsOneTempoATickTheLastInTheFile) {
     EXPECT_NEAR(midiDurationSeconds(made).value_or(-1), 1.0, 1e-9);
     made.division = 0;
     EXPECT_FALSE(midiDurationSeconds(made).has_value()) << "no division";
+}
+
+} // namespace
+} // namespace player
+
+namespace player {
+namespace {
+
+using namespace player::testing;
+
+std::optional<MidiTimeline> timelineOf(const Bytes& bytes) {
+    const auto file = parseMidiFile(bytes, MidiDetail::TimingOnly);
+    return file ? MidiTimeline::of(*file) : std::nullopt;
+}
+
+TEST(MidiTimeline, TakesUpToADayAndRefusesLongerWhateverTheFiguresMultiplyTo) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        double seconds; // negative: refused
+    };
+    const Case cases[] = {
+        {"a day at a tick a second", oneNote(1, 86400, 1000000), 86400},
+        {"a day and a tick", oneNote(1, 86401, 1000000), -1},
+        {"a day at 960 ticks a second", oneNote(480, 82944000), 86400},
+        {"a day and a 960th of a second", oneNote(480, 82944001), -1},
+        {"a day in SMPTE timing, 30 frames of 80 ticks", oneNote(0xe250, 207360000), 86400},
+        {"a day and an SMPTE tick", oneNote(0xe250, 207360001), -1},
+        {"two spans of thirteen hours",
+         midiHeader(0, 1, 1) + midiTrack(setTempo(0, 1000000) + setTempo(46800, 1000000) +
+                                         Bytes{0x00, 0x90, 60, 100} + quantity(46800) +
+                                         Bytes{0x80, 60, 0} + endOfTrack()),
+         -1},
+        {"4.5e9 s in 44 bytes", oneNote(1, longestDelta, slowestTempo), -1},
+        {"20,000 of the longest deltas at the slowest tempo, 2^66 units", manyLongDeltas(20000),
+         -1},
+        {"ticks at a tempo of zero last nothing",
+         midiHeader(0, 1, 1) +
+             midiTrack(setTempo(0, 0) + setTempo(0x0fffffff, 1000000) + endOfTrack(60)),
+         60},
+    };
+    for (const Case& c : cases) {
+        const auto timeline = timelineOf(c.bytes);
+        ASSERT_EQ(timeline.has_value(), c.seconds >= 0) << c.name;
+        EXPECT_EQ(midiDurationSeconds(c.bytes).has_value(), c.seconds >= 0) << c.name;
+        if (timeline) {
+            EXPECT_DOUBLE_EQ(timeline->seconds(), c.seconds) << c.name;
+        }
+    }
+}
+
+TEST(MidiTimeline, PlacesTicksAtFramesExactlyAndBack) {
+    const Bytes tempoChange =
+        midiHeader(0, 1, 480) + midiTrack(note + tempo60 + note + endOfTrack());
+    const Bytes zeroTempo = midiHeader(0, 1, 1) + midiTrack(setTempo(0, 1000000) + setTempo(10, 0) +
+                                                            setTempo(5, 1000000) + endOfTrack(10));
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int rate;
+        uint64_t tick;
+        int64_t frame;
+    };
+    const Case cases[] = {
+        {"a beat at 120 a minute", tempoChange, 44100, 480, 22050},
+        {"after a change to 60 a minute", tempoChange, 44100, 960, 66150},
+        {"SMPTE timing, 25 frames of 40 ticks", oneNote(0xe728, 480), 44100, 480, 21168},
+        {"rounded down: a 14th of a second", oneNote(7, 14), 1000, 1, 71},
+        {"a tick past the end counts as the end", oneNote(480, 480), 44100, 5000, 22050},
+        {"before ticks that last nothing", zeroTempo, 10, 10, 100},
+        {"after them", zeroTempo, 10, 15, 100},
+        {"the finest ticks at the largest rate", oneNote(0x7fff, 0x0fffffff, 1),
+         MidiTimeline::maxSampleRate, 0x0fffffff, 8192},
+        {"a day in SMPTE timing at the largest rate", oneNote(0xe250, 207360000),
+         MidiTimeline::maxSampleRate, 207360000, 86400000000},
+    };
+    for (const Case& c : cases) {
+        const auto timeline = timelineOf(c.bytes);
+        ASSERT_TRUE(timeline.has_value()) << c.name;
+        EXPECT_EQ(timeline->frameOf(c.tick, c.rate), c.frame) << c.name;
+    }
+
+    // The tick at a frame is the last that begins at or before it.
+    const auto t = timelineOf(tempoChange);
+    EXPECT_EQ(t->tickAt(-5, 44100), 0u);
+    EXPECT_EQ(t->tickAt(22049, 44100), 479u);
+    EXPECT_EQ(t->tickAt(22050, 44100), 480u);
+    EXPECT_EQ(t->tickAt(22050 + 90, 44100), 480u) << "a tick lasts 91.875 frames";
+    EXPECT_EQ(t->tickAt(22050 + 91, 44100), 481u);
+    EXPECT_EQ(t->tickAt(66150, 44100), 960u);
+    EXPECT_EQ(t->tickAt(1 << 30, 44100), 960u) << "past the end: the last tick";
+    const auto z = timelineOf(zeroTempo);
+    EXPECT_EQ(z->tickAt(99, 10), 9u);
+    EXPECT_EQ(z->tickAt(100, 10), 15u) << "the ticks that last nothing are passed over";
+    EXPECT_EQ(z->tickAt(109, 10), 15u);
+    EXPECT_EQ(z->tickAt(110, 10), 16u);
 }
 
 } // namespace

@@ -57,6 +57,7 @@ namespace player::mpv {
     X(new_fluid_player)                                                                            \
     X(delete_fluid_player)                                                                         \
     X(fluid_player_add_mem)                                                                        \
+    X(fluid_player_seek)                                                                           \
     X(fluid_player_play)
 
 #define PELUMO_DECLARE_ENTRY(name) decltype(&::name) name = nullptr;

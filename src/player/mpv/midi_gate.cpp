@@ -22,6 +22,11 @@ int64_t midiSize(void* cookie) {
 void midiClose(void* cookie) {
     delete static_cast<MidiWavStream*>(cookie);
 }
+// mpv gives a file up (a stop, the next put, the end of the handle) while a read may be under way
+// on its demuxer thread; without this, the stop would wait for that read.
+void midiCancel(void* cookie) {
+    static_cast<MidiWavStream*>(cookie)->cancel();
+}
 
 } // namespace
 
@@ -63,6 +68,7 @@ int MidiGate::open(void* self, char* uri, mpv_stream_cb_info* info) {
     info->seek_fn = midiSeek;
     info->size_fn = midiSize;
     info->close_fn = midiClose;
+    info->cancel_fn = midiCancel;
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "player/mpv/engine_library.h"
 #include "player/smf_parser.h"
+#include "player/wav_header.h"
 #include "toolkit/system/regular_file.h"
 
 #include <algorithm>
@@ -16,32 +17,13 @@ namespace {
 // The stream ends this long after the last event, so that the release of the last notes is heard.
 constexpr double tailSeconds = 0.3;
 constexpr int64_t blockFrames = 4096;
-
-void putLe(std::vector<char>& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-
-std::vector<char> wavHeader(int64_t frames) {
-    const uint32_t data = static_cast<uint32_t>(frames * 4);
-    std::vector<char> h;
-    h.reserve(44);
-    const auto tag = [&h](const char* t) { h.insert(h.end(), t, t + 4); };
-    tag("RIFF");
-    putLe(h, 36 + data, 4);
-    tag("WAVE");
-    tag("fmt ");
-    putLe(h, 16, 4);
-    putLe(h, 1, 2); // PCM
-    putLe(h, 2, 2);
-    putLe(h, MidiWavStream::sampleRate, 4);
-    putLe(h, MidiWavStream::sampleRate * 4, 4);
-    putLe(h, 4, 2);
-    putLe(h, 16, 2);
-    tag("data");
-    putLe(h, data, 4);
-    return h;
-}
+// A read this far ahead of the synthesiser renders its way there; one further ahead, or behind,
+// moves the file player to this much before the frame it wants and renders from there, so that
+// the notes struck in the lead-in sound at the frame, as they would have after rendering the
+// whole way. A few voices render at some hundreds of times real time: the lead-in costs ~10 ms.
+constexpr int64_t leadInFrames = 2 * MidiWavStream::sampleRate;
+// FluidSynth's file player counts ticks in an int.
+constexpr uint64_t maxPlayerTick = 0x7fffffff;
 
 void quietLog(int, const char*, void*) {}
 
@@ -162,23 +144,28 @@ std::unique_ptr<MidiWavStream> MidiWavStream::open(const std::string& path, Synt
     if (!file.readAll(bytes))
         return nullptr;
     std::vector<unsigned char> midi(bytes.begin(), bytes.end());
-    const auto seconds = midiDurationSeconds(midi);
-    if (!seconds)
+    const auto parsed = parseMidiFile(midi, MidiDetail::TimingOnly);
+    if (!parsed)
+        return nullptr;
+    auto timeline = MidiTimeline::of(*parsed);
+    if (!timeline || timeline->lastTick() > maxPlayerTick)
         return nullptr;
     _fluid_synth_t* synth = pool.take();
     if (!synth)
         return nullptr;
-    const auto frames = static_cast<int64_t>((*seconds + tailSeconds) * sampleRate);
-    std::unique_ptr<MidiWavStream> s(new MidiWavStream(pool, synth, std::move(midi), frames));
-    if (!s->restart())
+    const int64_t frames = timeline->frameOf(timeline->lastTick(), sampleRate) +
+                           static_cast<int64_t>(tailSeconds * sampleRate);
+    std::unique_ptr<MidiWavStream> s(
+        new MidiWavStream(pool, synth, std::move(midi), std::move(*timeline), frames));
+    if (!s->restart(0))
         return nullptr;
     return s;
 }
 
 MidiWavStream::MidiWavStream(SynthPool& pool, _fluid_synth_t* synth,
-                             std::vector<unsigned char> midi, int64_t frames)
-    : pool_(pool), synth_(synth), midi_(std::move(midi)), header_(wavHeader(frames)),
-      totalFrames_(frames) {}
+                             std::vector<unsigned char> midi, MidiTimeline timeline, int64_t frames)
+    : pool_(pool), synth_(synth), midi_(std::move(midi)), timeline_(std::move(timeline)),
+      header_(pcmWavHeader(static_cast<uint64_t>(frames), sampleRate)), totalFrames_(frames) {}
 
 MidiWavStream::~MidiWavStream() {
     if (player_)
@@ -186,17 +173,38 @@ MidiWavStream::~MidiWavStream() {
     pool_.giveBack(synth_);
 }
 
-bool MidiWavStream::restart() {
+bool MidiWavStream::restart(uint64_t tick) {
+    const SynthApi& fl = pool_.api();
     if (player_)
-        pool_.api().delete_fluid_player(static_cast<fluid_player_t*>(player_));
-    pool_.api().fluid_synth_system_reset(synth_);
-    fluid_player_t* player = pool_.api().new_fluid_player(synth_);
+        fl.delete_fluid_player(static_cast<fluid_player_t*>(player_));
+    fl.fluid_synth_system_reset(synth_);
+    fluid_player_t* player = fl.new_fluid_player(synth_);
     player_ = player;
-    synthFrame_ = 0;
     block_.clear();
-    return player &&
-           pool_.api().fluid_player_add_mem(player, midi_.data(), midi_.size()) == FLUID_OK &&
-           pool_.api().fluid_player_play(player) == FLUID_OK;
+    // A player that has not started takes any tick; it loads the file at its first rendered
+    // block and then skips to the tick, sending on the way every event but the notes, so that
+    // programs, controllers and tempo are as they would be there.
+    return player && fl.fluid_player_add_mem(player, midi_.data(), midi_.size()) == FLUID_OK &&
+           (tick == 0 || fl.fluid_player_seek(player, static_cast<int>(tick)) == FLUID_OK) &&
+           fl.fluid_player_play(player) == FLUID_OK;
+}
+
+bool MidiWavStream::renderUpTo(int64_t frame) {
+    if (frame < synthFrame_ || frame - synthFrame_ > leadInFrames) {
+        const uint64_t tick =
+            timeline_.tickAt(std::max<int64_t>(0, frame - leadInFrames), sampleRate);
+        if (!restart(tick))
+            return false;
+        synthFrame_ = timeline_.frameOf(tick, sampleRate);
+    }
+    while (synthFrame_ < frame) {
+        if (cancelled_.load())
+            return false;
+        const int64_t n = std::min(blockFrames, frame - synthFrame_);
+        scratch_.resize(static_cast<size_t>(n * 2));
+        renderFrames(n, scratch_.data());
+    }
+    return true;
 }
 
 void MidiWavStream::renderFrames(int64_t frames, int16_t* out) {
@@ -217,6 +225,8 @@ int64_t MidiWavStream::read(char* buf, uint64_t nbytes) {
     // the open down; a block at a time is as much as it needs to see the format.
     const auto want = static_cast<int64_t>(std::min<uint64_t>(nbytes, blockFrames * 4));
     while (done < want && position_ < total) {
+        if (cancelled_.load())
+            return -1;
         const auto headerSize = static_cast<int64_t>(header_.size());
         if (position_ < headerSize) {
             const int64_t n = std::min(want - done, headerSize - position_);
@@ -228,14 +238,8 @@ int64_t MidiWavStream::read(char* buf, uint64_t nbytes) {
         const int64_t frame = (position_ - headerSize) / 4;
         const auto held = static_cast<int64_t>(block_.size() / 2);
         if (frame < blockFrame_ || frame >= blockFrame_ + held) {
-            if (frame < synthFrame_ && !restart())
+            if (!renderUpTo(frame))
                 return -1;
-            std::vector<int16_t> scratch;
-            while (synthFrame_ < frame) {
-                const int64_t n = std::min(blockFrames, frame - synthFrame_);
-                scratch.resize(static_cast<size_t>(n * 2));
-                renderFrames(n, scratch.data());
-            }
             const int64_t n = std::min(blockFrames, totalFrames_ - frame);
             block_.resize(static_cast<size_t>(n * 2));
             blockFrame_ = frame;
@@ -253,7 +257,7 @@ int64_t MidiWavStream::read(char* buf, uint64_t nbytes) {
 }
 
 int64_t MidiWavStream::seek(int64_t offset) {
-    if (offset < 0 || offset > size())
+    if (cancelled_.load() || offset < 0 || offset > size())
         return -1;
     position_ = offset;
     return offset;

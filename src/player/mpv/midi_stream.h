@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "player/smf_parser.h"
 
 struct _fluid_synth_t;
 
@@ -54,12 +57,15 @@ private:
 };
 
 // A MIDI file rendered on demand as a 16-bit stereo WAV stream: what mpv reads through the stream
-// callbacks. Reads and seeks render only as far as they need.
+// callbacks. Reads render only as far as they need, and a read far from where the synthesiser
+// stands moves the synthesiser's file player there (FluidSynth's seek by tick) and renders only a
+// short lead-in, so no read renders more than a few seconds of music wherever it lands.
 class MidiWavStream {
 public:
     static constexpr int sampleRate = 44100;
 
-    // nullptr when the file is not MIDI or no synthesiser can be had.
+    // nullptr when the file is not MIDI, is longer than the reader takes, has more ticks than
+    // FluidSynth's player counts, or no synthesiser can be had.
     static std::unique_ptr<MidiWavStream> open(const std::string& path, SynthPool& pool);
     ~MidiWavStream();
     MidiWavStream(const MidiWavStream&) = delete;
@@ -68,23 +74,32 @@ public:
     int64_t read(char* buf, uint64_t nbytes);
     int64_t seek(int64_t offset);
     int64_t size() const { return static_cast<int64_t>(header_.size()) + totalFrames_ * 4; }
+    // From any thread, without blocking: the read under way stops at its next block, and every
+    // read and seek from now on fails. mpv calls it when it gives up the file.
+    void cancel() { cancelled_.store(true); }
 
 private:
     MidiWavStream(SynthPool& pool, _fluid_synth_t* synth, std::vector<unsigned char> midi,
-                  int64_t frames);
-    bool restart();
+                  MidiTimeline timeline, int64_t frames);
+    // A new file player on the synthesiser, placed at 'tick'.
+    bool restart(uint64_t tick);
+    // Brings the synthesiser to 'frame', moving its file player when that renders less.
+    bool renderUpTo(int64_t frame);
     void renderFrames(int64_t frames, int16_t* out);
 
     SynthPool& pool_;
     _fluid_synth_t* synth_;
     void* player_ = nullptr;
     std::vector<unsigned char> midi_;
+    MidiTimeline timeline_;
     std::vector<char> header_;
     int64_t totalFrames_;
+    std::atomic<bool> cancelled_{false};
     int64_t position_ = 0;   // byte offset in the WAV stream
-    int64_t synthFrame_ = 0; // frames the synthesiser has rendered since the start
+    int64_t synthFrame_ = 0; // the frame the synthesiser renders next
     int64_t blockFrame_ = 0; // first frame held in block_
     std::vector<int16_t> block_;
+    std::vector<int16_t> scratch_;
     std::vector<float> mix_;
 };
 
