@@ -9,7 +9,6 @@
 #include "app/screensaver.h"
 #include "player/media_player.h"
 #include "playlist/open_with.h"
-#include "toolkit/failure.h"
 #include "toolkit/qt/qt_forwarding.h"
 #include "ui/main_window.h"
 
@@ -20,7 +19,7 @@ namespace {
 // How long a second start waits for the running instance to take its files; an instance that
 // is itself still starting listens within this time.
 constexpr int kForwardTimeoutMs = 5000;
-// How often the bus is told about the play state and the track.
+// How often the screensaver's hold is looked at.
 constexpr int kPollMs = 200;
 
 } // namespace
@@ -96,17 +95,8 @@ void DesktopCitizen::poll() {
         inhibitor_->release();
         return;
     }
-    if (mpris_)
-        mpris_->refresh();
-    player::PlayState state = player::PlayState::NothingOpen;
-    std::string file;
-    try {
-        state = player_.playState();
-        file = player_.fileName();
-    } catch (const toolkit::Failure&) {
-    }
-    inhibitor_->setHeld(
-        screensaverHeld(state, file, m_.mainForm.windowState(), m_.mainForm.visible()));
+    inhibitor_->setHeld(screensaverHeld(player_.playState(), player_.fileName(),
+                                        m_.mainForm.windowState(), m_.mainForm.visible()));
 }
 
 std::vector<std::string> DesktopCitizen::toPaths(const QStringList& files) {

@@ -14,7 +14,7 @@
 #include "app/command_arguments.h"
 #include "app/desktop_citizen.h"
 #include "app/main_window_binding.h"
-#include "app/player_input.h"
+#include "playback/player_input.h"
 #include "playlist/open_with.h"
 #include "shell/command_line.h"
 #include "shell/startup.h"
@@ -128,7 +128,10 @@ int main(int argc, char** argv) {
     engine.onNews = [&clock] { clock.wake(); };
     engine.onPictureDoubleClick = [&m] {
         if (m)
-            toolkit::qt::guarded([&m] { app::pictureDoubleClicked(*m); });
+            toolkit::qt::guarded([&m] {
+                if (!m->ended)
+                    playback::pictureDoubleClicked(*m);
+            });
     };
     engine.onUnavailable = [&clock, &desktop, &m](const std::string& why) {
         // No tick may start a track while the user reads why nothing can be played.

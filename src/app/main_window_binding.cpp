@@ -2,7 +2,6 @@
 
 #include <QMenuBar>
 
-#include "app/player_input.h"
 #include "toolkit/qt/qt_guard.h"
 
 namespace app {
@@ -18,7 +17,6 @@ MainWindowBinding::MainWindowBinding(window::MainWindow& m, toolkit::qt::QtDeskt
     form_->addButton(m.clearButton)->setAccessibleName(QString::fromUtf8("リストをすべて消去"));
     form_->addList(m.titleList)->setAccessibleName(QString::fromUtf8("再生リスト"));
     form_->window()->menuBar()->setAccessibleName(QString::fromUtf8("メニュー"));
-    form_->afterKeyDown = [&m](const QKeyEvent& key) { return playerKey(m, key); };
     // pathList and trayHost never show: the one holds paths, the other only takes the tray's
     // callbacks, which come through the desktop below.
     form_->afterClose = [&m] {

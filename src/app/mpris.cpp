@@ -4,16 +4,13 @@
 #include <QDir>
 #include <QTimer>
 #include <QUrl>
-#include <algorithm>
-#include <cmath>
 
 #include "app/command_arguments.h"
 #include "player/media_player.h"
 #include "playlist/list_model.h"
 #include "playlist/open_with.h"
-#include "shell/command_line.h"
-#include "shell/tray_icon.h"
-#include "toolkit/failure.h"
+#include "shell/media_controls.h"
+#include "toolkit/qt/qt_guard.h"
 #include "ui/main_window.h"
 
 namespace app {
@@ -22,31 +19,19 @@ namespace {
 const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kBusName = QStringLiteral("org.mpris.MediaPlayer2.pelumo");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
-// A position further than this from where the last look expects it has jumped: a seek. The
-// looks come every 200 ms, and a track that merely plays on never strays this far.
-constexpr qlonglong kJumpUs = 1'000'000;
-
-qlonglong microseconds(double seconds) {
-    return qlonglong(std::llround(seconds * 1e6));
-}
-
-// Runs a command as an event of the program: nothing once it has ended, and a failure stops at
-// this boundary as it does at the binding's.
-template <class F> void guarded(window::MainWindow& m, F&& f) {
-    if (m.ended)
-        return;
-    try {
-        f();
-    } catch (const toolkit::Failure&) {
-    }
-}
 } // namespace
 
 Mpris::Mpris(window::MainWindow& m, player::MediaPlayer& player, QObject* parent)
     : QObject(parent), m_(m), player_(player), bus_(QString()) {
     new MprisRoot(this);
     new MprisPlayer(this);
-    sinceLastPosition_.start();
+    listener_ = player_.listen([this](player::PlayerChange change) { playerChanged(change); });
+    m_.onRandomPlayChanged = [this] { refresh(); };
+}
+
+Mpris::~Mpris() {
+    player_.stopListening(listener_);
+    m_.onRandomPlayChanged = nullptr;
 }
 
 bool Mpris::registerOn(QDBusConnection bus) {
@@ -56,7 +41,6 @@ bool Mpris::registerOn(QDBusConnection bus) {
     canSeek_ = canSeek();
     volume_ = volume();
     shuffle_ = shuffle();
-    notePosition();
     if (!bus_.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors))
         return false;
     if (!bus_.registerService(kBusName)) {
@@ -68,12 +52,7 @@ bool Mpris::registerOn(QDBusConnection bus) {
 }
 
 QString Mpris::readStatus() const {
-    player::PlayState state = player::PlayState::NothingOpen;
-    try {
-        state = player_.playState();
-    } catch (const toolkit::Failure&) {
-    }
-    switch (state) {
+    switch (player_.playState()) {
     case player::PlayState::Playing:
         return QStringLiteral("Playing");
     case player::PlayState::Paused:
@@ -86,15 +65,8 @@ QString Mpris::readStatus() const {
 // The track is the player's file, titled as the list shows it: the selected row's title when that
 // row holds the file, otherwise the display title of the path itself.
 QVariantMap Mpris::readMetadata() {
-    std::string file;
-    player::PlayState state = player::PlayState::NothingOpen;
-    try {
-        file = player_.fileName();
-        state = player_.playState();
-    } catch (const toolkit::Failure&) {
-        return {};
-    }
-    if (file.empty() || state == player::PlayState::NothingOpen)
+    const std::string file = player_.fileName();
+    if (file.empty() || player_.playState() == player::PlayState::NothingOpen)
         return {};
     if (file != lastFile_) {
         lastFile_ = file;
@@ -115,62 +87,44 @@ QVariantMap Mpris::readMetadata() {
     md.insert(QStringLiteral("xesam:title"), QString::fromStdString(title));
     md.insert(QStringLiteral("xesam:url"),
               QString::fromUtf8(QUrl::fromLocalFile(QString::fromStdString(file)).toEncoded()));
-    // The length is known a moment after the open; the next refresh tells it then.
-    double length = 0;
-    try {
-        length = player_.length();
-    } catch (const toolkit::Failure&) {
-    }
-    if (length > 0)
-        md.insert(QStringLiteral("mpris:length"), microseconds(length));
+    // The length is known a moment after the open; the player tells when.
+    if (const qlonglong length = shell::controlsLength(m_); length > 0)
+        md.insert(QStringLiteral("mpris:length"), length);
     return md;
 }
 
 qlonglong Mpris::position() const {
-    try {
-        const player::PlayState state = player_.playState();
-        if (state == player::PlayState::Playing || state == player::PlayState::Paused)
-            return microseconds(player_.position());
-    } catch (const toolkit::Failure&) {
-    }
-    return 0;
+    return shell::controlsPosition(m_);
 }
 
 bool Mpris::canSeek() const {
-    try {
-        const player::PlayState state = player_.playState();
-        return (state == player::PlayState::Playing || state == player::PlayState::Paused) &&
-               player_.seekable();
-    } catch (const toolkit::Failure&) {
-        return false;
-    }
+    return shell::controlsCanSeek(m_);
 }
 
 double Mpris::volume() const {
-    try {
-        return std::clamp(player_.volume(), 0, 100) / 100.0;
-    } catch (const toolkit::Failure&) {
-        return volume_;
-    }
+    return shell::controlsVolume(m_);
 }
 
 void Mpris::setVolume(double volume) {
-    if (!std::isfinite(volume))
-        return;
-    // The bar goes from 0 to 100; a louder request is its top.
-    const int v = int(std::lround(std::clamp(volume, 0.0, 1.0) * 100));
-    guarded(m_, [this, v] { player_.setVolume(v); });
-    refresh();
+    command([this, volume] { shell::setVolumeFromControls(m_, volume); });
 }
 
 bool Mpris::shuffle() const {
-    return m_.randomPlayItem.checked();
+    return shell::controlsShuffle(m_);
 }
 
 void Mpris::setShuffle(bool on) {
-    // Through the menu item, as the user's click: the check mark and the stored flag follow.
-    if (on != m_.randomPlayItem.checked())
-        guarded(m_, [this] { m_.randomPlayItem.click(); });
+    command([this, on] { shell::setShuffleFromControls(m_, on); });
+}
+
+void Mpris::playerChanged(player::PlayerChange change) {
+    if (change == player::PlayerChange::Seeked) {
+        // Position is never sent as a change: a listener works it out from the rate. Only a jump
+        // is told, and only within the same track.
+        if (status_ != QStringLiteral("Stopped"))
+            emit seeked(position());
+        return;
+    }
     refresh();
 }
 
@@ -182,8 +136,6 @@ void Mpris::refresh() {
         props.insert(QStringLiteral("PlaybackStatus"), status_);
     }
     const QVariantMap md = readMetadata();
-    const bool sameTrack = md.value(QStringLiteral("mpris:trackid")) ==
-                           metadata_.value(QStringLiteral("mpris:trackid"));
     if (md != metadata_) {
         metadata_ = md;
         props.insert(QStringLiteral("Metadata"), metadata_);
@@ -203,24 +155,10 @@ void Mpris::refresh() {
         shuffle_ = random;
         props.insert(QStringLiteral("Shuffle"), shuffle_);
     }
-    if (!props.isEmpty())
-        changed(kPlayerInterface, props);
-
-    // Position is never sent as a change: a listener works it out from the rate. Only a jump
-    // is told, and only within the same track.
-    const bool running = status_ == QStringLiteral("Playing");
-    const qlonglong expected = lastPosition_ + (running ? sinceLastPosition_.elapsed() * 1000 : 0);
-    const qlonglong now = position();
-    const bool wasActive = lastPosition_ >= 0;
-    notePosition();
-    if (sameTrack && wasActive && status_ != QStringLiteral("Stopped") &&
-        std::llabs(now - expected) > kJumpUs)
-        emit seeked(now);
-}
-
-void Mpris::notePosition() {
-    lastPosition_ = status_ == QStringLiteral("Stopped") ? -1 : position();
-    sinceLastPosition_.start();
+    if (props.isEmpty())
+        return;
+    emit propertiesChanged(props);
+    changed(kPlayerInterface, props);
 }
 
 void Mpris::changed(const QString& interface, const QVariantMap& properties) {
@@ -233,13 +171,15 @@ void Mpris::changed(const QString& interface, const QVariantMap& properties) {
     bus_.send(signal);
 }
 
+template <class F> void Mpris::command(F&& f) {
+    if (!m_.ended)
+        toolkit::qt::guarded(std::forward<F>(f));
+}
+
 void Mpris::raise() {
     // After the call has been answered: showing the window runs the program's handlers.
     QTimer::singleShot(0, this, [this] {
-        guarded(m_, [this] {
-            if (m_.mainForm.windowState() == toolkit::WindowState::Minimized)
-                shell::showOrHideWindow(m_);
-        });
+        command([this] { shell::raiseFromControls(m_); });
         if (!m_.ended && activateWindow)
             activateWindow();
     });
@@ -254,99 +194,53 @@ void Mpris::quit() {
             closeWindow();
             return;
         }
-        guarded(m_, [this] { m_.mainForm.userClose(); });
+        command([this] { m_.mainForm.userClose(); });
         if (!m_.ended)
             m_.endProgram();
     });
 }
 
 void Mpris::play() {
-    guarded(m_, [this] { player_.play(); });
-    refresh();
+    command([this] { shell::playFromControls(m_); });
 }
 
 void Mpris::pause() {
-    guarded(m_, [this] { player_.pause(); });
-    refresh();
+    command([this] { shell::pauseFromControls(m_); });
 }
 
 void Mpris::playPause() {
-    guarded(m_, [this] {
-        if (player_.playState() == player::PlayState::Playing)
-            player_.pause();
-        else
-            player_.play();
-    });
-    refresh();
+    command([this] { shell::playPauseFromControls(m_); });
 }
 
-// As the bar's stop button: the poll loop sees the player stopped and moves on to the next
-// track, as it does after every stop.
 void Mpris::stop() {
-    guarded(m_, [this] { player_.stop(); });
-    refresh();
+    command([this] { shell::stopFromControls(m_); });
 }
 
 void Mpris::next() {
-    guarded(m_, [this] { m_.nextItem.click(); });
-}
-
-void Mpris::seekTo(double seconds) {
-    guarded(m_, [this, seconds] { player_.seek(seconds); });
-    // The jump is told here, not again by the refresh.
-    notePosition();
-    refresh();
-    emit seeked(position());
+    command([this] { shell::nextFromControls(m_); });
 }
 
 void Mpris::seek(qlonglong offset) {
-    if (m_.ended || !canSeek())
-        return;
-    double length = 0;
-    try {
-        length = player_.length();
-    } catch (const toolkit::Failure&) {
-    }
-    const qlonglong target = std::max<qlonglong>(0, position() + offset);
-    // Beyond the end is the next track.
-    if (length > 0 && target > microseconds(length)) {
-        next();
-        return;
-    }
-    seekTo(double(target) / 1e6);
+    command([this, offset] { shell::seekFromControls(m_, offset); });
 }
 
 void Mpris::setPosition(const QDBusObjectPath& track, qlonglong position) {
-    if (m_.ended || !canSeek() || position < 0)
-        return;
     // A request for a track that has gone since the caller looked is not for this one.
     if (metadata_.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>() != track)
         return;
-    double length = 0;
-    try {
-        length = player_.length();
-    } catch (const toolkit::Failure&) {
-    }
-    if (length > 0 && position > microseconds(length))
-        return;
-    seekTo(double(position) / 1e6);
+    command([this, position] { shell::setPositionFromControls(m_, position); });
 }
 
 bool Mpris::openUri(const QString& uri) {
-    // A file: URI of this machine only; a plain path is no URI.
-    if (m_.ended || !uri.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive))
+    if (m_.ended)
         return false;
-    // By the command line's rules (a folder stands for its files, another host's file is
-    // refused), as the one argument after "--".
-    const shell::CommandLine command = shell::readCommandLine(
-        {"--", uri.toStdString()}, "", QDir::currentPath().toStdString(), listFolder);
-    if (command.action != shell::CommandAction::Run || command.paths.empty())
+    std::vector<std::string> paths =
+        shell::pathsOfUri(uri.toStdString(), QDir::currentPath().toStdString(), listFolder);
+    if (paths.empty())
         return false;
     // After the call has been answered: the track start may open a box.
-    QTimer::singleShot(0, this, [this, paths = command.paths] {
-        if (!m_.ended)
-            guarded(m_, [this, &paths] { playlist::openWith(m_, paths); });
-        refresh();
+    QTimer::singleShot(0, this, [this, paths = std::move(paths)] {
+        command([this, &paths] { playlist::openWith(m_, paths); });
     });
     return true;
 }

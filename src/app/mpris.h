@@ -4,38 +4,36 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
+#include "player/media_player.h"
+
 namespace window {
 class MainWindow;
-}
-namespace player {
-class MediaPlayer;
 }
 
 namespace app {
 
 // The program as an MPRIS media player on the session bus (org.mpris.MediaPlayer2.pelumo). The
-// commands act as the program's own controls do: play, pause, stop, seeking and the volume as the
-// player's control bar, next as the next command, shuffle as the random-play item, an opened URI
-// as a file on the command line, raise as the tray's show, quit as the close box (with its save
-// prompt). refresh() reads the player and tells the bus what changed, and a position that jumped
-// since the last look (the bar's seek bar, the seek keys) as Seeked.
+// commands are the core's (shell/media_controls.h), run as events of the program; quit is the
+// close box (with its save prompt). The player tells of its changes, and the random-play item of
+// its own: each time the properties are read again and the bus is told those that changed, and a
+// seek that landed (from the bus, the control bar or the keys) as Seeked.
 class Mpris : public QObject {
     Q_OBJECT
 public:
     Mpris(window::MainWindow& m, player::MediaPlayer& player, QObject* parent = nullptr);
+    ~Mpris() override;
 
     // Takes the bus name and the object; false when the name is taken or the bus refuses.
     bool registerOn(QDBusConnection bus);
-    void refresh();
 
     // Closes the window as its close box does, and brings it to the front after it shows; the
     // binding supplies both.
@@ -68,18 +66,23 @@ public:
 signals:
     // The position jumped: a seek from the bus, the control bar or the keys.
     void seeked(qlonglong position);
+    // The player's properties that changed, as the bus is told them.
+    void propertiesChanged(const QVariantMap& properties);
 
 private:
     QString readStatus() const;
     QVariantMap readMetadata();
+    void playerChanged(player::PlayerChange change);
+    // Reads the properties again and tells the bus those that changed.
+    void refresh();
     void changed(const QString& interface, const QVariantMap& properties);
-    // Moves to 'seconds' and says so on the bus.
-    void seekTo(double seconds);
-    // Where the position stands now, as the next refresh expects it to have run on from.
-    void notePosition();
+    // Runs a command as an event of the program: nothing once it has ended, and a failure stops
+    // at this boundary as it does at the binding's.
+    template <class F> void command(F&& f);
 
     window::MainWindow& m_;
     player::MediaPlayer& player_;
+    std::size_t listener_ = 0;
     QDBusConnection bus_;
     bool registered_ = false;
     QString status_ = QStringLiteral("Stopped");
@@ -89,8 +92,6 @@ private:
     bool shuffle_ = false;
     std::string lastFile_;
     int trackSerial_ = 0;
-    qlonglong lastPosition_ = -1; // -1 while nothing plays or is paused
-    QElapsedTimer sinceLastPosition_;
 };
 
 // org.mpris.MediaPlayer2

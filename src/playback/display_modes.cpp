@@ -6,10 +6,6 @@
 
 namespace playback {
 
-namespace {
-constexpr int escKey = 27;
-} // namespace
-
 // The check mark changes before the window height, so the resize handler that the height
 // assignment runs already sees the bar as hidden (or shown); controlBarHidden changes only after
 // it, so when hiding, that nested resize still lays the player out, and when showing, it does
@@ -35,15 +31,8 @@ void toggleControlBar(window::MainWindow& m) {
     }
 }
 
-// The play state is read once for each comparison, both always.
-static bool pausedOrPlaying(window::MainWindow& m) {
-    const bool paused = m.player.playState() == player::PlayState::Paused;
-    const bool playing = m.player.playState() == player::PlayState::Playing;
-    return paused || playing;
-}
-
 void toggleFullScreen(window::MainWindow& m) {
-    if (pausedOrPlaying(m)) {
+    if (player::isPlayingOrPaused(m.player.playState())) {
         m.player.setDisplaySize(m.player.displaySize() == player::DisplaySize::FullScreen
                                     ? player::DisplaySize::Fitted
                                     : player::DisplaySize::FullScreen);
@@ -51,10 +40,8 @@ void toggleFullScreen(window::MainWindow& m) {
 }
 
 // Esc only enters full screen, and not while the window is (or is stored as) always on top.
-void escEntersFullScreen(window::MainWindow& m, int keyCode, int) {
-    if (keyCode != escKey)
-        return;
-    const bool active = pausedOrPlaying(m);
+void escEntersFullScreen(window::MainWindow& m) {
+    const bool active = player::isPlayingOrPaused(m.player.playState());
     const bool notFull = m.player.displaySize() != player::DisplaySize::FullScreen;
     const bool notOnTop = m.state.storedFlags.alwaysOnTop == 0;
     if (active && notFull && notOnTop)

@@ -10,8 +10,8 @@ namespace playback {
 void toggleControlBar(window::MainWindow& m);
 // The full-screen command: the full-screen switch.
 void toggleFullScreen(window::MainWindow& m);
-// A key pressed in the main window (key preview): Esc enters full screen.
-void escEntersFullScreen(window::MainWindow& m, int keyCode, int shift);
+// Esc in the main window (key preview): enters full screen.
+void escEntersFullScreen(window::MainWindow& m);
 // The always-on-top command: always on top on and off.
 void toggleAlwaysOnTop(window::MainWindow& m);
 // The auto-resize command: auto-resize on play on and off.

@@ -88,6 +88,8 @@ void toggleRandomPlay(window::MainWindow& m) {
         m.randomPlayItem.setChecked(true);
         m.state.storedFlags.randomOff = 0;
     }
+    if (m.onRandomPlayChanged)
+        m.onRandomPlayChanged();
 }
 
 } // namespace playback

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace player {
 
@@ -9,8 +12,22 @@ namespace player {
 // numbers are the ones the player control reports; other values may come from a player's own
 // menu.
 enum class PlayState : int { Stopped = 0, Paused = 1, Playing = 2, NothingOpen = 6 };
+// A track is open and not stopped: the state in which it can pause, seek and be watched.
+inline bool isPlayingOrPaused(PlayState state) {
+    return state == PlayState::Playing || state == PlayState::Paused;
+}
 // Display sizes. Other values may come from the player's own menu.
 enum class DisplaySize : int { FullScreen = 3, Fitted = 4 };
+
+// What has just changed in the player, for those who show it (the desktop's media controls).
+enum class PlayerChange {
+    PlayState, // playState() reads another value
+    Track,     // an open has ended, with the file opened or not
+    Length,    // length() is known, or another
+    Seekable,  // seekable() reads another value
+    Volume,    // volume() reads another value
+    Seeked,    // the position jumped: a seek has landed
+};
 
 // The media player control `player`: exactly the operations the program uses. Placement is in
 // twips within the main window's client area. Any operation that cannot be done throws
@@ -70,6 +87,31 @@ public:
     // The volume of the player's own control bar, 0 to 100; a put shows on the bar at once.
     virtual int volume() = 0;
     virtual void setVolume(int volume) = 0;
+
+    // Listeners are told of each change after it, on the thread the player runs on. A listener
+    // goes before the player does, or stops listening first.
+    using Listener = std::function<void(PlayerChange)>;
+    std::size_t listen(Listener listener) {
+        listeners_.emplace(++lastListener_, std::move(listener));
+        return lastListener_;
+    }
+    void stopListening(std::size_t id) { listeners_.erase(id); }
+
+protected:
+    void tell(PlayerChange change) {
+        // A listener told may make any listener stop listening.
+        std::vector<std::size_t> ids;
+        ids.reserve(listeners_.size());
+        for (const auto& entry : listeners_)
+            ids.push_back(entry.first);
+        for (const std::size_t id : ids)
+            if (const auto it = listeners_.find(id); it != listeners_.end())
+                it->second(change);
+    }
+
+private:
+    std::map<std::size_t, Listener> listeners_;
+    std::size_t lastListener_ = 0;
 };
 
 // Keeps the placement in twips; a player derives from it and reacts to placementChanged().

@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "toolkit/utf8.h"
@@ -131,11 +132,42 @@ Resolved resolve(const std::string& arg, const std::string& currentFolder) {
     return {cleanAbsolutePath(currentFolder + "/" + arg), {}};
 }
 
-std::string refusal(const std::string& arg, const std::string& why) {
-    return "pelumo: cannot open '" + arg + "': " + why;
-}
-
 } // namespace
+
+Operand readOperand(const std::string& arg, const std::string& currentFolder,
+                    const FolderLister& listFolder) {
+    Operand out;
+    if (arg.empty())
+        return out;
+    const Resolved r = resolve(arg, currentFolder);
+    if (!r.path) {
+        out.refusal = r.why;
+        return out;
+    }
+    FolderListing listing = listFolder(*r.path);
+    switch (listing.kind) {
+    case FolderListing::Kind::NotAFolder:
+        out.paths.push_back(*r.path);
+        break;
+    case FolderListing::Kind::Unreadable:
+        out.refusal = "the folder cannot be read";
+        break;
+    case FolderListing::Kind::Listed: {
+        // Byte order of the UTF-8 names, which is the order of their code points and the
+        // order of "LC_ALL=C ls": the same on every machine, whatever the user's locale.
+        std::sort(listing.files.begin(), listing.files.end());
+        const std::string prefix = *r.path == "/" ? "/" : *r.path + "/";
+        for (const std::string& name : listing.files) {
+            // Hidden files are what a file manager does not show in the folder either.
+            if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos)
+                continue;
+            out.paths.push_back(prefix + name);
+        }
+        break;
+    }
+    }
+    return out;
+}
 
 std::string cleanAbsolutePath(std::string_view path) {
     std::vector<std::string_view> parts;
@@ -195,35 +227,11 @@ CommandLine readCommandLine(const std::vector<std::string>& args, std::string_vi
     }
 
     for (const std::string* arg : operands) {
-        if (arg->empty())
-            continue;
-        const Resolved r = resolve(*arg, currentFolder);
-        if (!r.path) {
-            result.complaints.push_back(refusal(*arg, r.why));
-            continue;
-        }
-        FolderListing listing = listFolder(*r.path);
-        switch (listing.kind) {
-        case FolderListing::Kind::NotAFolder:
-            result.paths.push_back(*r.path);
-            break;
-        case FolderListing::Kind::Unreadable:
-            result.complaints.push_back(refusal(*arg, "the folder cannot be read"));
-            break;
-        case FolderListing::Kind::Listed: {
-            // Byte order of the UTF-8 names, which is the order of their code points and the
-            // order of "LC_ALL=C ls": the same on every machine, whatever the user's locale.
-            std::sort(listing.files.begin(), listing.files.end());
-            const std::string prefix = *r.path == "/" ? "/" : *r.path + "/";
-            for (const std::string& name : listing.files) {
-                // Hidden files are what a file manager does not show in the folder either.
-                if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos)
-                    continue;
-                result.paths.push_back(prefix + name);
-            }
-            break;
-        }
-        }
+        Operand operand = readOperand(*arg, currentFolder, listFolder);
+        if (!operand.refusal.empty())
+            result.complaints.push_back("pelumo: cannot open '" + *arg + "': " + operand.refusal);
+        result.paths.insert(result.paths.end(), std::make_move_iterator(operand.paths.begin()),
+                            std::make_move_iterator(operand.paths.end()));
     }
     return result;
 }

@@ -56,6 +56,16 @@ using FolderLister = std::function<FolderListing(const std::string& absolutePath
 CommandLine readCommandLine(const std::vector<std::string>& args, std::string_view version,
                             const std::string& currentFolder, const FolderLister& listFolder);
 
+// What one argument of the command line, or a URI handed to the program, stands for: the absolute
+// paths of the files it names, in order, or why it is refused (then there is no path). The rules
+// are readCommandLine's for each argument after its options; an empty argument stands for nothing.
+struct Operand {
+    std::vector<std::string> paths;
+    std::string refusal; // empty when the argument is taken
+};
+Operand readOperand(const std::string& arg, const std::string& currentFolder,
+                    const FolderLister& listFolder);
+
 // "path" cleaned: no empty, "." or ".." components, no trailing "/". 'path' is absolute; ".."
 // at the root stays at the root.
 std::string cleanAbsolutePath(std::string_view path);

@@ -14,6 +14,21 @@ class MenuItem;
 // The numbers are the ones the platform reports and tests name.
 enum class WindowState : int { Normal = 0, Minimized = 1, Maximized = 2 };
 
+// The keys the program answers; the binding hands no others to the program.
+enum class Key { Escape, Space, Left, Right };
+
+// A key pressed in a form with key preview, as the binding sees it.
+struct KeyPress {
+    Key key = Key::Escape;
+    // Ctrl, Alt or Meta held with it (Shift alone is no modifier here).
+    bool modified = false;
+    // Held down, the key repeats: a press after the first.
+    bool repeated = false;
+    // The control with the focus uses this key itself: Space presses a button, the arrows move a
+    // slider.
+    bool focusUsesIt = false;
+};
+
 // A top-level window. Its place and size are the outer ones, in twips. Every assignment of its
 // width, height or window state runs onResize before the assignment returns, also when the value
 // does not change and also when onResize itself assigns again (the calls nest).
@@ -46,7 +61,8 @@ public:
     std::function<void()> onLoad;
     std::function<void()> onUnload;
     std::function<void()> onResize;
-    std::function<void(int keyCode, int shift)> onKeyDown;
+    // True when the program used the key: it then goes no further.
+    std::function<bool(const KeyPress& key)> onKeyDown;
 
     // Entry points for the binding: what the user or the window manager did. Each writes the
     // model and raises the event the program expects.
@@ -61,10 +77,7 @@ public:
         if (onUnload)
             onUnload();
     }
-    void userKeyDown(int keyCode, int shift) {
-        if (onKeyDown)
-            onKeyDown(keyCode, shift);
-    }
+    bool userKeyDown(const KeyPress& key) { return onKeyDown && onKeyDown(key); }
 
     // Lets the platform set the outer size that a state change gave the window, without raising
     // anything; the binding calls it from the observer while a state assignment is under way.

@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "playback/display_modes.h"
+#include "playback/player_input.h"
 #include "playback/track_advance.h"
 #include "playback/track_start.h"
 #include "playback/window_layout.h"
@@ -41,19 +42,21 @@ void design(MainWindow& m) {
 }
 
 // Which handler each event runs. Every handler takes the main window; nothing runs once the
-// program has ended.
+// program has ended (a handler with an answer, such as whether a key was used, then answers no).
 void bindEvents(MainWindow& m) {
     auto on = [&m](auto handler) {
         return [&m, handler](auto&&... args) {
-            if (!m.ended)
-                handler(m, std::forward<decltype(args)>(args)...);
+            using Answer = decltype(handler(m, std::forward<decltype(args)>(args)...));
+            if (m.ended)
+                return Answer();
+            return handler(m, std::forward<decltype(args)>(args)...);
         };
     };
 
     m.mainForm.onLoad = on(shell::startUp);
     m.mainForm.onUnload = on(shell::closeMainWindow);
     m.mainForm.onResize = on(playback::layOutOnResize);
-    m.mainForm.onKeyDown = on(playback::escEntersFullScreen);
+    m.mainForm.onKeyDown = on(playback::answerKey);
 
     m.clearButton.onClick = on(playlist::clearPlaylist);
     m.titleList.onClick = on(playback::startSelectedTrack);

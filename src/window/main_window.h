@@ -111,6 +111,8 @@ public:
     std::unique_ptr<AboutBox> aboutBox;
     // Lets the binding show an about box it has just loaded.
     std::function<void(AboutBox&)> onAboutBoxLoaded;
+    // Tells the desktop's media controls, which show it, that random play was switched.
+    std::function<void()> onRandomPlayChanged;
 
     // Set when the program has ended: no handler runs after it.
     bool ended = false;

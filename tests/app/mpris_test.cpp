@@ -1,4 +1,5 @@
-// The MPRIS player on the fake player and the virtual clock, called as the bus calls it.
+// The MPRIS player on the fake player and the virtual clock, called as the bus calls it. The rules
+// of its commands are the core's (tests/shell/media_controls_test.cpp); here, what the bus sees.
 #include "app/mpris.h"
 
 #include <QDBusObjectPath>
@@ -20,6 +21,7 @@ struct Playing {
     support::Harness h;
     app::Mpris mpris{h.m(), h.player};
     QSignalSpy seeked{&mpris, &app::Mpris::seeked};
+    QSignalSpy told{&mpris, &app::Mpris::propertiesChanged};
 
     Playing() {
         h.player.defaultScript.durationMs = 30000;
@@ -27,10 +29,17 @@ struct Playing {
             h.files.files[path] = "";
         h.rows({{"/music/a.wav", "a.wav"}, {"/music/b.wav", "b.wav"}});
         h.m().titleList.setListIndex(0);
-        mpris.refresh();
+        told.clear();
     }
     QDBusObjectPath track() const {
         return mpris.metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>();
+    }
+    // The names of the properties told in each change, in order.
+    std::vector<QStringList> toldNames() const {
+        std::vector<QStringList> names;
+        for (const QList<QVariant>& change : told)
+            names.push_back(change.front().toMap().keys());
+        return names;
     }
 };
 
@@ -56,114 +65,73 @@ TEST_F(MprisFixture, PositionRunsInMicrosecondsWhilePlayingAndTheLengthIsInTheMe
     EXPECT_TRUE(seeked.isEmpty());
 }
 
-TEST(Mpris, SeekAndSetPositionMoveWithinTheTrackAndSaySo) {
-    struct Case {
-        const char* name;
-        std::function<void(Playing&)> call;
-        qlonglong position; // afterwards
-        bool seeked;
-        int nextRequests;
+// The player tells its changes as they come, and the bus hears only the properties that changed:
+// no look every so often, and nothing while a track merely plays on.
+TEST_F(MprisFixture, EachChangeOfThePlayerTellsTheBusWhatChangedAndNothingElse) {
+    h.clock.advance(1000);
+    EXPECT_TRUE(told.isEmpty());
+    h.player.pause();
+    h.player.setVolume(40);
+    h.m().titleList.setListIndex(1);
+    h.m().randomPlayItem.click();
+    const std::vector<QStringList> expected = {
+        {QStringLiteral("PlaybackStatus")},
+        {QStringLiteral("Volume")},
+        {QStringLiteral("Metadata"), QStringLiteral("PlaybackStatus")},
+        {QStringLiteral("Shuffle")},
     };
-    const std::vector<Case> cases = {
-        {"seek forward", [](Playing& p) { p.mpris.seek(10 * kSecond); }, 12 * kSecond, true, 0},
-        {"seek back past the start stops at it", [](Playing& p) { p.mpris.seek(-100 * kSecond); },
-         0, true, 0},
-        {"seek past the end asks for the next track",
-         [](Playing& p) { p.mpris.seek(40 * kSecond); }, 2 * kSecond, false, 1},
-        {"set position on the track",
-         [](Playing& p) { p.mpris.setPosition(p.track(), 20 * kSecond); }, 20 * kSecond, true, 0},
-        {"set position on a track that has gone",
-         [](Playing& p) {
-             p.mpris.setPosition(QDBusObjectPath(QStringLiteral("/org/pelumo/track/999")),
-                                 20 * kSecond);
-         },
-         2 * kSecond, false, 0},
-        {"set position beyond the length",
-         [](Playing& p) { p.mpris.setPosition(p.track(), 31 * kSecond); }, 2 * kSecond, false, 0},
-        {"set position before the start", [](Playing& p) { p.mpris.setPosition(p.track(), -1); },
-         2 * kSecond, false, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Playing p;
-        p.h.player.pause();
-        p.h.player.seek(2);
-        p.mpris.refresh();
-        p.seeked.clear();
-        const int requests = p.h.m().advanceQueue.requests();
-
-        c.call(p);
-
-        EXPECT_EQ(p.h.player.fileName(), "/music/a.wav");
-        EXPECT_EQ(p.mpris.position(), c.position);
-        EXPECT_EQ(p.h.m().advanceQueue.requests() - requests, c.nextRequests);
-        ASSERT_EQ(p.seeked.size(), c.seeked ? 1 : 0);
-        if (c.seeked) {
-            EXPECT_EQ(p.seeked.front().front().toLongLong(), c.position);
-        }
-    }
+    EXPECT_EQ(toldNames(), expected);
+    EXPECT_EQ(mpris.playbackStatus(), QStringLiteral("Playing"));
+    EXPECT_EQ(mpris.metadata().value(QStringLiteral("xesam:title")).toString(),
+              QStringLiteral("b.wav"));
+    EXPECT_DOUBLE_EQ(mpris.volume(), 0.4);
+    EXPECT_FALSE(mpris.shuffle());
 }
 
-TEST_F(MprisFixture, AJumpFromOutsideIsToldOncePlayingOnIsNot) {
+TEST_F(MprisFixture, ASeekFromAnywhereIsToldOnceWithTheNewPlace) {
     h.clock.advance(1000);
-    mpris.refresh();
-    EXPECT_TRUE(seeked.isEmpty());
     h.player.seek(20); // the control bar's seek bar, or the arrow keys
-    mpris.refresh();
-    mpris.refresh();
     ASSERT_EQ(seeked.size(), 1);
     EXPECT_EQ(seeked.front().front().toLongLong(), 20 * kSecond);
-}
-
-TEST_F(MprisFixture, ATrackThatCannotSeekRefusesSeeking) {
-    h.player.script("/music/b.wav", {.durationMs = 30000, .seekable = false});
-    h.m().titleList.setListIndex(1);
-    mpris.refresh();
-    EXPECT_FALSE(mpris.canSeek());
     mpris.seek(5 * kSecond);
-    mpris.setPosition(track(), 5 * kSecond);
-    EXPECT_EQ(mpris.position(), 0);
-    EXPECT_TRUE(seeked.isEmpty());
+    ASSERT_EQ(seeked.size(), 2);
+    EXPECT_EQ(seeked.back().front().toLongLong(), 25 * kSecond);
+    mpris.setPosition(track(), 3 * kSecond);
+    ASSERT_EQ(seeked.size(), 3);
+    EXPECT_EQ(seeked.back().front().toLongLong(), 3 * kSecond);
+    // A request for a track that has gone since the caller looked is not for this one.
+    mpris.setPosition(QDBusObjectPath(QStringLiteral("/org/pelumo/track/999")), 20 * kSecond);
+    EXPECT_EQ(seeked.size(), 3);
+    EXPECT_EQ(mpris.position(), 3 * kSecond);
 }
 
-TEST_F(MprisFixture, VolumeIsTheControlBarsBothWays) {
-    const struct {
-        double put;
-        int bar;
-    } puts[] = {{0.5, 50}, {1.7, 100}, {-0.2, 0}, {0.333, 33}};
-    for (const auto& p : puts) {
-        mpris.setVolume(p.put);
-        EXPECT_EQ(h.player.volume(), p.bar) << p.put;
-    }
-    h.player.setVolume(30); // moved on the bar
-    EXPECT_DOUBLE_EQ(mpris.volume(), 0.3);
-}
-
-TEST_F(MprisFixture, ShuffleIsTheRandomPlayItem) {
-    ASSERT_TRUE(h.m().randomPlayItem.checked());
-    EXPECT_TRUE(mpris.shuffle());
+TEST_F(MprisFixture, TheControlsActAsTheProgramsOwn) {
+    mpris.playPause();
+    EXPECT_EQ(mpris.playbackStatus(), QStringLiteral("Paused"));
+    mpris.play();
+    EXPECT_EQ(mpris.playbackStatus(), QStringLiteral("Playing"));
+    mpris.setVolume(0.5);
+    EXPECT_EQ(h.player.volume(), 50);
     mpris.setShuffle(false);
     EXPECT_FALSE(h.m().randomPlayItem.checked());
     EXPECT_EQ(h.m().state.storedFlags.randomOff, 1);
-    mpris.setShuffle(false); // already off: the item is not clicked again
-    EXPECT_FALSE(h.m().randomPlayItem.checked());
-    mpris.setShuffle(true);
-    EXPECT_TRUE(h.m().randomPlayItem.checked());
-    EXPECT_EQ(h.m().state.storedFlags.randomOff, 0);
+    const int requests = h.m().advanceQueue.requests();
+    mpris.seek(40 * kSecond);
+    EXPECT_EQ(h.m().advanceQueue.requests(), requests + 1) << "past the end is the next track";
+    mpris.stop();
+    EXPECT_EQ(mpris.playbackStatus(), QStringLiteral("Stopped"));
+    EXPECT_TRUE(mpris.metadata().contains(QStringLiteral("mpris:trackid")))
+        << "a stopped track is still the track";
 }
 
-TEST(Mpris, OpenUriTakesLocalFilesAsTheCommandLineDoes) {
+TEST(Mpris, OpenUriTakesLocalFilesAndStartsThemOnceTheCallIsAnswered) {
     const struct {
         const char* uri;
         bool taken;
     } cases[] = {
         {"file:///music/new%20song.mp3", true},
-        {"file://localhost/music/new%20song.mp3", true},
-        {"file://otherhost/music/new.mp3", false},
         {"http://example.org/new.mp3", false},
-        {"smb://server/share/new.mp3", false},
         {"/music/new.mp3", false},
-        {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uri);
@@ -171,13 +139,14 @@ TEST(Mpris, OpenUriTakesLocalFilesAsTheCommandLineDoes) {
         h.files.files["/music/new song.mp3"] = "";
         app::Mpris mpris{h.m(), h.player};
         EXPECT_EQ(mpris.openUri(QString::fromUtf8(c.uri)), c.taken);
+        EXPECT_EQ(h.m().playlist.count(), 0) << "nothing before the answer";
         qttest::settle();
         if (c.taken) {
-            ASSERT_EQ(h.m().pathList.listCount(), 1);
-            EXPECT_EQ(h.m().pathList.item(0), "/music/new song.mp3");
+            ASSERT_EQ(h.m().playlist.count(), 1);
+            EXPECT_EQ(h.m().playlist.path(0), "/music/new song.mp3");
             EXPECT_EQ(h.player.fileName(), "/music/new song.mp3") << "the idle player starts it";
         } else {
-            EXPECT_EQ(h.m().pathList.listCount(), 0);
+            EXPECT_EQ(h.m().playlist.count(), 0);
             EXPECT_EQ(h.player.opens(), 0);
         }
     }

@@ -1,5 +1,5 @@
 // The player's keys in the main window as the program binds it, on the fake player.
-#include "app/player_input.h"
+#include "playback/player_input.h"
 
 #include <QApplication>
 #include <QListView>

@@ -152,30 +152,38 @@ TEST(DisplayModes, EscOnlyEntersFullScreenWhenPlayingAndNotOnTop) {
     struct Case {
         player::PlayState playState;
         player::DisplaySize displaySize;
-        int onTopFlag, key;
+        int onTopFlag;
+        toolkit::KeyPress key;
         bool enters;
     };
+    const toolkit::KeyPress esc{.key = toolkit::Key::Escape};
     const std::vector<Case> cases = {
-        {player::PlayState::Playing, Fitted, 0, 27, true},
-        {player::PlayState::Paused, Fitted, 0, 27, true},
-        {player::PlayState::Playing, Other, 0, 27, true},
-        {player::PlayState::Stopped, Fitted, 0, 27, false},
-        {player::PlayState::NothingOpen, Fitted, 0, 27, false},
-        {player::PlayState::Playing, FullScreen, 0, 27, false},
-        {player::PlayState::Playing, Fitted, 1, 27, false},
-        {player::PlayState::Playing, Fitted, 2, 27, false},
-        {player::PlayState::Playing, Fitted, 0, 13, false},
+        {player::PlayState::Playing, Fitted, 0, esc, true},
+        {player::PlayState::Paused, Fitted, 0, esc, true},
+        {player::PlayState::Playing, Other, 0, esc, true},
+        {player::PlayState::Playing,
+         Fitted,
+         0,
+         {.key = toolkit::Key::Escape, .modified = true},
+         true},
+        {player::PlayState::Stopped, Fitted, 0, esc, false},
+        {player::PlayState::NothingOpen, Fitted, 0, esc, false},
+        {player::PlayState::Playing, FullScreen, 0, esc, false},
+        {player::PlayState::Playing, Fitted, 1, esc, false},
+        {player::PlayState::Playing, Fitted, 2, esc, false},
+        {player::PlayState::Paused, Fitted, 0, {.key = toolkit::Key::Space}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "state " << static_cast<int>(c.playState) << " size "
                                           << static_cast<int>(c.displaySize) << " flag "
-                                          << c.onTopFlag << " key " << c.key);
+                                          << c.onTopFlag << " key " << static_cast<int>(c.key.key));
         Playback h;
         h.player.setState(c.playState);
         h.player.setDisplaySize(c.displaySize);
         h.m().state.storedFlags.alwaysOnTop = c.onTopFlag;
         h.player.calls.clear();
-        h.m().mainForm.userKeyDown(c.key, 0);
+        // Esc goes on to the control with the focus whatever it did.
+        EXPECT_EQ(h.m().mainForm.userKeyDown(c.key), c.key.key != toolkit::Key::Escape);
         EXPECT_EQ(h.player.displaySize(), c.enters ? FullScreen : c.displaySize);
         EXPECT_EQ(h.player.calls.size(), c.enters ? 1u : 0u);
     }
@@ -186,12 +194,12 @@ TEST(DisplayModes, StoredOnTopValueOfTwoBlocksEscUntilTheToggleIsUsed) {
     auto& m = h.m();
     h.player.setState(player::PlayState::Playing);
     m.state.storedFlags.alwaysOnTop = 2;
-    m.mainForm.userKeyDown(27, 0);
+    m.mainForm.userKeyDown({.key = toolkit::Key::Escape});
     EXPECT_EQ(h.player.displaySize(), Fitted);
     m.alwaysOnTopItem.click();
     m.alwaysOnTopItem.click();
     EXPECT_EQ(m.state.storedFlags.alwaysOnTop, 0);
-    m.mainForm.userKeyDown(27, 0);
+    m.mainForm.userKeyDown({.key = toolkit::Key::Escape});
     EXPECT_EQ(h.player.displaySize(), FullScreen);
 }
 

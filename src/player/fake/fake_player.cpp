@@ -16,6 +16,7 @@ void FakePlayer::open(const std::string& path) {
     seekable_ = false;
     if (!s.opens) {
         enter(PlayState::NothingOpen);
+        tell(PlayerChange::Track);
         return;
     }
     lengthMs_ = s.durationMs;
@@ -23,6 +24,7 @@ void FakePlayer::open(const std::string& path) {
     enter(PlayState::Playing);
     barHeight_ = s.barHeight;
     takeSize(s.width, barShown() ? s.height : s.height - s.barHeight);
+    tell(PlayerChange::Track);
 }
 
 PlayState FakePlayer::playState() {
@@ -32,12 +34,15 @@ PlayState FakePlayer::playState() {
 }
 
 void FakePlayer::finish() {
-    enter(PlayState::Stopped);
-    if (lengthMs_)
+    if (lengthMs_) {
+        runningSince_.reset();
         positionMs_ = *lengthMs_;
+    }
+    enter(PlayState::Stopped);
 }
 
 void FakePlayer::enter(PlayState state) {
+    const bool changed = state != state_;
     positionMs_ = playedMs();
     runningSince_.reset();
     state_ = state;
@@ -45,6 +50,8 @@ void FakePlayer::enter(PlayState state) {
         runningSince_ = now_();
     else if (state == PlayState::NothingOpen)
         positionMs_ = 0;
+    if (changed)
+        tell(PlayerChange::PlayState);
 }
 
 double FakePlayer::playedMs() const {
@@ -77,11 +84,15 @@ void FakePlayer::seek(double seconds) {
     positionMs_ = ms;
     if (runningSince_)
         runningSince_ = now_();
+    tell(PlayerChange::Seeked);
 }
 
 void FakePlayer::setVolume(int volume) {
     calls.push_back("volume:" + std::to_string(volume));
+    const int was = volume_;
     volume_ = std::clamp(volume, 0, 100);
+    if (volume_ != was)
+        tell(PlayerChange::Volume);
 }
 
 DisplaySize FakePlayer::displaySize() {
@@ -115,11 +126,12 @@ void FakePlayer::setShowPositionControls(bool show) {
     applyBar(was);
 }
 
+// The position is set before the state, so that a listener told of the state reads it.
 void FakePlayer::play() {
     if (state_ == PlayState::Stopped) {
         // Play after a stop or an end starts the track again.
-        enter(PlayState::Playing);
         positionMs_ = 0;
+        enter(PlayState::Playing);
     } else if (state_ == PlayState::Paused) {
         enter(PlayState::Playing);
     }
@@ -129,9 +141,10 @@ void FakePlayer::pause() {
         enter(PlayState::Paused);
 }
 void FakePlayer::stop() {
-    if (state_ == PlayState::Playing || state_ == PlayState::Paused) {
-        enter(PlayState::Stopped);
+    if (isPlayingOrPaused(state_)) {
+        runningSince_.reset();
         positionMs_ = 0;
+        enter(PlayState::Stopped);
     }
 }
 

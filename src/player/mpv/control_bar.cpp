@@ -150,7 +150,7 @@ void ControlBar::refresh() {
         mute_->setAccessibleName(muted_ ? QStringLiteral("消音解除") : QStringLiteral("消音"));
         shownMuted_ = muted_;
     }
-    const bool open = state == PlayState::Paused || playing;
+    const bool open = isPlayingOrPaused(state);
     const double pos = open ? hooks_.position() : -1;
     const double dur = open ? hooks_.duration() : -1;
     if (!seek_->isSliderDown()) {

@@ -1,6 +1,7 @@
 #include "player/mpv/engine_library.h"
 
 #include <QLibrary>
+#include <cstdio>
 
 #include "player/mpv/engine_dependencies.h"
 
@@ -41,6 +42,17 @@ bool open(QLibrary& lib, const std::string& name, std::string& error) {
 }
 
 } // namespace
+
+std::string mpvRefusal(const MpvApi& api, int result, const std::string& what) {
+    return "mpv refused " + what + ": " + api.mpv_error_string(result);
+}
+
+bool mpvTook(const MpvApi& api, int result, const std::string& what) {
+    if (result >= 0)
+        return true;
+    std::fprintf(stderr, "pelumo: %s\n", mpvRefusal(api, result, what).c_str());
+    return false;
+}
 
 std::unique_ptr<EngineLibraries> openEngineLibraries(const LibraryNames& names,
                                                      std::string& error) {

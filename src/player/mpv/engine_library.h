@@ -18,6 +18,7 @@ namespace player::mpv {
 
 #define PELUMO_MPV_FUNCTIONS(X)                                                                    \
     X(mpv_create)                                                                                  \
+    X(mpv_error_string)                                                                            \
     X(mpv_initialize)                                                                              \
     X(mpv_terminate_destroy)                                                                       \
     X(mpv_set_option)                                                                              \
@@ -85,6 +86,13 @@ struct EngineLibraries {
     // Absent when FluidSynth cannot be opened; MIDI files then fail to open, nothing else does.
     std::optional<SynthApi> synth;
 };
+
+// Whether mpv took what a libmpv call asked ('result' of 0 or more). When it did not, says so on
+// standard error in the program's words ('what': what it was asked, "pelumo: mpv refused <what>")
+// and in mpv's own (mpv_error_string).
+bool mpvTook(const MpvApi& api, int result, const std::string& what);
+// The same words for a refusal that ends something, without saying them.
+std::string mpvRefusal(const MpvApi& api, int result, const std::string& what);
 
 // Opens both libraries and resolves every entry point; nullptr, with the reason in 'error', when
 // libmpv or one of its entry points cannot be had. Safe on any thread. The libraries stay loaded

@@ -112,8 +112,10 @@ void MpvGlWindow::render() {
                                      {MPV_RENDER_PARAM_INVALID, nullptr}};
         // Rendered also while the picture is hidden: mpv's output waits for each frame it hands
         // over to be drawn.
-        api_->mpv_render_context_render(render_, params);
-        if (flags & MPV_RENDER_UPDATE_FRAME)
+        const int drawn = api_->mpv_render_context_render(render_, params);
+        if (drawn < 0 && !refusalTold_)
+            refusalTold_ = !mpvTook(*api_, drawn, "to draw a frame with OpenGL");
+        if (drawn >= 0 && (flags & MPV_RENDER_UPDATE_FRAME))
             area_.newFrameDrawn();
     }
     if (!render_ || !area_.pictureShown()) {

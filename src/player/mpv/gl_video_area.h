@@ -48,6 +48,8 @@ private:
     std::unique_ptr<QOffscreenSurface> offscreen_; // where the context is current off screen
     mpv_render_context* render_ = nullptr;
     std::atomic<bool> repaintAsked_{false};
+    // A frame mpv refused to draw has been said on standard error; the next ones are not.
+    bool refusalTold_ = false;
 };
 
 // The OpenGL picture: a native child window inside the player (or the full-screen window), so

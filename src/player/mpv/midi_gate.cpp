@@ -32,7 +32,9 @@ void midiCancel(void* cookie) {
 
 MidiGate::MidiGate(const MpvApi& api, mpv_handle* mpv, const SynthApi* synth)
     : synths_(std::make_unique<SynthPool>(findSoundFont(), synth)) {
-    api.mpv_stream_cb_add_ro(mpv, midiProtocol, this, &MidiGate::open);
+    // Without the callback every MIDI file fails to open, as without a sound font.
+    mpvTook(api, api.mpv_stream_cb_add_ro(mpv, midiProtocol, this, &MidiGate::open),
+            "the MIDI stream");
 }
 
 MidiGate::~MidiGate() = default;

@@ -15,7 +15,7 @@ constexpr const char* formatWhitelist =
     "wav,w64,mp3,mp2,aac,ac3,eac3,dts,flac,ogg,opus,aiff,au,caf,ape,wv,tta,amr,voc,mpc,mpc8,"
     "avi,mpeg,mpegts,mpegvideo,m4v,h264,hevc,mov,matroska,asf,flv,rm,nut,dv,mxf,3gp";
 
-void setLavfOptions(const MpvApi& api, mpv_handle* mpv, const char* option, bool withFormats) {
+int setLavfOptions(const MpvApi& api, mpv_handle* mpv, const char* option, bool withFormats) {
     char protocolKey[] = "protocol_whitelist";
     char protocolValue[] = "file";
     char formatKey[] = "format_whitelist";
@@ -30,14 +30,23 @@ void setLavfOptions(const MpvApi& api, mpv_handle* mpv, const char* option, bool
     mpv_node node;
     node.format = MPV_FORMAT_NODE_MAP;
     node.u.list = &list;
-    api.mpv_set_option(mpv, option, MPV_FORMAT_NODE, &node);
+    return api.mpv_set_option(mpv, option, MPV_FORMAT_NODE, &node);
 }
 
 } // namespace
 
-void setEngineOptions(const MpvApi& api, mpv_handle* mpv, bool nullOutputs) {
+std::string setEngineOptions(const MpvApi& api, mpv_handle* mpv, bool nullOutputs) {
+    // The first option mpv refuses; the engine does not start without every one of them.
+    std::string refused;
+    const auto note = [&](int result, const std::string& what) {
+        if (result < 0 && refused.empty())
+            refused = mpvRefusal(api, result, "the option " + what);
+    };
     const auto setOption = [&](const char* name, const char* value) {
-        api.mpv_set_option_string(mpv, name, value);
+        note(api.mpv_set_option_string(mpv, name, value), std::string(name) + "=" + value);
+    };
+    const auto setLavfOption = [&](const char* name, bool withFormats) {
+        note(setLavfOptions(api, mpv, name, withFormats), name);
     };
     setOption("config", "no");
     setOption("load-scripts", "no");
@@ -70,8 +79,8 @@ void setEngineOptions(const MpvApi& api, mpv_handle* mpv, bool nullOutputs) {
     setOption("hwdec", "no");
     setOption("vd-lavc-threads", "2");
     setOption("demuxer", "lavf");
-    setLavfOptions(api, mpv, "demuxer-lavf-o", true);
-    setLavfOptions(api, mpv, "stream-lavf-o", false);
+    setLavfOption("demuxer-lavf-o", true);
+    setLavfOption("stream-lavf-o", false);
     if (nullOutputs) {
         setOption("ao", "null");
         setOption("vo", "null");
@@ -89,10 +98,13 @@ void setEngineOptions(const MpvApi& api, mpv_handle* mpv, bool nullOutputs) {
         setOption("audio-client-name", "pelumo");
         setOption("vo", "libmpv");
     }
+    return refused;
 }
 
-void setHardwareDecoding(const MpvApi& api, mpv_handle* mpv, bool on) {
-    api.mpv_set_property_string(mpv, "hwdec", on ? "auto-safe" : "no");
+bool setHardwareDecoding(const MpvApi& api, mpv_handle* mpv, bool on) {
+    const char* value = on ? "auto-safe" : "no";
+    return mpvTook(api, api.mpv_set_property_string(mpv, "hwdec", value),
+                   std::string("hwdec=") + value);
 }
 
 } // namespace player::mpv

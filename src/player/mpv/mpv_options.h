@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 struct mpv_handle;
 
 namespace player::mpv {
@@ -10,11 +12,13 @@ struct MpvApi;
 // scripts, ytdl, auto-loaded files or resumed positions, libavformat limited to local files and
 // a list of plain media containers), a track held open at its end, and the outputs. With
 // 'nullOutputs' audio and video go nowhere, with buffers short enough that tracks end on time.
-void setEngineOptions(const MpvApi& api, mpv_handle* mpv, bool nullOutputs);
+// Returns the first option mpv refused, in words, or the empty text when it took them all.
+std::string setEngineOptions(const MpvApi& api, mpv_handle* mpv, bool nullOutputs);
 
 // Hardware decoding where mpv finds it safe (for the OpenGL picture, which can take the GPU's
 // frames as they are), or none (the software picture, whose renderer would copy every frame
-// back). The handles start with none; the change applies from the next video loaded.
-void setHardwareDecoding(const MpvApi& api, mpv_handle* mpv, bool on);
+// back). The handles start with none; the change applies from the next video loaded. False, and
+// said on standard error, when mpv refuses.
+bool setHardwareDecoding(const MpvApi& api, mpv_handle* mpv, bool on);
 
 } // namespace player::mpv

@@ -76,19 +76,31 @@ void MpvPlayer::loadEngine() {
     const MpvApi& api = lib_->mpv;
     mpv_handle* mpv = api.mpv_create();
     if (!mpv) {
-        engineError_ = "mpv_create failed";
+        engineError_ = "mpv gives no handle (out of memory, or numbers not written the C way)";
         return;
     }
-    setEngineOptions(api, mpv, options_.nullOutputs);
-    if (api.mpv_initialize(mpv) < 0) {
+    engineError_ = setEngineOptions(api, mpv, options_.nullOutputs);
+    if (engineError_.empty()) {
+        if (const int result = api.mpv_initialize(mpv); result < 0)
+            engineError_ = mpvRefusal(api, result, "to start");
+    }
+    // The end of a track is read from eof-reached; the length and whether the track can seek are
+    // told to the player's listeners (the length becomes known a moment after the open).
+    for (const auto& [name, format] :
+         {std::pair{"eof-reached", MPV_FORMAT_FLAG}, std::pair{"duration", MPV_FORMAT_DOUBLE},
+          std::pair{"seekable", MPV_FORMAT_FLAG}}) {
+        if (!engineError_.empty())
+            break;
+        if (const int result = api.mpv_observe_property(mpv, 0, name, format); result < 0)
+            engineError_ = mpvRefusal(api, result, std::string("to report ") + name);
+    }
+    if (!engineError_.empty()) {
         api.mpv_terminate_destroy(mpv);
-        engineError_ = "mpv_initialize failed";
         return;
     }
-
+    // mpv's log is not read; mpv keeps it to itself either way.
+    mpvTook(api, api.mpv_request_log_messages(mpv, "no"), "to keep its log");
     midi_ = std::make_unique<MidiGate>(api, mpv, lib_->synth ? &*lib_->synth : nullptr);
-    api.mpv_request_log_messages(mpv, "no");
-    api.mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG);
     mpv_ = mpv;
     // The callback runs on mpv's threads: it only flags the news and asks the creating thread to
     // drain the events, once until they have been drained.
@@ -179,8 +191,9 @@ PlayerWidget* MpvPlayer::widget() const {
 
 int64_t MpvPlayer::engineListLength() {
     int64_t count = -1;
-    if (engineReady())
-        lib_->mpv.mpv_get_property(mpv_, "playlist-count", MPV_FORMAT_INT64, &count);
+    if (engineReady() &&
+        lib_->mpv.mpv_get_property(mpv_, "playlist-count", MPV_FORMAT_INT64, &count) < 0)
+        count = -1;
     return count;
 }
 
@@ -236,7 +249,16 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* p = static_cast<const mpv_event_property*>(e.data);
-        if (p->format != MPV_FORMAT_FLAG || std::string_view(p->name) != "eof-reached" ||
+        const std::string_view name(p->name);
+        if (name == "duration") {
+            tell(PlayerChange::Length);
+            break;
+        }
+        if (name == "seekable") {
+            tell(PlayerChange::Seekable);
+            break;
+        }
+        if (p->format != MPV_FORMAT_FLAG || name != "eof-reached" ||
             !*static_cast<const int*>(p->data))
             break;
         // The loaded entry ran to its end (or broke off) and stays open at it.
@@ -283,8 +305,11 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
 void MpvPlayer::setState(PlayState state) {
     const bool changed = state != state_;
     state_ = state;
-    if (changed && widget_)
+    if (!changed)
+        return;
+    if (widget_)
         widget_->playStateChanged(state);
+    tell(PlayerChange::PlayState);
 }
 
 PlayState MpvPlayer::playState() {
@@ -296,6 +321,7 @@ PlayState MpvPlayer::playState() {
 void MpvPlayer::open(const std::string& path) {
     fileName_ = path;
     open(path, true);
+    tell(PlayerChange::Track);
 }
 
 void MpvPlayer::open(const std::string& path, bool takeSize) {
@@ -316,20 +342,21 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
         widget_->picture()->setPictureShown(false);
     const auto local = localMedia(path);
     if (!local) {
-        const char* cmd[] = {"stop", nullptr};
-        lib_->mpv.mpv_command(mpv_, cmd);
+        stopEngine();
         return;
     }
     const std::string target = midi_->route(*local);
 
-    paused_ = false;
+    // A file loads paused while mpv is: its state is read from this flag when it has loaded.
     int no = 0;
-    lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no);
+    if (mpvTook(lib_->mpv, lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no),
+                "pause=no"))
+        paused_ = false;
     // After an end the new file is put after the held one, so mpv moves on to it as to the next
     // entry of a list: the old file's last sound plays out while the new one opens.
     const char* cmd[] = {"loadfile", target.c_str(), follow ? "append-play" : "replace", nullptr};
     mpv_node result;
-    if (lib_->mpv.mpv_command_ret(mpv_, cmd, &result) < 0)
+    if (!mpvTook(lib_->mpv, lib_->mpv.mpv_command_ret(mpv_, cmd, &result), "to load a file"))
         return;
     if (result.format == MPV_FORMAT_NODE_MAP) {
         for (int i = 0; i < result.u.list->num; ++i) {
@@ -351,15 +378,14 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
         if (left.count() <= 0) {
             entry_ = 0;
             setState(PlayState::NothingOpen);
-            const char* stop[] = {"stop", nullptr};
-            lib_->mpv.mpv_command(mpv_, stop);
+            stopEngine();
             return;
         }
         handleEvent(*lib_->mpv.mpv_wait_event(mpv_, left.count()));
     }
     if (follow) {
         const char* clear[] = {"playlist-clear", nullptr};
-        lib_->mpv.mpv_command(mpv_, clear);
+        mpvTook(lib_->mpv, lib_->mpv.mpv_command(mpv_, clear), "to drop the track held at its end");
     }
     if (!loaded_)
         return;
@@ -376,8 +402,11 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
 void MpvPlayer::takeMediaSize() {
     int64_t w = 0, h = 0;
     double par = 1;
-    lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-w", MPV_FORMAT_INT64, &w);
-    lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-h", MPV_FORMAT_INT64, &h);
+    // A file without a picture has none of these: it takes the size of one without a picture.
+    if (lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-w", MPV_FORMAT_INT64, &w) <
+            0 ||
+        lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-h", MPV_FORMAT_INT64, &h) < 0)
+        w = h = 0;
     if (lib_->mpv.mpv_get_property(mpv_, "current-tracks/video/demux-par", MPV_FORMAT_DOUBLE,
                                    &par) < 0 ||
         !(par > 0))
@@ -425,7 +454,9 @@ void MpvPlayer::play() {
     const PlayState state = playState();
     if (state == PlayState::Paused) {
         int no = 0;
-        lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no);
+        if (!mpvTook(lib_->mpv, lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &no),
+                     "pause=no"))
+            return;
         paused_ = false;
         setState(PlayState::Playing);
     } else if (state == PlayState::Stopped && !openedPath_.empty()) {
@@ -437,23 +468,30 @@ void MpvPlayer::pause() {
     if (playState() != PlayState::Playing)
         return;
     int yes = 1;
-    lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &yes);
+    if (!mpvTook(lib_->mpv, lib_->mpv.mpv_set_property(mpv_, "pause", MPV_FORMAT_FLAG, &yes),
+                 "pause=yes"))
+        return;
     paused_ = true;
     setState(PlayState::Paused);
 }
 
 void MpvPlayer::stop() {
-    const PlayState state = playState();
-    if (state != PlayState::Playing && state != PlayState::Paused)
+    if (!isPlayingOrPaused(playState()))
         return;
-    // The entry is given up first, so its END_FILE (reason stop) cannot change the state later.
+    if (!stopEngine())
+        return;
+    // The entry is given up before its END_FILE (reason stop) is read, so that it cannot change
+    // the state later.
     entry_ = 0;
     heldAtEnd_ = false;
     setState(PlayState::Stopped);
-    const char* cmd[] = {"stop", nullptr};
-    lib_->mpv.mpv_command(mpv_, cmd);
     if (widget_)
         widget_->picture()->setPictureShown(false);
+}
+
+bool MpvPlayer::stopEngine() {
+    const char* cmd[] = {"stop", nullptr};
+    return mpvTook(lib_->mpv, lib_->mpv.mpv_command(mpv_, cmd), "to stop");
 }
 
 double MpvPlayer::timePos() const {
@@ -468,7 +506,7 @@ double MpvPlayer::timePos() const {
 bool MpvPlayer::hasCurrentEntry() {
     const PlayState state = playState();
     // A file held open at its end is no current track: a seek must not start it again.
-    return entry_ != 0 && (state == PlayState::Playing || state == PlayState::Paused);
+    return entry_ != 0 && isPlayingOrPaused(state);
 }
 
 double MpvPlayer::position() {
@@ -497,7 +535,7 @@ void MpvPlayer::seek(double seconds) {
         throw toolkit::Failure("player: nothing seekable is open");
     const std::string to = std::to_string(seconds);
     const char* cmd[] = {"seek", to.c_str(), "absolute", nullptr};
-    if (lib_->mpv.mpv_command(mpv_, cmd) < 0)
+    if (!mpvTook(lib_->mpv, lib_->mpv.mpv_command(mpv_, cmd), "to seek"))
         throw toolkit::Failure("player: seek refused");
     // mpv seeks on its own thread; until it lands, time-pos may still read the place before.
     // Waiting for the landing (a few milliseconds on a local file) makes every read after the
@@ -513,6 +551,7 @@ void MpvPlayer::seek(double seconds) {
         if (e.event_id == MPV_EVENT_PLAYBACK_RESTART || entry_ == 0)
             break;
     }
+    tell(PlayerChange::Seeked);
 }
 
 int MpvPlayer::volume() {
@@ -529,9 +568,12 @@ void MpvPlayer::setVolume(int volume) {
 }
 
 void MpvPlayer::applyVolume(int volume) {
+    const bool changed = volume != volume_;
     volume_ = volume;
     if (outputVolume_)
         outputVolume_->setVolume(volume_);
+    if (changed)
+        tell(PlayerChange::Volume);
 }
 
 double MpvPlayer::mediaDuration() const {

@@ -98,6 +98,8 @@ private:
     void attachSoftwarePicture();
     void open(const std::string& path, bool takeMediaSize);
     void drainEvents();
+    // mpv's stop command: what is open goes, and mpv idles. False, and said, when it refuses.
+    bool stopEngine();
     // The one place the play state changes, so that the control bar follows it.
     void setState(PlayState state);
     void handleEvent(const mpv_event& event);

@@ -25,11 +25,14 @@ void OutputVolume::outputOpened() {
     onStream_ = name && outputVolumeMatchesEngine(name);
     api_.mpv_free(name);
     if (onStream_) {
-        // mpv's own volume stays out of the way while the stream's does the work.
+        // mpv's own volume stays out of the way while the stream's does the work; where it does
+        // not, the volume stays mpv's own.
         double full = 100;
         int unmuted = 0;
-        api_.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &full);
-        api_.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &unmuted);
+        onStream_ = mpvTook(api_, api_.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &full),
+                            "volume=100") &&
+                    mpvTook(api_, api_.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &unmuted),
+                            "mute=no");
     }
     apply();
 }
@@ -41,8 +44,8 @@ void OutputVolume::apply() {
         api_.mpv_set_property(mpv_, "ao-mute", MPV_FORMAT_FLAG, &muted_) >= 0)
         return;
     onStream_ = false;
-    api_.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume_);
-    api_.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &muted_);
+    mpvTook(api_, api_.mpv_set_property(mpv_, "volume", MPV_FORMAT_DOUBLE, &volume_), "volume");
+    mpvTook(api_, api_.mpv_set_property(mpv_, "mute", MPV_FORMAT_FLAG, &muted_), "mute");
 }
 
 } // namespace player::mpv

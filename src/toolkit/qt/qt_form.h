@@ -69,9 +69,6 @@ public:
 
     // Runs after the user closed the window and its Unload handler ran.
     std::function<void()> afterClose;
-    // Runs for each key pressed in the enabled window, after the form's own key-down handler has
-    // seen it; true keeps the key from the widget with the focus.
-    std::function<bool(const QKeyEvent& key)> afterKeyDown;
 
     // False once the form or one of its bound controls has gone.
     bool alive() const { return life_ != Life::Gone; }

@@ -1,6 +1,9 @@
 // Keys reach the form first: the default button takes Enter and Esc, and a form with key preview
 // sees every key before the widget with the focus.
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -10,6 +13,26 @@
 #include "toolkit/qt/qt_input.h"
 
 namespace toolkit::qt {
+
+namespace {
+
+// Whether the widget with the focus uses the key itself: Space presses a button, the arrows move
+// a slider.
+bool focusUses(Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    switch (key) {
+    case Key::Space:
+        return qobject_cast<QAbstractButton*>(focus) != nullptr;
+    case Key::Left:
+    case Key::Right:
+        return qobject_cast<QAbstractSlider*>(focus) != nullptr;
+    case Key::Escape:
+        break;
+    }
+    return false;
+}
+
+} // namespace
 
 bool QtForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !alive() ||
@@ -21,16 +44,17 @@ bool QtForm::eventFilter(QObject* watched, QEvent* event) {
         guarded([this] { defaultModel_->click(); });
         return true;
     }
-    if (form_.keyPreview && window_->isEnabled()) {
-        const int code = keyCode(key->key());
-        const int shift = shiftMask(key->modifiers());
-        if (code)
-            guarded([&] { form_.userKeyDown(code, shift); });
-    }
-    if (alive() && afterKeyDown && window_->isEnabled()) {
-        bool taken = false;
-        guarded([&] { taken = afterKeyDown(*key); });
-        if (taken)
+    const std::optional<Key> named = namedKey(key->key());
+    if (named && form_.keyPreview && window_->isEnabled()) {
+        KeyPress press;
+        press.key = *named;
+        press.modified =
+            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        press.repeated = key->isAutoRepeat();
+        press.focusUsesIt = focusUses(*named);
+        bool used = false;
+        guarded([&] { used = form_.userKeyDown(press); });
+        if (used)
             return true;
     }
     // Other keys go on to the widget with the focus.

@@ -27,58 +27,18 @@ int shiftMask(Qt::KeyboardModifiers m) {
            (m & Qt::AltModifier ? AltMask : 0);
 }
 
-int keyCode(int k) {
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return k; // 65..90 in both numberings
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return k; // 48..57
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
-        return 112 + (k - Qt::Key_F1);
-    switch (k) {
-    case Qt::Key_Backspace:
-        return 8;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return 13;
-    case Qt::Key_Shift:
-        return 16;
-    case Qt::Key_Control:
-        return 17;
-    case Qt::Key_Alt:
-        return 18;
-    case Qt::Key_Pause:
-        return 19;
-    case Qt::Key_CapsLock:
-        return 20;
+std::optional<Key> namedKey(int qtKey) {
+    switch (qtKey) {
     case Qt::Key_Escape:
-        return 27;
+        return Key::Escape;
     case Qt::Key_Space:
-        return 32;
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_End:
-        return 35;
-    case Qt::Key_Home:
-        return 36;
+        return Key::Space;
     case Qt::Key_Left:
-        return 37;
-    case Qt::Key_Up:
-        return 38;
+        return Key::Left;
     case Qt::Key_Right:
-        return 39;
-    case Qt::Key_Down:
-        return 40;
-    case Qt::Key_Insert:
-        return 45;
-    case Qt::Key_Delete:
-        return 46;
+        return Key::Right;
     default:
-        return 0;
+        return std::nullopt;
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <Qt>
+#include <optional>
+
+#include "toolkit/form.h"
 
 namespace toolkit::qt {
 
@@ -9,8 +12,7 @@ int mouseButton(Qt::MouseButton b);
 int mouseButtons(Qt::MouseButtons b);
 // The shift mask: 1 Shift, 2 Ctrl, 4 Alt.
 int shiftMask(Qt::KeyboardModifiers m);
-// The toolkit's key code for a Qt key (the virtual-key numbering: "A" 65, Esc 27, F1 112), or 0
-// for a key it has no code for.
-int keyCode(int qtKey);
+// The key the program answers that a Qt key is, if it is one.
+std::optional<Key> namedKey(int qtKey);
 
 } // namespace toolkit::qt

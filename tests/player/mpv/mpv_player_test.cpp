@@ -34,6 +34,21 @@ struct Playable {
 
 class PlayableFormat : public MpvPlayerTest, public ::testing::WithParamInterface<Playable> {};
 
+// What mpv refuses is said in the program's words and in mpv's own, from the loaded library.
+TEST(EngineLibrary, ARefusalIsToldInTheProgramsWordsAndMpvs) {
+    std::string error;
+    const std::unique_ptr<EngineLibraries> libs = openEngineLibraries(LibraryNames{}, error);
+    ASSERT_TRUE(libs) << error;
+    mpv_handle* h = libs->mpv.mpv_create();
+    ASSERT_TRUE(h);
+    const int refused = libs->mpv.mpv_set_option_string(h, "no-such-option", "yes");
+    EXPECT_FALSE(mpvTook(libs->mpv, refused, "the option no-such-option=yes"));
+    EXPECT_EQ(mpvRefusal(libs->mpv, refused, "the option no-such-option=yes"),
+              "mpv refused the option no-such-option=yes: option not found");
+    EXPECT_TRUE(mpvTook(libs->mpv, libs->mpv.mpv_set_option_string(h, "idle", "yes"), "idle"));
+    libs->mpv.mpv_terminate_destroy(h);
+}
+
 TEST_P(PlayableFormat, PlaysRightAfterThePutAndStopsAtItsEnd) {
     const Playable p = GetParam();
     player.open(media(p.file));

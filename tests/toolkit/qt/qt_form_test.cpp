@@ -51,8 +51,11 @@ struct FormFixture : ::testing::Test {
         popup.items = {&both};
         form.menus = {&file, &next, &popup};
         form.onResize = [this] { log.push_back("Resize"); };
-        form.onKeyDown = [this](int k, int s) {
-            log.push_back("KeyDown " + std::to_string(k) + " " + std::to_string(s));
+        form.onKeyDown = [this](const KeyPress& k) {
+            const char* names[] = {"Escape", "Space", "Left", "Right"};
+            log.push_back(std::string("KeyDown ") + names[int(k.key)] +
+                          (k.modified ? " modified" : ""));
+            return false;
         };
         list.onClick = [this] { log.push_back("Click " + std::to_string(list.listIndex())); };
         list.onMouseDown = [this](const Pointer& press) {
@@ -304,14 +307,15 @@ TEST_F(FormFixture, KeysReachTheFormFirstAndGoOn) {
     QTest::keyClick(w, Qt::Key_Escape);
     QTest::keyClick(w, Qt::Key_Down, Qt::ShiftModifier | Qt::AltModifier);
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
-    // The modifier keys come as key presses of their own (16 Shift, 17 Ctrl, 18 Alt).
+    QTest::keyClick(w, Qt::Key_Space, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Right, Qt::ShiftModifier);
+    // Only the keys the program answers reach it, named, the modifier keys among the others.
     std::vector<std::string> keys;
     for (const std::string& e : log)
-        if (e.rfind("KeyDown", 0) == 0 && e.rfind("KeyDown 16", 0) && e.rfind("KeyDown 17", 0) &&
-            e.rfind("KeyDown 18", 0))
+        if (e.rfind("KeyDown", 0) == 0)
             keys.push_back(e);
-    EXPECT_EQ(keys, (std::vector<std::string>{"KeyDown 27 0", "KeyDown 40 5", "KeyDown 70 2"}));
-    EXPECT_NE(std::find(log.begin(), log.end(), "KeyDown 16 1"), log.end());
+    EXPECT_EQ(keys, (std::vector<std::string>{"KeyDown Escape", "KeyDown Space modified",
+                                              "KeyDown Right"}));
     // Down went on to the list, which moved its selection.
     EXPECT_EQ(list.listIndex(), 1);
 }
@@ -320,7 +324,7 @@ TEST_F(FormFixture, FailureInAHandlerEndsOnlyThatEvent) {
     button.onClick = [] { throw Failure("row 9"); };
     list.onClick = [] { throw Failure("row 9"); };
     bar.onClick = [] { throw Failure("row 9"); };
-    form.onKeyDown = [](int, int) { throw Failure("row 9"); };
+    form.onKeyDown = [](const KeyPress&) -> bool { throw Failure("row 9"); };
     list.addItem("a");
     settle();
     QTest::mouseClick(static_cast<QPushButton*>(binding->widget(button)), Qt::LeftButton);

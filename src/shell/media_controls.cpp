@@ -1,0 +1,120 @@
+#include "shell/media_controls.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "playback/player_input.h"
+#include "player/media_player.h"
+#include "shell/tray_icon.h"
+#include "window/main_window.h"
+
+namespace shell {
+
+namespace {
+
+std::int64_t microseconds(double seconds) {
+    return std::llround(seconds * 1e6);
+}
+
+void seekTo(window::MainWindow& m, std::int64_t position) {
+    m.player.seek(double(position) / 1e6);
+}
+
+} // namespace
+
+void playFromControls(window::MainWindow& m) {
+    m.player.play();
+}
+
+void pauseFromControls(window::MainWindow& m) {
+    m.player.pause();
+}
+
+void playPauseFromControls(window::MainWindow& m) {
+    playback::togglePause(m);
+}
+
+void stopFromControls(window::MainWindow& m) {
+    m.player.stop();
+}
+
+void nextFromControls(window::MainWindow& m) {
+    m.nextItem.click();
+}
+
+bool controlsCanSeek(window::MainWindow& m) {
+    return player::isPlayingOrPaused(m.player.playState()) && m.player.seekable();
+}
+
+std::int64_t controlsPosition(window::MainWindow& m) {
+    return player::isPlayingOrPaused(m.player.playState()) ? microseconds(m.player.position()) : 0;
+}
+
+std::int64_t controlsLength(window::MainWindow& m) {
+    const double length = m.player.length();
+    return length > 0 ? microseconds(length) : 0;
+}
+
+SeekOutcome seekFromControls(window::MainWindow& m, std::int64_t offset) {
+    if (!controlsCanSeek(m))
+        return SeekOutcome::Nothing;
+    const std::int64_t length = controlsLength(m);
+    const std::int64_t target = std::max<std::int64_t>(0, controlsPosition(m) + offset);
+    if (length > 0 && target > length) {
+        nextFromControls(m);
+        return SeekOutcome::NextTrack;
+    }
+    seekTo(m, target);
+    return SeekOutcome::Moved;
+}
+
+SeekOutcome setPositionFromControls(window::MainWindow& m, std::int64_t position) {
+    if (!controlsCanSeek(m) || position < 0)
+        return SeekOutcome::Nothing;
+    const std::int64_t length = controlsLength(m);
+    if (length > 0 && position > length)
+        return SeekOutcome::Nothing;
+    seekTo(m, position);
+    return SeekOutcome::Moved;
+}
+
+double controlsVolume(window::MainWindow& m) {
+    return std::clamp(m.player.volume(), 0, 100) / 100.0;
+}
+
+void setVolumeFromControls(window::MainWindow& m, double volume) {
+    if (!std::isfinite(volume))
+        return;
+    m.player.setVolume(int(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+}
+
+bool controlsShuffle(window::MainWindow& m) {
+    return m.randomPlayItem.checked();
+}
+
+void setShuffleFromControls(window::MainWindow& m, bool on) {
+    if (on != m.randomPlayItem.checked())
+        m.randomPlayItem.click();
+}
+
+void raiseFromControls(window::MainWindow& m) {
+    if (m.mainForm.windowState() == toolkit::WindowState::Minimized)
+        showOrHideWindow(m);
+}
+
+std::vector<std::string> pathsOfUri(std::string_view uri, const std::string& currentFolder,
+                                    const FolderLister& listFolder) {
+    constexpr std::string_view scheme = "file:";
+    if (uri.size() < scheme.size())
+        return {};
+    for (std::size_t i = 0; i < scheme.size(); ++i) {
+        char c = uri[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != scheme[i])
+            return {};
+    }
+    return readOperand(std::string(uri), currentFolder, listFolder).paths;
+}
+
+} // namespace shell
