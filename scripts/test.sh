@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-pelumo_install_deps
+pelumo_install_deps "${PELUMO_RUN_PACKAGES[@]}" "${PELUMO_TEST_PACKAGES[@]}"
 jobs=$(nproc)
 
 # Every C++ file is formatted as the project's .clang-format says.

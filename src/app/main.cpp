@@ -89,9 +89,16 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("io.github.pelumo.Pelumo"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The standard buttons of message boxes and dialogs in the user's language.
+    // Qt's own texts (the standard buttons of boxes, the file dialogs, the text fields' menus)
+    // are Japanese like the rest of the window, whatever the user's locale, from Qt's Japanese
+    // translation (qt6-translations-l10n; without it they stay English). Qt's default locale is
+    // Japanese as well, which names the file types in the file dialogs; the dialogs are always
+    // Qt's own, since a desktop's native dialog would speak the user's language. Loading maps
+    // the file: some 40 µs at start-up.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (qtTranslator.load(QStringLiteral("qtbase_ja"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
 
