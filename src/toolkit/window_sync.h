@@ -8,7 +8,8 @@
 
 namespace toolkit {
 
-// Screen geometry in pixels.
+// Screen geometry in logical pixels: the device pixels over the screen's scale, as the window
+// system binding converts them.
 struct Point {
     int x = 0;
     int y = 0;

@@ -81,7 +81,8 @@ public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
     std::uint32_t window() const { return window_; }
-    // Asks the window manager for this client area, whatever Qt believes the window has.
+    // Asks the window manager for this client area (in logical pixels, as every place and size
+    // here), whatever Qt believes the window has.
     void configure(const Rect& client);
     // The client area's place on the screen and its size, read from the server now.
     std::optional<Rect> geometry() const;
@@ -96,6 +97,7 @@ private:
                Atoms atoms);
     void readFrame();
     void readState();
+    const QWindow* qtWindow() const;
 
     QtForm& form_;
     xcb_connection_t* c_;

@@ -1,9 +1,16 @@
 // The X server's own events about the form's window, read before Qt turns them into its geometry,
 // and the few X requests the binding makes itself.
+//
+// The server counts device pixels; Qt and the window sync count logical ones, which are the
+// device pixels over the scale of the screen they are on (QT_SCALE_FACTOR, QT_SCREEN_SCALE_FACTORS
+// or the screen's own), counted from the screen's top-left, as Qt maps them itself. Every place
+// and size read from the server or sent to it is converted here, and nowhere else.
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
+#include <QtMath>
 #include <algorithm>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -12,6 +19,69 @@
 #include "toolkit/qt/qt_form_internal.h"
 
 namespace toolkit::qt {
+
+namespace {
+
+// A screen's scale and the top-left it is counted from (the same in both kinds of pixels).
+struct ScreenScale {
+    QPoint origin;
+    qreal factor = 1;
+};
+
+ScreenScale scaleOf(const QScreen* screen) {
+    if (!screen)
+        return {};
+    return {screen->geometry().topLeft(), screen->devicePixelRatio()};
+}
+
+// The scale of the screen a place is on, in device pixels ('device') or logical ones; the
+// window's own screen where the place is on none or not told.
+ScreenScale scaleAt(const QWindow* window, std::optional<Point> at, bool device) {
+    QScreen* own = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!own)
+        return {};
+    if (at) {
+        const QPoint p(at->x, at->y);
+        for (QScreen* screen : own->virtualSiblings()) {
+            const ScreenScale s = scaleOf(screen);
+            const QRect logical = screen->geometry();
+            const QRect r = device ? QRect(s.origin, QSize(qRound(logical.width() * s.factor),
+                                                           qRound(logical.height() * s.factor)))
+                                   : logical;
+            if (r.contains(p))
+                return s;
+        }
+    }
+    return scaleOf(own);
+}
+
+int toLogical(int device, qreal factor) {
+    return qRound(device / factor);
+}
+
+int toDevice(int logical, qreal factor) {
+    return qRound(logical * factor);
+}
+
+Point toLogical(Point device, const ScreenScale& s) {
+    return Point{s.origin.x() + toLogical(device.x - s.origin.x(), s.factor),
+                 s.origin.y() + toLogical(device.y - s.origin.y(), s.factor)};
+}
+
+Point toDevice(Point logical, const ScreenScale& s) {
+    return Point{s.origin.x() + toDevice(logical.x - s.origin.x(), s.factor),
+                 s.origin.y() + toDevice(logical.y - s.origin.y(), s.factor)};
+}
+
+Size toLogical(Size device, const ScreenScale& s) {
+    return Size{toLogical(device.width, s.factor), toLogical(device.height, s.factor)};
+}
+
+Size toDevice(Size logical, const ScreenScale& s) {
+    return Size{toDevice(logical.width, s.factor), toDevice(logical.height, s.factor)};
+}
+
+} // namespace
 
 std::unique_ptr<QtForm::XcbReports> QtForm::XcbReports::attach(QtForm& form) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -71,7 +141,10 @@ bool QtForm::XcbReports::nativeEventFilter(const QByteArray& type, void* message
         std::optional<Point> pos;
         if (synthetic || parent_ == root_)
             pos = Point{e->x, e->y};
-        form_.sync_.configured(Size{e->width, e->height}, pos, at);
+        const ScreenScale scale = scaleAt(qtWindow(), pos, true);
+        if (pos)
+            pos = toLogical(*pos, scale);
+        form_.sync_.configured(toLogical(Size{e->width, e->height}, scale), pos, at);
         break;
     }
     case XCB_REPARENT_NOTIFY: {
@@ -117,6 +190,10 @@ bool QtForm::XcbReports::nativeEventFilter(const QByteArray& type, void* message
     return false;
 }
 
+const QWindow* QtForm::XcbReports::qtWindow() const {
+    return form_.window_->windowHandle();
+}
+
 void QtForm::XcbReports::readFrame() {
     xcb_get_property_reply_t* p = xcb_get_property_reply(
         c_, xcb_get_property(c_, 0, window_, atoms_.frameExtents, XCB_ATOM_CARDINAL, 0, 4),
@@ -126,7 +203,10 @@ void QtForm::XcbReports::readFrame() {
     if (p->format == 32 && xcb_get_property_value_length(p) == 16) {
         const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p));
         // left, right, top, bottom
-        form_.sync_.frameExtents(Margins{int(v[0]), int(v[2]), int(v[1]), int(v[3])}, form_.now());
+        const qreal f = scaleAt(qtWindow(), std::nullopt, true).factor;
+        form_.sync_.frameExtents(Margins{toLogical(int(v[0]), f), toLogical(int(v[2]), f),
+                                         toLogical(int(v[1]), f), toLogical(int(v[3]), f)},
+                                 form_.now());
     }
     free(p);
 }
@@ -163,9 +243,12 @@ void QtForm::XcbReports::readState() {
 }
 
 void QtForm::XcbReports::configure(const Rect& client) {
-    const std::uint32_t values[] = {std::uint32_t(client.pos.x), std::uint32_t(client.pos.y),
-                                    std::uint32_t(std::max(1, client.size.width)),
-                                    std::uint32_t(std::max(1, client.size.height))};
+    const ScreenScale scale = scaleAt(qtWindow(), client.pos, false);
+    const Point pos = toDevice(client.pos, scale);
+    const Size size = toDevice(client.size, scale);
+    const std::uint32_t values[] = {std::uint32_t(pos.x), std::uint32_t(pos.y),
+                                    std::uint32_t(std::max(1, size.width)),
+                                    std::uint32_t(std::max(1, size.height))};
     xcb_configure_window(c_, window_,
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
@@ -179,8 +262,11 @@ std::optional<Rect> QtForm::XcbReports::geometry() const {
     xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
         c_, xcb_translate_coordinates(c_, window_, root_, 0, 0), nullptr);
     std::optional<Rect> r;
-    if (g && t)
-        r = Rect{Point{t->dst_x, t->dst_y}, Size{g->width, g->height}};
+    if (g && t) {
+        const Point pos{t->dst_x, t->dst_y};
+        const ScreenScale scale = scaleAt(qtWindow(), pos, true);
+        r = Rect{toLogical(pos, scale), toLogical(Size{g->width, g->height}, scale)};
+    }
     free(g);
     free(t);
     return r;
