@@ -80,6 +80,10 @@ public:
     // 'holdMs': 0 where the window system tells a state before or with its geometry.
     explicit WindowSync(Time holdMs = defaultHoldMs) : holdMs_(holdMs) {}
     void setHold(Time holdMs) { holdMs_ = holdMs; }
+    // False where the window system tells no window's place (a Wayland client's window): the
+    // window is then where the model puts it, whatever place a report gives, so that no made-up
+    // place ever reaches the model.
+    void setPlaceTold(bool told) { placeTold_ = told; }
 
     struct Action {
         enum class Kind {
@@ -181,6 +185,7 @@ private:
     std::optional<Rect> lastAsked_;
     int retries_ = 0;
     Time holdMs_;
+    bool placeTold_ = true;
     std::optional<Time> holdUntil_;
     std::deque<Action> actions_;
 };

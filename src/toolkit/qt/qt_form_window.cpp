@@ -49,6 +49,9 @@ void QtForm::startSync() {
     // geometry and nothing is held.
     if (!xcb_)
         sync_.setHold(0);
+    // A Wayland client is never told where its window is: what Qt gives as its place is made up.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        sync_.setPlaceTold(false);
 }
 
 QSize QtForm::modelOuterSize() const {
