@@ -57,6 +57,8 @@ public:
         setShowControls(shown);
         setShowPositionControls(shown);
     }
+    // The part of height() that the control bar takes: 0 while it is hidden.
+    virtual double controlBarHeight() const = 0;
 
     // Placement. A negative width or height fails.
     virtual double left() const = 0;

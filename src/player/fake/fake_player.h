@@ -47,6 +47,7 @@ public:
     void setDisplaySize(DisplaySize size) override;
     void setShowControls(bool show) override;
     void setShowPositionControls(bool show) override;
+    double controlBarHeight() const override { return barShown() ? barHeight_ : 0; }
     void play() override;
     void pause() override;
     void stop() override;

@@ -214,6 +214,10 @@ double MpvPlayer::barHeight() const {
     return toolkit::toTwips(px, dpi());
 }
 
+double MpvPlayer::controlBarHeight() const {
+    return showControls_ || showPosition_ ? barHeight() : 0;
+}
+
 void MpvPlayer::placementChanged() {
     if (!widget_)
         return;
@@ -411,7 +415,7 @@ void MpvPlayer::takeMediaSize() {
                                    &par) < 0 ||
         !(par > 0))
         par = 1;
-    const double bar = showControls_ || showPosition_ ? barHeight() : 0;
+    const double bar = controlBarHeight();
     if (w <= 0 || h <= 0) {
         // No picture: the bar under a small black area, about the width of a small video.
         takeSize(audioWidth, audioPictureHeight + bar);

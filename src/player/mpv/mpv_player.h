@@ -56,6 +56,7 @@ public:
     void setDisplaySize(DisplaySize size) override;
     void setShowControls(bool show) override;
     void setShowPositionControls(bool show) override;
+    double controlBarHeight() const override;
     void play() override;
     void pause() override;
     void stop() override;
