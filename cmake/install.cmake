@@ -15,7 +15,7 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/src/toolkit/qt/qt_paths.cpp APPEND PROPE
 
 # The desktop entry and the AppStream component share the program's id, which the program gives
 # as its desktop file name (the Wayland app id, the MPRIS desktop entry).
-install(FILES ${CMAKE_SOURCE_DIR}/data/io.github.pelumo.Pelumo.desktop
+install(FILES ${PELUMO_DESKTOP_ENTRY}
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/data/io.github.pelumo.Pelumo.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "app/command_arguments.h"
+#include "app/mime_types.h"
 #include "player/media_player.h"
 #include "playlist/list_model.h"
 #include "playlist/open_with.h"
@@ -249,14 +250,10 @@ MprisRoot::MprisRoot(Mpris* owner) : QDBusAbstractAdaptor(owner), owner_(owner) 
 
 // The kinds the desktop entry names.
 QStringList MprisRoot::supportedMimeTypes() const {
-    return {QStringLiteral("audio/x-wav"),     QStringLiteral("audio/wav"),
-            QStringLiteral("audio/vnd.wave"),  QStringLiteral("audio/mpeg"),
-            QStringLiteral("audio/mp3"),       QStringLiteral("audio/x-mp3"),
-            QStringLiteral("audio/midi"),      QStringLiteral("audio/x-midi"),
-            QStringLiteral("video/mpeg"),      QStringLiteral("video/x-mpeg"),
-            QStringLiteral("video/x-msvideo"), QStringLiteral("video/avi"),
-            QStringLiteral("video/msvideo"),   QStringLiteral("audio/x-mpegurl"),
-            QStringLiteral("audio/mpegurl")};
+    QStringList types;
+    for (const char* type : openedMimeTypes)
+        types << QString::fromLatin1(type);
+    return types;
 }
 
 MprisPlayer::MprisPlayer(Mpris* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {

@@ -90,8 +90,9 @@ public:
     virtual int volume() = 0;
     virtual void setVolume(int volume) = 0;
 
-    // Listeners are told of each change after it, on the thread the player runs on. A listener
-    // goes before the player does, or stops listening first.
+    // Listeners are told of each change after it, on the thread the player runs on (a player may
+    // tell them later, once control is back in the event loop); they read the player afresh. A
+    // listener goes before the player does, or stops listening first.
     using Listener = std::function<void(PlayerChange)>;
     std::size_t listen(Listener listener) {
         listeners_.emplace(++lastListener_, std::move(listener));

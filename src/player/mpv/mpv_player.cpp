@@ -6,14 +6,11 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 
 #include "player/mpv/media_path.h"
 #include "player/mpv/midi_gate.h"
-#include "player/mpv/mpv_options.h"
 #include "player/mpv/output_volume.h"
 #include "player/mpv/player_widget.h"
-#include "player/mpv/render_probe.h"
 #include "toolkit/failure.h"
 #include "toolkit/twips.h"
 
@@ -55,123 +52,6 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     hooks.pictureDoubleClicked = options_.onPictureDoubleClick;
     widget_ = new PlayerWidget(parent, std::move(hooks));
     widget_->show();
-}
-
-void MpvPlayer::startEngine() {
-    if (starting_.joinable() || engineChecked_)
-        return;
-    starting_ = std::thread([this] {
-        loadEngine();
-        // The creating thread finishes the start as soon as it gets here, so that no call
-        // made later waits.
-        QMetaObject::invokeMethod(
-            notifier_.get(), [this] { engineReady(); }, Qt::QueuedConnection);
-    });
-}
-
-void MpvPlayer::loadEngine() {
-    lib_ = openEngineLibraries(options_.libraries, engineError_);
-    if (!lib_)
-        return;
-    const MpvApi& api = lib_->mpv;
-    mpv_handle* mpv = api.mpv_create();
-    if (!mpv) {
-        engineError_ = "mpv gives no handle (out of memory, or numbers not written the C way)";
-        return;
-    }
-    engineError_ = setEngineOptions(api, mpv, options_.nullOutputs);
-    if (engineError_.empty()) {
-        if (const int result = api.mpv_initialize(mpv); result < 0)
-            engineError_ = mpvRefusal(api, result, "to start");
-    }
-    // The end of a track is read from eof-reached; the length and whether the track can seek are
-    // told to the player's listeners (the length becomes known a moment after the open).
-    for (const auto& [name, format] :
-         {std::pair{"eof-reached", MPV_FORMAT_FLAG}, std::pair{"duration", MPV_FORMAT_DOUBLE},
-          std::pair{"seekable", MPV_FORMAT_FLAG}}) {
-        if (!engineError_.empty())
-            break;
-        if (const int result = api.mpv_observe_property(mpv, 0, name, format); result < 0)
-            engineError_ = mpvRefusal(api, result, std::string("to report ") + name);
-    }
-    if (!engineError_.empty()) {
-        api.mpv_terminate_destroy(mpv);
-        return;
-    }
-    // mpv's log is not read; mpv keeps it to itself either way.
-    mpvTook(api, api.mpv_request_log_messages(mpv, "no"), "to keep its log");
-    midi_ = std::make_unique<MidiGate>(api, mpv, lib_->synth ? &*lib_->synth : nullptr);
-    mpv_ = mpv;
-    // The callback runs on mpv's threads: it only flags the news and asks the creating thread to
-    // drain the events, once until they have been drained.
-    api.mpv_set_wakeup_callback(
-        mpv,
-        [](void* p) {
-            auto* self = static_cast<MpvPlayer*>(p);
-            if (!self->news_.exchange(true))
-                QMetaObject::invokeMethod(
-                    self->notifier_.get(),
-                    [self] {
-                        self->drainEvents();
-                        if (self->options_.onNews)
-                            self->options_.onNews();
-                    },
-                    Qt::QueuedConnection);
-        },
-        this);
-}
-
-bool MpvPlayer::engineReady() {
-    if (engineChecked_)
-        return mpv_ != nullptr;
-    if (!starting_.joinable())
-        loadEngine();
-    else
-        starting_.join();
-    engineChecked_ = true;
-    if (options_.onReady)
-        options_.onReady();
-    if (!mpv_) {
-        std::fprintf(stderr, "pelumo: the media engine cannot start: %s\n", engineError_.c_str());
-        if (options_.onUnavailable)
-            options_.onUnavailable(engineError_);
-        return false;
-    }
-    if (widget_ && !options_.nullOutputs)
-        attachPicture();
-    outputVolume_ = std::make_unique<OutputVolume>(lib_->mpv, mpv_);
-    if (volume_ >= 0)
-        outputVolume_->setVolume(volume_);
-    if (mute_ >= 0)
-        outputVolume_->setMute(mute_ == 1);
-    return true;
-}
-
-void MpvPlayer::attachPicture() {
-    const auto override = renderOverrideFromEnvironment();
-    const RenderProbe probe = probeRender(override);
-    const RenderPath path = chooseRenderPath(probe, override);
-    if (override)
-        std::fprintf(stderr, "pelumo: video output %s (GL renderer \"%s\")\n",
-                     path == RenderPath::OpenGL ? "opengl" : "software", probe.glRenderer.c_str());
-    if (path == RenderPath::Software) {
-        widget_->picture()->attach(lib_->mpv, mpv_);
-        return;
-    }
-    // Before the first video loads, so that its decoder already uses the GPU.
-    setHardwareDecoding(lib_->mpv, mpv_, true);
-    widget_->useOpenGl();
-    if (!widget_->picture()->attach(lib_->mpv, mpv_))
-        attachSoftwarePicture();
-}
-
-void MpvPlayer::attachSoftwarePicture() {
-    if (!widget_ || !mpv_)
-        return;
-    std::fprintf(stderr, "pelumo: mpv cannot render with OpenGL here; drawing in software\n");
-    setHardwareDecoding(lib_->mpv, mpv_, false);
-    widget_->useSoftware();
-    widget_->picture()->attach(lib_->mpv, mpv_);
 }
 
 MpvPlayer::~MpvPlayer() {
@@ -255,11 +135,11 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         const auto* p = static_cast<const mpv_event_property*>(e.data);
         const std::string_view name(p->name);
         if (name == "duration") {
-            tell(PlayerChange::Length);
+            announce(PlayerChange::Length);
             break;
         }
         if (name == "seekable") {
-            tell(PlayerChange::Seekable);
+            announce(PlayerChange::Seekable);
             break;
         }
         if (p->format != MPV_FORMAT_FLAG || name != "eof-reached" ||
@@ -306,6 +186,13 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
     }
 }
 
+// The listeners are told from the event loop, never inside the handling of mpv's events: a
+// listener reads the player, and a read may drain the events that are being handled.
+void MpvPlayer::announce(PlayerChange change) {
+    QMetaObject::invokeMethod(
+        notifier_.get(), [this, change] { tell(change); }, Qt::QueuedConnection);
+}
+
 void MpvPlayer::setState(PlayState state) {
     const bool changed = state != state_;
     state_ = state;
@@ -313,7 +200,7 @@ void MpvPlayer::setState(PlayState state) {
         return;
     if (widget_)
         widget_->playStateChanged(state);
-    tell(PlayerChange::PlayState);
+    announce(PlayerChange::PlayState);
 }
 
 PlayState MpvPlayer::playState() {
@@ -325,7 +212,7 @@ PlayState MpvPlayer::playState() {
 void MpvPlayer::open(const std::string& path) {
     fileName_ = path;
     open(path, true);
-    tell(PlayerChange::Track);
+    announce(PlayerChange::Track);
 }
 
 void MpvPlayer::open(const std::string& path, bool takeSize) {
@@ -555,7 +442,7 @@ void MpvPlayer::seek(double seconds) {
         if (e.event_id == MPV_EVENT_PLAYBACK_RESTART || entry_ == 0)
             break;
     }
-    tell(PlayerChange::Seeked);
+    announce(PlayerChange::Seeked);
 }
 
 int MpvPlayer::volume() {
@@ -577,7 +464,7 @@ void MpvPlayer::applyVolume(int volume) {
     if (outputVolume_)
         outputVolume_->setVolume(volume_);
     if (changed)
-        tell(PlayerChange::Volume);
+        announce(PlayerChange::Volume);
 }
 
 double MpvPlayer::mediaDuration() const {

@@ -103,6 +103,8 @@ private:
     bool stopEngine();
     // The one place the play state changes, so that the control bar follows it.
     void setState(PlayState state);
+    // Tells the listeners of a change once control is back in the event loop.
+    void announce(PlayerChange change);
     void handleEvent(const mpv_event& event);
     void applyBar(bool wasShown);
     void takeMediaSize();

@@ -18,15 +18,12 @@
 #include "toolkit/qt/qt_guard.h"
 #include "toolkit/qt/qt_menus.h"
 #include "toolkit/qt/qt_pictures.h"
+#include "toolkit/qt/qt_text.h"
 #include "toolkit/qt/twips.h"
 
 namespace toolkit::qt {
 
 namespace {
-
-QString fromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 QMessageBox::Icon boxIcon(MsgIcon i) {
     switch (i) {

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <iconv.h>
@@ -75,14 +76,12 @@ private:
     iconv_t cd_;
 };
 
-// Length of the UTF-8 sequence that starts the text, at least 1.
+// A character that cannot be encoded is skipped whole: the length of the UTF-8 sequence that
+// starts the text, or one byte where none starts (the core's text is UTF-8, so that does not
+// happen).
 std::size_t utf8Length(std::string_view s) {
-    const unsigned char b = static_cast<unsigned char>(s[0]);
-    std::size_t len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    std::size_t k = 1;
-    while (k < len && k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80)
-        ++k;
-    return k;
+    char32_t cp = 0;
+    return std::max<std::size_t>(1, toolkit::decodeUtf8(s, 0, cp));
 }
 
 // Decodes the lines of one file, keeping the conversions open from line to line.

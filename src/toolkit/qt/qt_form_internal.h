@@ -15,14 +15,11 @@
 #include <string>
 
 #include "toolkit/qt/qt_form.h"
+#include "toolkit/qt/qt_text.h"
 
 struct xcb_connection_t;
 
 namespace toolkit::qt {
-
-inline QString fromUtf8(const std::string& s) {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
 
 inline WindowState toolkitState(Qt::WindowStates s) {
     if (s & Qt::WindowMinimized)
