@@ -124,7 +124,7 @@ TEST_F(MprisFixture, TheControlsActAsTheProgramsOwn) {
         << "a stopped track is still the track";
 }
 
-TEST(Mpris, OpenUriTakesLocalFilesAndStartsThemOnceTheCallIsAnswered) {
+TEST(Mpris, OpenUriTakesLocalFilesAndPlaysThemOnceTheCallIsAnswered) {
     const struct {
         const char* uri;
         bool taken;
@@ -137,6 +137,8 @@ TEST(Mpris, OpenUriTakesLocalFilesAndStartsThemOnceTheCallIsAnswered) {
         SCOPED_TRACE(c.uri);
         support::Harness h;
         h.files.files["/music/new song.mp3"] = "";
+        // Another track plays: what is opened plays all the same.
+        h.player.setState(player::PlayState::Playing);
         app::Mpris mpris{h.m(), h.player};
         EXPECT_EQ(mpris.openUri(QString::fromUtf8(c.uri)), c.taken);
         EXPECT_EQ(h.m().playlist.count(), 0) << "nothing before the answer";
@@ -144,7 +146,7 @@ TEST(Mpris, OpenUriTakesLocalFilesAndStartsThemOnceTheCallIsAnswered) {
         if (c.taken) {
             ASSERT_EQ(h.m().playlist.count(), 1);
             EXPECT_EQ(h.m().playlist.path(0), "/music/new song.mp3");
-            EXPECT_EQ(h.player.fileName(), "/music/new song.mp3") << "the idle player starts it";
+            EXPECT_EQ(h.player.fileName(), "/music/new song.mp3") << "it plays at once";
         } else {
             EXPECT_EQ(h.m().playlist.count(), 0);
             EXPECT_EQ(h.player.opens(), 0);
