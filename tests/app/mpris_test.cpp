@@ -65,6 +65,31 @@ TEST_F(MprisFixture, PositionRunsInMicrosecondsWhilePlayingAndTheLengthIsInTheMe
     EXPECT_TRUE(seeked.isEmpty());
 }
 
+// A row from a list file written with relative lines: the URL is the absolute file:// URL of the
+// path as the player opened it (against the current folder), percent-encoded, not a relative
+// "file:" one.
+TEST(Mpris, TheTracksUrlIsTheAbsoluteFileUrlOfWhatThePlayerOpened) {
+    const struct {
+        const char* row;
+        const char* url;
+    } cases[] = {
+        {"../Videos/clip1080.mp4", "file:///home/Videos/clip1080.mp4"},
+        {"music/./a b#1.wav", "file:///home/user/music/a%20b%231.wav"},
+        {"/abs/曲.mp3", "file:///abs/%E6%9B%B2.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        support::Harness h;
+        h.player.currentFolder = "/home/user";
+        h.files.files[c.row] = "";
+        h.rows({{c.row, "title"}});
+        app::Mpris mpris{h.m(), h.player};
+        h.m().titleList.setListIndex(0);
+        EXPECT_EQ(mpris.metadata().value(QStringLiteral("xesam:url")).toString(),
+                  QString::fromUtf8(c.url));
+    }
+}
+
 // The player tells its changes as they come, and the bus hears only the properties that changed:
 // no look every so often, and nothing while a track merely plays on.
 TEST_F(MprisFixture, EachChangeOfThePlayerTellsTheBusWhatChangedAndNothingElse) {

@@ -42,6 +42,9 @@ public:
     // MediaPlayer
     void open(const std::string& path) override;
     std::string fileName() const override { return fileName_; }
+    std::string openedPath() const override;
+    // What a relative path is resolved against.
+    std::string currentFolder = "/home/user";
     PlayState playState() override;
     DisplaySize displaySize() override;
     void setDisplaySize(DisplaySize size) override;

@@ -209,6 +209,10 @@ PlayState MpvPlayer::playState() {
     return state_;
 }
 
+std::string MpvPlayer::openedPath() const {
+    return state_ == PlayState::NothingOpen ? std::string() : openedPath_;
+}
+
 void MpvPlayer::open(const std::string& path) {
     fileName_ = path;
     open(path, true);

@@ -51,6 +51,7 @@ public:
 
     void open(const std::string& path) override;
     std::string fileName() const override { return fileName_; }
+    std::string openedPath() const override;
     PlayState playState() override;
     DisplaySize displaySize() override { return display_; }
     void setDisplaySize(DisplaySize size) override;
