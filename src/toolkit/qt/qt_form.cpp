@@ -63,6 +63,9 @@ QtForm::QtForm(Form& form, QtDesktop& desktop, Options options, QWidget* client)
     // the active window.
     if (window_->windowHandle())
         window_->windowHandle()->installEventFilter(this);
+    // An owned window comes back with its owner (ownerShown).
+    if (options.owner)
+        options.owner->installEventFilter(this);
 
     form.observer = watch([this](Change c) {
         switch (c) {
@@ -122,6 +125,14 @@ void QtForm::controlGone() {
     // The other controls may be dying too; none of them is touched again.
     bound_.clear();
     window_->hide();
+}
+
+void QtForm::ownerShown() {
+    // The window manager iconifies an owned window with its owner, and gives it back when the
+    // owner is restored; an owner that was hidden (into the tray) and is shown again comes back
+    // alone, leaving this window iconified over a window that takes no input.
+    if (bound() && form_.visible() && modelState() == WindowState::Minimized)
+        guarded([this] { form_.setWindowState(WindowState::Normal); });
 }
 
 void QtForm::windowClosing() {

@@ -128,6 +128,7 @@ private:
     void windowStateChanged();
     void windowClosing();
     void userChangedState(WindowState state);
+    void ownerShown();
     void userChangedGeometry(const WindowSync::Action& a);
     bool reportingGeometry_ = false;
 
