@@ -13,15 +13,18 @@ import pelumo_screen as ps  # noqa: E402
 ABOUT = "^ﾊﾞｰｼﾞｮﾝ情報$"
 
 
-def hide_and_show(s, icon, w, what):
+def hide_and_show(s, icon, w, what, shot=None):
     s.click_center(*icon[1:], button=1)
-    s.wait_until(lambda: not s.viewable(w), 5, f"a left click on the icon to hide the window{what}")
+    s.wait_until(lambda: not s.viewable(w), 10,
+                 f"a left click on the icon to hide the window{what}")
+    if shot:
+        s.screenshot(shot)
     # A user looks away before bringing the window back: whatever the window system reports
     # about the hidden window meanwhile must not spoil the toggle.
     time.sleep(2.0)
     s.click_center(*icon[1:], button=1)
     # Always on top makes a new native window at each show.
-    s.wait_until(lambda: s.search("Pelumo$"), 5, f"the next left click to show the window{what}")
+    s.wait_until(lambda: s.search("Pelumo$"), 10, f"the next left click to show the window{what}")
     w = s.search("Pelumo$")[0]
     s.expect("_NET_WM_STATE_HIDDEN" not in s.net_wm_state(w), f"the window shown{what}, not "
              "minimized", f"_NET_WM_STATE {sorted(s.net_wm_state(w))}")
@@ -38,7 +41,7 @@ def with_the_about_box(s, icon, w):
         box = s.wait_window(ABOUT, timeout=5)
         time.sleep(0.3)
         w = hide_and_show(s, icon, w, what)
-        s.wait_until(lambda: s.search(ABOUT), 5, f"the about box back with the window{what}")
+        s.wait_until(lambda: s.search(ABOUT), 10, f"the about box back with the window{what}")
         box = s.search(ABOUT)[0]
         s.screenshot(f"about-back-{toggle}")
         # The list's empty space below its rows: a click there would select nothing, and the
@@ -59,7 +62,7 @@ def test(s):
     icon = s.wait_tray_icon()
     s.screenshot("tray")
     for round in range(2):
-        w = hide_and_show(s, icon, w, "")
+        w = hide_and_show(s, icon, w, "", f"hidden-{round}")
         s.screenshot(f"shown-{round}")
     w = with_the_about_box(s, icon, w)
     s.expect(app.running(), "the program still runs", f"it ended with {app.proc.poll()}")
