@@ -11,16 +11,14 @@ import time
 sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
                 os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
 import pelumo_screen as ps  # noqa: E402
-from test_wayland_picture import PLUGIN_GLOB, Weston  # noqa: E402
+from test_wayland_picture import PLUGIN_GLOB, Weston, program_folders  # noqa: E402
 
 # Top 1500, left 1200; control bar and list shown, not on top, random play off.
 STORED = b"1500\r\n1200\r\n0\r\n0\r\n0\r\n1\r\n"
 
 
 def run_on_wayland(s, weston, folder=None):
-    env = dict(weston.env, HOME=s.env["HOME"], XDG_CONFIG_HOME=s.env["XDG_CONFIG_HOME"],
-               XDG_SESSION_TYPE="wayland")
-    env.setdefault("LANG", "C.UTF-8")
+    env = dict(weston.env, **program_folders(s), XDG_SESSION_TYPE="wayland")
     files = None
     if folder is None:
         track = ps.silent_wav(os.path.join(s.root, "a.wav"), 60)
@@ -44,7 +42,7 @@ def test(s):
         raise ps.Skipped("Qt's Wayland platform (qt6-wayland) is not installed")
     root = os.path.join(s.root, "weston")
     os.makedirs(root)
-    with Weston(root) as weston:
+    with Weston(s, root) as weston:
         folder = None
         for run in (1, 2):
             app = run_on_wayland(s, weston, folder)
