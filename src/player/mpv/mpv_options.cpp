@@ -107,4 +107,10 @@ bool setHardwareDecoding(const MpvApi& api, mpv_handle* mpv, bool on) {
                    std::string("hwdec=") + value);
 }
 
+void setSoftwareConversion(const MpvApi& api, mpv_handle* mpv) {
+    api.mpv_set_property_string(mpv, "sws-allow-zimg", "no");
+    api.mpv_set_property_string(mpv, "sws-fast", "yes");
+    api.mpv_set_property_string(mpv, "sws-scaler", "bilinear");
+}
+
 } // namespace player::mpv

@@ -1,6 +1,7 @@
 #include "player/mpv/video_area.h"
 
 #include "player/mpv/engine_library.h"
+#include "player/mpv/mpv_options.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -8,16 +9,71 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <pthread.h>
 #include <utility>
 
 namespace player::mpv {
 
+namespace {
+
+// A frame whose rows start on 64-byte boundaries, as mpv's software renderer asks: libswscale
+// converts into it in place only where they start on 32, and QImage's own buffer starts 16 bytes
+// into its allocation, so mpv would convert into a frame of its own and copy it over.
+QImage alignedFrame(QSize size) {
+    constexpr std::size_t align = 64;
+    const std::size_t stride =
+        (static_cast<std::size_t>(size.width()) * 4 + align - 1) / align * align;
+    void* data = std::aligned_alloc(align, stride * static_cast<std::size_t>(size.height()));
+    if (!data)
+        return QImage(size, QImage::Format_RGB32);
+    return QImage(
+        static_cast<uchar*>(data), size.width(), size.height(), static_cast<qsizetype>(stride),
+        QImage::Format_RGB32, [](void* p) { std::free(p); }, data);
+}
+
+} // namespace
+
 void makeOpaque(QImage& frame) {
-    // Rows of a 32-bit image are whole pixels with no gap, so the frame is one run of them.
-    auto* p = reinterpret_cast<std::uint32_t*>(frame.bits());
-    const std::size_t n = static_cast<std::size_t>(frame.sizeInBytes()) / sizeof(std::uint32_t);
-    for (std::size_t i = 0; i < n; ++i)
-        p[i] |= 0xff000000u;
+    constexpr std::uint32_t opaque = 0xff000000u;
+    const int w = frame.width();
+    const int h = frame.height();
+    if (w == 0 || h == 0)
+        return;
+    const auto row = [&frame](int y) {
+        return reinterpret_cast<std::uint32_t*>(frame.scanLine(y));
+    };
+    // Whether the conversion left any pixel between the middle row's first and last opaque ones
+    // unset; then every pixel is set, as for a renderer that writes nothing there.
+    {
+        const std::uint32_t* p = row(h / 2);
+        int first = 0;
+        while (first < w && (p[first] & opaque) != opaque)
+            ++first;
+        int last = w - 1;
+        while (last > first && (p[last] & opaque) != opaque)
+            --last;
+        for (int x = first; x < last; ++x) {
+            if ((p[x] & opaque) != opaque) {
+                for (int y = 0; y < h; ++y) {
+                    std::uint32_t* q = row(y);
+                    for (int i = 0; i < w; ++i)
+                        q[i] |= opaque;
+                }
+                return;
+            }
+        }
+    }
+    // From each end of a row up to the first opaque pixel: the bars beside the picture, or the
+    // whole row above or below it.
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* p = row(y);
+        int x = 0;
+        for (; x < w && (p[x] & opaque) != opaque; ++x)
+            p[x] |= opaque;
+        for (int r = w - 1; r > x && (p[r] & opaque) != opaque; --r)
+            p[r] |= opaque;
+    }
 }
 
 VideoArea::VideoArea(QWidget* parent, PictureInput input)
@@ -41,6 +97,7 @@ bool VideoArea::attach(const MpvApi& lib, mpv_handle* mpv) {
     char api[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
+    setSoftwareConversion(*api_, mpv);
     mpv_render_context* render = nullptr;
     if (api_->mpv_render_context_create(&render, mpv, params) < 0)
         return false;
@@ -79,6 +136,7 @@ void VideoArea::detach() {
 }
 
 void VideoArea::renderLoop(mpv_render_context* render) {
+    pthread_setname_np(pthread_self(), "pelumo-picture");
     QImage image;
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -93,7 +151,7 @@ void VideoArea::renderLoop(mpv_render_context* render) {
         const uint64_t flags = updated ? api_->mpv_render_context_update(render) : 0;
         if ((flags & MPV_RENDER_UPDATE_FRAME) || resized) {
             if (image.size() != size)
-                image = QImage(size, QImage::Format_RGB32);
+                image = alignedFrame(size);
             int sizeParam[2] = {image.width(), image.height()};
             // Format_RGB32 is 0xffRRGGBB in native order: blue first in memory on little-endian.
             char format[] = "bgr0";

@@ -15,10 +15,13 @@ struct mpv_render_context;
 
 namespace player::mpv {
 
-// Sets the unused byte of every pixel of a Format_RGB32 frame to 0xff. mpv's software renderer
-// leaves it undefined (often 0), and a window with an alpha channel (Wayland's) takes 0 for
-// transparent; Qt copies the byte as it is. One pass over the frame, which the compiler
-// vectorises.
+// Sets the unused byte of every pixel of a Format_RGB32 frame of mpv's software renderer to 0xff.
+// A window with an alpha channel (Wayland's) takes 0 for transparent, and Qt copies the byte as
+// it is. libswscale's conversion writes 0xff there already; mpv clears the rest of the frame (the
+// bars beside or above and below the picture, the frame before the first) with zeros. So each row
+// is set from either end up to its first opaque pixel, which costs a few pixels a row where the
+// picture fills it; where the middle row shows unset pixels inside the picture (a conversion that
+// leaves the byte as it was), the whole frame is set.
 void makeOpaque(QImage& frame);
 
 // The picture: mpv's software renderer draws into an image that the widget paints. With no render
