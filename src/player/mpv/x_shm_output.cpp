@@ -43,6 +43,10 @@ std::unique_ptr<XShmOutput> XShmOutput::open(const char* display) {
         words = words || (it.data->depth == 24 && it.data->bits_per_pixel == 32);
     if (!words)
         return nullptr;
+    // A server that offers the extension may still be unable to reach this machine's memory (a
+    // remote display, another IPC namespace): a first segment tells.
+    if (!out->frame(1, 1))
+        return nullptr;
     return out;
 }
 

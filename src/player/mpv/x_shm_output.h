@@ -17,8 +17,9 @@ namespace player::mpv {
 // gone) is seen at once.
 class XShmOutput {
 public:
-    // nullptr where the display cannot be reached or offers no MIT-SHM, or its 24-bit pixels are
-    // not 32-bit little-endian words (the frame's layout).
+    // nullptr where the display cannot be reached, offers no MIT-SHM or cannot attach this
+    // process's segments (a remote display), or its 24-bit pixels are not 32-bit little-endian
+    // words (the frame's layout).
     static std::unique_ptr<XShmOutput> open(const char* display);
     ~XShmOutput();
     XShmOutput(const XShmOutput&) = delete;
