@@ -1,6 +1,7 @@
 #include "player/mpv/mpv_options.h"
 
 #include <string>
+#include <utility>
 
 #include "player/mpv/engine_library.h"
 
@@ -107,10 +108,15 @@ bool setHardwareDecoding(const MpvApi& api, mpv_handle* mpv, bool on) {
                    std::string("hwdec=") + value);
 }
 
-void setSoftwareConversion(const MpvApi& api, mpv_handle* mpv) {
-    api.mpv_set_property_string(mpv, "sws-allow-zimg", "no");
-    api.mpv_set_property_string(mpv, "sws-fast", "yes");
-    api.mpv_set_property_string(mpv, "sws-scaler", "bilinear");
+bool setSoftwareConversion(const MpvApi& api, mpv_handle* mpv) {
+    bool took = true;
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"sws-allow-zimg", "no"},
+                                      {"sws-fast", "yes"},
+                                      {"sws-scaler", "bilinear"}})
+        took = mpvTook(api, api.mpv_set_property_string(mpv, name, value),
+                       std::string(name) + "=" + value) &&
+               took;
+    return took;
 }
 
 } // namespace player::mpv

@@ -25,7 +25,8 @@ bool setHardwareDecoding(const MpvApi& api, mpv_handle* mpv, bool on);
 // chroma sample for each 2x2 block of pixels (as VLC's X11 output converts), in place of zimg's
 // interpolated chroma, which cost the picture some 0.3 of a core at 1080p30 against 0.04; and a
 // bilinear scaler where the picture is scaled. Set as the software picture is given mpv's video;
-// the OpenGL picture converts on the GPU and never reads them.
-void setSoftwareConversion(const MpvApi& api, mpv_handle* mpv);
+// the OpenGL picture converts on the GPU and never reads them. False, and said on standard error,
+// when mpv refuses one (the picture then converts as mpv's defaults say).
+bool setSoftwareConversion(const MpvApi& api, mpv_handle* mpv);
 
 } // namespace player::mpv
