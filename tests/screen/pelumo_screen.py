@@ -466,6 +466,11 @@ class Session:
         out = self.xcmd("xprop", "-id", str(w), "_NET_WM_STATE")
         return set(re.findall(r"_NET_WM_STATE_\w+", out))
 
+    def stacking(self):
+        """The managed windows from the bottom of the stack to its top."""
+        out = self.xcmd("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        return [int(h, 16) for h in re.findall(r"0x[0-9a-fA-F]+", out)]
+
     def client_list(self):
         out = self.xcmd("xprop", "-root", "_NET_CLIENT_LIST")
         return [int(h, 16) for h in re.findall(r"0x[0-9a-fA-F]+", out)]

@@ -129,6 +129,8 @@ private:
     void windowClosing();
     void userChangedState(WindowState state);
     void ownerShown();
+    void ownerExposed();
+    bool ownerReturning_ = false;
     void userChangedGeometry(const WindowSync::Action& a);
     bool reportingGeometry_ = false;
 

@@ -41,6 +41,12 @@ bool QtForm::eventFilter(QObject* watched, QEvent* event) {
             ownerShown();
         return QObject::eventFilter(watched, event);
     }
+    if (options_.owner && watched == options_.owner->window()->windowHandle()) {
+        if (event->type() == QEvent::Expose &&
+            options_.owner->window()->windowHandle()->isExposed())
+            ownerExposed();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || !alive() ||
         watched != static_cast<QObject*>(window_->windowHandle()))
         return QObject::eventFilter(watched, event);

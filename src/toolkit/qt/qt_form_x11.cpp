@@ -13,6 +13,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 #include <xcb/xcb.h>
 
 #include "toolkit/qt/qt_form.h"
@@ -110,7 +111,8 @@ std::unique_ptr<QtForm::XcbReports> QtForm::XcbReports::attach(QtForm& form) {
                 intern("_NET_WM_STATE_MAXIMIZED_HORZ"),
                 intern("_NET_WM_STATE_HIDDEN"),
                 intern("_NET_WM_STATE_FULLSCREEN"),
-                intern("WM_STATE")};
+                intern("WM_STATE"),
+                intern("_NET_WM_STATE_ABOVE")};
     std::unique_ptr<XcbReports> r(new XcbReports(form, c, window, root, atoms));
     r->parent_ = parent;
     QCoreApplication::instance()->installNativeEventFilter(r.get());
@@ -158,6 +160,11 @@ bool QtForm::XcbReports::nativeEventFilter(const QByteArray& type, void* message
         auto* e = reinterpret_cast<xcb_map_notify_event_t*>(ev);
         if (e->window != window_ || e->event != window_)
             return false;
+        // The state the window was mapped in may have been lost on the way (a window manager
+        // still letting go of the window when it was asked for again): on top is asked once
+        // more, which changes nothing where it holds.
+        if (above_ && atoms_.netState && atoms_.above)
+            askAbove(true);
         form_.sync_.mapped(at);
         break;
     }
@@ -253,6 +260,61 @@ void QtForm::XcbReports::configure(const Rect& client) {
                          XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                              XCB_CONFIG_WINDOW_HEIGHT,
                          values);
+    xcb_flush(c_);
+}
+
+void QtForm::XcbReports::askAbove(bool above) {
+    // A mapped window's state is the window manager's: it is asked (EWMH _NET_WM_STATE, 1 to
+    // add, 0 to remove, from an application).
+    xcb_client_message_event_t e{};
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = window_;
+    e.type = atoms_.netState;
+    e.data.data32[0] = above ? 1 : 0;
+    e.data.data32[1] = atoms_.above;
+    e.data.data32[3] = 1;
+    xcb_send_event(c_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(c_);
+}
+
+void QtForm::XcbReports::setAbove(bool above) {
+    above_ = above;
+    if (!atoms_.netState || !atoms_.above)
+        return;
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window_), nullptr);
+    const bool unmapped = !a || a->map_state == XCB_MAP_STATE_UNMAPPED;
+    free(a);
+    if (!unmapped) {
+        askAbove(above);
+        return;
+    }
+    // An unmapped window tells the state it is to be mapped in by the property itself; Qt keeps
+    // what the property holds when it maps the window.
+    std::vector<std::uint32_t> states;
+    if (xcb_get_property_reply_t* p = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window_, atoms_.netState, XCB_ATOM_ATOM, 0, 64), nullptr)) {
+        if (p->format == 32) {
+            const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(p));
+            states.assign(v, v + xcb_get_property_value_length(p) / 4);
+        }
+        free(p);
+    }
+    std::erase(states, atoms_.above);
+    if (above)
+        states.push_back(atoms_.above);
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atoms_.netState, XCB_ATOM_ATOM, 32,
+                        std::uint32_t(states.size()), states.data());
+    xcb_flush(c_);
+}
+
+void QtForm::XcbReports::setTransientFor(std::uintptr_t owner) {
+    const auto id = static_cast<std::uint32_t>(owner);
+    xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_TRANSIENT_FOR,
+                        XCB_ATOM_WINDOW, 32, 1, &id);
     xcb_flush(c_);
 }
 
