@@ -574,6 +574,13 @@ class Session:
     def click_center(self, x, y, width, height, button=1):
         self.click(x + width // 2, y + height // 2, button)
 
+    def set_maximized(self, w, on):
+        """Maximizes or restores the window as the window manager's own button does."""
+        self.x.client_message(self.x.root, w, "_NET_WM_STATE",
+                              [1 if on else 0, self.x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                               self.x.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2, 0],
+                              _X.SUBSTRUCTURE_NOTIFY | _X.SUBSTRUCTURE_REDIRECT)
+
     def minimize(self, w):
         self.xcmd("xdotool", "windowminimize", "--sync", str(w), timeout=10)
 

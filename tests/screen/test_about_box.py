@@ -145,14 +145,6 @@ def rows_now(s, w, place):
     return g["x"] + g["width"] - from_right, [g["y"] + dy for dy in from_top]
 
 
-def set_maximized(s, w, on):
-    """Maximizes or restores the window as the window manager's own button does."""
-    s.x.client_message(s.x.root, w, "_NET_WM_STATE",
-                       [1 if on else 0, s.x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
-                        s.x.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2, 0],
-                       ps._X.SUBSTRUCTURE_NOTIFY | ps._X.SUBSTRUCTURE_REDIRECT)
-
-
 def holds_in_every_state(s, w, tracks, place):
     """After each further Ctrl+T (on top, off, on again), and maximized on top, a click on a row
     with the box open starts nothing; once the box is closed, the same click starts the row."""
@@ -166,7 +158,7 @@ def holds_in_every_state(s, w, tracks, place):
             s.wait_until(lambda: ("_NET_WM_STATE_ABOVE" in s.net_wm_state(w)) == on_top, 5,
                          f"Ctrl+T to put the window {'on top' if on_top else 'off the top'}")
         if maximized:
-            set_maximized(s, w, True)
+            s.set_maximized(w, True)
             s.wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in s.net_wm_state(w), 5,
                          "the window manager to maximize the window")
         time.sleep(0.5)
@@ -189,7 +181,7 @@ def holds_in_every_state(s, w, tracks, place):
         s.click(x, row)
         s.wait_until(lambda: playing(target), 5,
                      f"a click on {target}'s row to start it once the box is closed, {state}")
-    set_maximized(s, w, False)
+    s.set_maximized(w, False)
     s.wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" not in s.net_wm_state(w), 5,
                  "the window back to normal")
 
