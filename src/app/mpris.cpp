@@ -86,8 +86,12 @@ QVariantMap Mpris::readMetadata() {
               QVariant::fromValue(
                   QDBusObjectPath(QStringLiteral("/org/pelumo/track/%1").arg(trackSerial_))));
     md.insert(QStringLiteral("xesam:title"), QString::fromStdString(title));
-    md.insert(QStringLiteral("xesam:url"),
-              QString::fromUtf8(QUrl::fromLocalFile(QString::fromStdString(file)).toEncoded()));
+    // The path as the player opened it is absolute, so the URL is a file:// URL a client can
+    // open (a list's relative line would give a relative "file:" one).
+    if (const std::string opened = player_.openedPath(); !opened.empty())
+        md.insert(
+            QStringLiteral("xesam:url"),
+            QString::fromUtf8(QUrl::fromLocalFile(QString::fromStdString(opened)).toEncoded()));
     // The length is known a moment after the open; the player tells when.
     if (const qlonglong length = shell::controlsLength(m_); length > 0)
         md.insert(QStringLiteral("mpris:length"), length);

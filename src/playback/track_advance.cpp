@@ -76,6 +76,14 @@ void serveAdvanceRequest(window::MainWindow& m) {
     queue.markServed();
 }
 
+void startRowNow(window::MainWindow& m, int row) {
+    window::Playlist& list = m.playlist;
+    list.select(row);
+    m.advanceQueue.choose(list.selectedRow());
+    list.pathFollowsTitle();
+    m.advanceQueue.markServed();
+}
+
 void requestNextTrack(window::MainWindow& m) {
     m.advanceQueue.raise();
 }

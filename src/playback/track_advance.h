@@ -8,6 +8,10 @@ namespace playback {
 
 // The advance step: serves a pending advance request by selecting the next row.
 void serveAdvanceRequest(window::MainWindow& m);
+// Starts this row at once, as the advance step starts the row it chooses: the track start runs
+// inside the selection (a row that fails there is removed and the next one tried, as after any
+// advance), and every request raised before is served by the row that then plays.
+void startRowNow(window::MainWindow& m, int row);
 // The next command (menu bar and tray popup): raises an advance request.
 void requestNextTrack(window::MainWindow& m);
 // The random-play command: random play on and off.

@@ -41,6 +41,9 @@ public:
     // has taken for the new media (its picture plus its own control bar when that is shown).
     virtual void open(const std::string& path) = 0;
     virtual std::string fileName() const = 0;
+    // The file open now as the player opened it: the absolute path, a relative one resolved
+    // against the current folder. Empty while nothing is open (also after a failed open).
+    virtual std::string openedPath() const = 0;
 
     // NothingOpen also after a failed open.
     virtual PlayState playState() = 0;
@@ -57,6 +60,8 @@ public:
         setShowControls(shown);
         setShowPositionControls(shown);
     }
+    // The part of height() that the control bar takes: 0 while it is hidden.
+    virtual double controlBarHeight() const = 0;
 
     // Placement. A negative width or height fails.
     virtual double left() const = 0;

@@ -65,6 +65,31 @@ TEST_F(MprisFixture, PositionRunsInMicrosecondsWhilePlayingAndTheLengthIsInTheMe
     EXPECT_TRUE(seeked.isEmpty());
 }
 
+// A row from a list file written with relative lines: the URL is the absolute file:// URL of the
+// path as the player opened it (against the current folder), percent-encoded, not a relative
+// "file:" one.
+TEST(Mpris, TheTracksUrlIsTheAbsoluteFileUrlOfWhatThePlayerOpened) {
+    const struct {
+        const char* row;
+        const char* url;
+    } cases[] = {
+        {"../Videos/clip1080.mp4", "file:///home/Videos/clip1080.mp4"},
+        {"music/./a b#1.wav", "file:///home/user/music/a%20b%231.wav"},
+        {"/abs/曲.mp3", "file:///abs/%E6%9B%B2.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        support::Harness h;
+        h.player.currentFolder = "/home/user";
+        h.files.files[c.row] = "";
+        h.rows({{c.row, "title"}});
+        app::Mpris mpris{h.m(), h.player};
+        h.m().titleList.setListIndex(0);
+        EXPECT_EQ(mpris.metadata().value(QStringLiteral("xesam:url")).toString(),
+                  QString::fromUtf8(c.url));
+    }
+}
+
 // The player tells its changes as they come, and the bus hears only the properties that changed:
 // no look every so often, and nothing while a track merely plays on.
 TEST_F(MprisFixture, EachChangeOfThePlayerTellsTheBusWhatChangedAndNothingElse) {
@@ -124,7 +149,7 @@ TEST_F(MprisFixture, TheControlsActAsTheProgramsOwn) {
         << "a stopped track is still the track";
 }
 
-TEST(Mpris, OpenUriTakesLocalFilesAndStartsThemOnceTheCallIsAnswered) {
+TEST(Mpris, OpenUriTakesLocalFilesAndPlaysThemOnceTheCallIsAnswered) {
     const struct {
         const char* uri;
         bool taken;
@@ -137,6 +162,8 @@ TEST(Mpris, OpenUriTakesLocalFilesAndStartsThemOnceTheCallIsAnswered) {
         SCOPED_TRACE(c.uri);
         support::Harness h;
         h.files.files["/music/new song.mp3"] = "";
+        // Another track plays: what is opened plays all the same.
+        h.player.setState(player::PlayState::Playing);
         app::Mpris mpris{h.m(), h.player};
         EXPECT_EQ(mpris.openUri(QString::fromUtf8(c.uri)), c.taken);
         EXPECT_EQ(h.m().playlist.count(), 0) << "nothing before the answer";
@@ -144,7 +171,7 @@ TEST(Mpris, OpenUriTakesLocalFilesAndStartsThemOnceTheCallIsAnswered) {
         if (c.taken) {
             ASSERT_EQ(h.m().playlist.count(), 1);
             EXPECT_EQ(h.m().playlist.path(0), "/music/new song.mp3");
-            EXPECT_EQ(h.player.fileName(), "/music/new song.mp3") << "the idle player starts it";
+            EXPECT_EQ(h.player.fileName(), "/music/new song.mp3") << "it plays at once";
         } else {
             EXPECT_EQ(h.m().playlist.count(), 0);
             EXPECT_EQ(h.player.opens(), 0);

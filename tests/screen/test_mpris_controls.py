@@ -130,6 +130,18 @@ def test(s):
     s.expect(moved < 5.5, "Right seeks 5 s", f"{moved:.2f} s")
     s.expect_eq(value(bus, "metadata", "xesam:url"), uri, "the same track after the keys")
 
+    # A file opened while a track plays plays at once.
+    playerctl(bus, "play")
+    s.wait_until(lambda: value(bus, "status") == "Playing", 5, "Playing")
+    other = os.path.join(media, "other.wav")
+    silent_wav(other, 60)
+    code, _, err = playerctl(bus, "open", "file://" + other)
+    s.expect_eq(code, 0, f"playerctl open of a second file answered ({err})")
+    s.wait_until(lambda: value(bus, "metadata", "xesam:url") == "file://" + other, 10,
+                 "the second file opened to be the track")
+    s.wait_until(lambda: s.window_name(w) == "other.wav : Pelumo", 10,
+                 "the second file opened to play")
+
     # Quit is the close box: the opened file changed the list, so the save prompt comes first.
     bus.call_root("Quit")
     prompt = s.wait_window("^確認$", timeout=10)

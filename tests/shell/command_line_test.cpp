@@ -258,6 +258,7 @@ TEST(CommandLine, AFoldersFilesAreTakenByTheDropRules) {
     fs.folders["/music"] = listed({"b.mp3", "notes.txt", "a.m3u", "c.MPEG", "d.m3u8"});
     support::Harness h;
     h.files.files["/music/a.m3u"] = "/other/one.wav\r\n";
+    h.files.files["/other/one.wav"] = "";
     h.player.setState(player::PlayState::Playing);
 
     playlist::openWith(h.m(), read({"/music", "e.mid"}, fs).paths);

@@ -1,9 +1,16 @@
 #include "player/fake/fake_player.h"
 #include <algorithm>
+#include <filesystem>
 
 #include "toolkit/failure.h"
 
 namespace player {
+
+std::string FakePlayer::openedPath() const {
+    if (fileName_.empty() || state_ == PlayState::NothingOpen)
+        return {};
+    return (std::filesystem::path(currentFolder) / fileName_).lexically_normal().string();
+}
 
 void FakePlayer::open(const std::string& path) {
     calls.push_back("put:" + path);

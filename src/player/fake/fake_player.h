@@ -42,11 +42,15 @@ public:
     // MediaPlayer
     void open(const std::string& path) override;
     std::string fileName() const override { return fileName_; }
+    std::string openedPath() const override;
+    // What a relative path is resolved against.
+    std::string currentFolder = "/home/user";
     PlayState playState() override;
     DisplaySize displaySize() override;
     void setDisplaySize(DisplaySize size) override;
     void setShowControls(bool show) override;
     void setShowPositionControls(bool show) override;
+    double controlBarHeight() const override { return barShown() ? barHeight_ : 0; }
     void play() override;
     void pause() override;
     void stop() override;

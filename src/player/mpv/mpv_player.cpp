@@ -94,6 +94,10 @@ double MpvPlayer::barHeight() const {
     return toolkit::toTwips(px, dpi());
 }
 
+double MpvPlayer::controlBarHeight() const {
+    return showControls_ || showPosition_ ? barHeight() : 0;
+}
+
 void MpvPlayer::placementChanged() {
     if (!widget_)
         return;
@@ -205,6 +209,10 @@ PlayState MpvPlayer::playState() {
     return state_;
 }
 
+std::string MpvPlayer::openedPath() const {
+    return state_ == PlayState::NothingOpen ? std::string() : openedPath_;
+}
+
 void MpvPlayer::open(const std::string& path) {
     fileName_ = path;
     open(path, true);
@@ -298,7 +306,7 @@ void MpvPlayer::takeMediaSize() {
                                    &par) < 0 ||
         !(par > 0))
         par = 1;
-    const double bar = showControls_ || showPosition_ ? barHeight() : 0;
+    const double bar = controlBarHeight();
     if (w <= 0 || h <= 0) {
         // No picture: the bar under a small black area, about the width of a small video.
         takeSize(audioWidth, audioPictureHeight + bar);

@@ -51,11 +51,13 @@ public:
 
     void open(const std::string& path) override;
     std::string fileName() const override { return fileName_; }
+    std::string openedPath() const override;
     PlayState playState() override;
     DisplaySize displaySize() override { return display_; }
     void setDisplaySize(DisplaySize size) override;
     void setShowControls(bool show) override;
     void setShowPositionControls(bool show) override;
+    double controlBarHeight() const override;
     void play() override;
     void pause() override;
     void stop() override;

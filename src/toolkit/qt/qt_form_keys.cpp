@@ -1,5 +1,6 @@
 // Keys reach the form first: the default button takes Enter and Esc, and a form with key preview
-// sees every key before the widget with the focus.
+// sees every key before the widget with the focus. The same filter sees an owned window's owner
+// shown again.
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -35,6 +36,17 @@ bool focusUses(Key key) {
 } // namespace
 
 bool QtForm::eventFilter(QObject* watched, QEvent* event) {
+    if (options_.owner && watched == options_.owner) {
+        if (event->type() == QEvent::Show)
+            ownerShown();
+        return QObject::eventFilter(watched, event);
+    }
+    if (options_.owner && watched == options_.owner->window()->windowHandle()) {
+        if (event->type() == QEvent::Expose &&
+            options_.owner->window()->windowHandle()->isExposed())
+            ownerExposed();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || !alive() ||
         watched != static_cast<QObject*>(window_->windowHandle()))
         return QObject::eventFilter(watched, event);
