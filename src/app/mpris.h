@@ -59,8 +59,9 @@ public:
     void next();
     void seek(qlonglong offset);
     void setPosition(const QDBusObjectPath& track, qlonglong position);
-    // False for anything but a file: URI of a local file.
-    bool openUri(const QString& uri);
+    // Why the URI is not opened (not a file: URI of a local file, a file of a kind the program
+    // does not take); empty when its files are taken.
+    QString openUri(const QString& uri);
     QDBusConnection bus() const { return bus_; }
 
 signals:
@@ -170,7 +171,7 @@ public slots:
     void SetPosition(const QDBusObjectPath& track, qlonglong position) {
         owner_->setPosition(track, position);
     }
-    // A URI the program cannot open is answered with an error.
+    // A URI the program does not open is answered with an error that says why.
     void OpenUri(const QString& uri, const QDBusMessage& message);
 
 signals:

@@ -55,9 +55,10 @@ void setShuffleFromControls(window::MainWindow& m, bool on);
 void raiseFromControls(window::MainWindow& m);
 
 // What OpenUri takes: a file: URI of this machine, by the command line's rules (a folder stands
-// for its files, another host's file is refused). A plain path is no URI. The paths it stands for,
-// none when it is refused.
-std::vector<std::string> pathsOfUri(std::string_view uri, const std::string& currentFolder,
-                                    const FolderLister& listFolder);
+// for its files, another host's file and a file of a kind the drop does not take are refused).
+// A plain path is no URI, and a folder with nothing in it that the drop takes is refused too,
+// since nothing would open. The paths it stands for, or why it is refused.
+Operand operandOfUri(std::string_view uri, const std::string& currentFolder,
+                     const FolderLister& listFolder);
 
 } // namespace shell

@@ -124,24 +124,27 @@ TEST_F(MprisFixture, TheControlsActAsTheProgramsOwn) {
         << "a stopped track is still the track";
 }
 
-TEST(Mpris, OpenUriTakesLocalFilesAndStartsThemOnceTheCallIsAnswered) {
+// A URI that is taken is answered at once and opened after; one that is not is answered with why.
+TEST(Mpris, OpenUriTakesLocalFilesOfTheKindsTakenAndStartsThemOnceTheCallIsAnswered) {
     const struct {
         const char* uri;
-        bool taken;
+        const char* refusal; // empty: taken
     } cases[] = {
-        {"file:///music/new%20song.mp3", true},
-        {"http://example.org/new.mp3", false},
-        {"/music/new.mp3", false},
+        {"file:///music/new%20song.mp3", ""},
+        {"file:///music/song.flac", "pelumo takes wav, mid, mp3, mpg, avi, mpeg and m3u files"},
+        {"http://example.org/new.mp3", "pelumo opens file: URIs only"},
+        {"/music/new.mp3", "pelumo opens file: URIs only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uri);
         support::Harness h;
         h.files.files["/music/new song.mp3"] = "";
+        h.files.files["/music/song.flac"] = "";
         app::Mpris mpris{h.m(), h.player};
-        EXPECT_EQ(mpris.openUri(QString::fromUtf8(c.uri)), c.taken);
+        EXPECT_EQ(mpris.openUri(QString::fromUtf8(c.uri)), QString::fromUtf8(c.refusal));
         EXPECT_EQ(h.m().playlist.count(), 0) << "nothing before the answer";
         qttest::settle();
-        if (c.taken) {
+        if (!*c.refusal) {
             ASSERT_EQ(h.m().playlist.count(), 1);
             EXPECT_EQ(h.m().playlist.path(0), "/music/new song.mp3");
             EXPECT_EQ(h.player.fileName(), "/music/new song.mp3") << "the idle player starts it";

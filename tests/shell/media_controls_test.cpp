@@ -175,10 +175,12 @@ TEST(MediaControls, RaiseBringsAWindowInTheTrayBackAsTheTraysShowDoes) {
     EXPECT_EQ(m.mainForm.windowState(), toolkit::WindowState::Maximized);
 }
 
-// What OpenUri takes, by the command line's rules for one argument.
-TEST(MediaControls, AnOpenedUriStandsForLocalFilesOnly) {
+// What OpenUri takes, by the command line's rules for one argument, and why it refuses the rest.
+TEST(MediaControls, AnOpenedUriStandsForLocalFilesOfTheKindsTakenOnly) {
     const std::map<std::string, std::vector<std::string>> folders = {
-        {"/music/album", {"b.mp3", "a.mp3", ".hidden.mp3"}}};
+        {"/music/album", {"b.mp3", "a.mp3", ".hidden.mp3", "cover.jpg"}},
+        {"/music/pictures", {"cover.jpg"}},
+        {"/music/empty", {}}};
     const shell::FolderLister lister = [&folders](const std::string& path) {
         shell::FolderListing out;
         if (const auto it = folders.find(path); it != folders.end()) {
@@ -188,24 +190,43 @@ TEST(MediaControls, AnOpenedUriStandsForLocalFilesOnly) {
         return out;
     };
     using Paths = std::vector<std::string>;
-    const std::vector<std::pair<std::string, Paths>> cases = {
-        {"file:///music/new%20song.mp3", {"/music/new song.mp3"}},
-        {"FILE:///music/x.mp3", {"/music/x.mp3"}},
-        {"file://localhost/music/new%20song.mp3", {"/music/new song.mp3"}},
-        {"file:///music/album", {"/music/album/a.mp3", "/music/album/b.mp3"}},
-        {"file:///music/./sub/../x.mp3?q#f", {"/music/x.mp3"}},
-        {"file://otherhost/music/new.mp3", {}},
-        {"file:relative.mp3", {}},
-        {"file:///music/%00.mp3", {}},
-        {"http://example.org/new.mp3", {}},
-        {"smb://server/share/new.mp3", {}},
-        {"/music/new.mp3", {}},
-        {"new.mp3", {}},
-        {"", {}},
+    const std::string noUri = "pelumo opens file: URIs only";
+    const std::string notTaken = "pelumo takes wav, mid, mp3, mpg, avi, mpeg and m3u files";
+    const std::string nothingIn =
+        "nothing in it is of a kind pelumo takes (wav, mid, mp3, mpg, avi, mpeg and m3u)";
+    struct Case {
+        std::string uri;
+        Paths paths;
+        std::string refusal;
     };
-    for (const auto& [uri, paths] : cases) {
-        SCOPED_TRACE(uri);
-        EXPECT_EQ(shell::pathsOfUri(uri, "/home/u", lister), paths);
+    const std::vector<Case> cases = {
+        {"file:///music/new%20song.mp3", {"/music/new song.mp3"}, ""},
+        {"FILE:///music/x.mp3", {"/music/x.mp3"}, ""},
+        {"file://localhost/music/new%20song.mp3", {"/music/new song.mp3"}, ""},
+        {"file:///music/list.M3U", {"/music/list.M3U"}, ""},
+        {"file:///music/album", {"/music/album/a.mp3", "/music/album/b.mp3"}, ""},
+        {"file:///music/./sub/../x.mp3?q#f", {"/music/x.mp3"}, ""},
+        {"file:///music/song.flac", {}, notTaken},
+        {"file:///music/clip.mp4", {}, notTaken},
+        // The drop's reading: the text after the last separator or dot.
+        {"file:///music/mp3", {"/music/mp3"}, ""},
+        {"file:///music/a.mp3.part", {}, notTaken},
+        {"file:///music/pictures", {}, nothingIn},
+        {"file:///music/empty", {}, nothingIn},
+        {"file://otherhost/music/new.mp3", {}, "the file is on another computer"},
+        {"file:relative.mp3", {}, "a file URL names an absolute path"},
+        {"file:///music/%00.mp3", {}, "the URL does not name a file"},
+        {"http://example.org/new.mp3", {}, noUri},
+        {"smb://server/share/new.mp3", {}, noUri},
+        {"/music/new.mp3", {}, noUri},
+        {"new.mp3", {}, noUri},
+        {"", {}, noUri},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uri);
+        const shell::Operand operand = shell::operandOfUri(c.uri, "/home/u", lister);
+        EXPECT_EQ(operand.paths, c.paths);
+        EXPECT_EQ(operand.refusal, c.refusal);
     }
 }
 
