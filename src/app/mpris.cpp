@@ -221,6 +221,10 @@ void Mpris::next() {
     command([this] { shell::nextFromControls(m_); });
 }
 
+void Mpris::previous() {
+    command([this] { shell::previousFromControls(m_); });
+}
+
 void Mpris::seek(qlonglong offset) {
     command([this, offset] { shell::seekFromControls(m_, offset); });
 }

@@ -57,6 +57,7 @@ public:
     void playPause();
     void stop();
     void next();
+    void previous();
     void seek(qlonglong offset);
     void setPosition(const QDBusObjectPath& track, qlonglong position);
     // Why the URI is not opened (not a file: URI of a local file, a file of a kind the program
@@ -140,7 +141,7 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     // else is on offer, so the property cannot be set.
     Q_PROPERTY(QString LoopStatus READ loopStatus)
     Q_PROPERTY(bool CanGoNext READ yes)
-    Q_PROPERTY(bool CanGoPrevious READ no)
+    Q_PROPERTY(bool CanGoPrevious READ yes)
     Q_PROPERTY(bool CanPlay READ yes)
     Q_PROPERTY(bool CanPause READ yes)
     Q_PROPERTY(bool CanSeek READ canSeek)
@@ -158,11 +159,10 @@ public:
     QString loopStatus() const { return QStringLiteral("Playlist"); }
     bool canSeek() const { return owner_->canSeek(); }
     bool yes() const { return true; }
-    bool no() const { return false; }
 
 public slots:
     void Next() { owner_->next(); }
-    void Previous() {}
+    void Previous() { owner_->previous(); }
     void Pause() { owner_->pause(); }
     void PlayPause() { owner_->playPause(); }
     void Stop() { owner_->stop(); }

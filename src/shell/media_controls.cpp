@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "playback/player_input.h"
+#include "playback/track_advance.h"
 #include "player/media_player.h"
 #include "playlist/file_drop.h"
 #include "shell/tray_icon.h"
@@ -41,6 +42,47 @@ void stopFromControls(window::MainWindow& m) {
 
 void nextFromControls(window::MainWindow& m) {
     m.nextItem.click();
+}
+
+void previousFromControls(window::MainWindow& m) {
+    playback::startPreviousTrack(m);
+}
+
+bool answerMediaKey(window::MainWindow& m, const toolkit::KeyPress& key) {
+    using toolkit::Key;
+    void (*command)(window::MainWindow&) = nullptr;
+    switch (key.key) {
+    case Key::MediaPlay:
+        command = playPauseFromControls;
+        break;
+    case Key::MediaPause:
+        command = pauseFromControls;
+        break;
+    case Key::MediaStop:
+        command = stopFromControls;
+        break;
+    case Key::MediaNext:
+        command = nextFromControls;
+        break;
+    case Key::MediaPrevious:
+        command = previousFromControls;
+        break;
+    default:
+        return false;
+    }
+    if (key.modified)
+        return false;
+    if (!key.repeated)
+        command(m);
+    return true;
+}
+
+bool answerMainWindowKey(window::MainWindow& m, const toolkit::KeyPress& key) {
+    return answerMediaKey(m, key) || playback::answerKey(m, key);
+}
+
+bool answerFullScreenKey(window::MainWindow& m, const toolkit::KeyPress& key) {
+    return answerMediaKey(m, key) || playback::answerFullScreenKey(m, key);
 }
 
 bool controlsCanSeek(window::MainWindow& m) {

@@ -175,6 +175,149 @@ TEST(MediaControls, RaiseBringsAWindowInTheTrayBackAsTheTraysShowDoes) {
     EXPECT_EQ(m.mainForm.windowState(), toolkit::WindowState::Maximized);
 }
 
+// The keyboard's media keys do what the desktop's media controls ask, in the main window and in
+// full screen alike.
+TEST(MediaControls, TheMediaKeysActAsTheMediaControls) {
+    using toolkit::Key;
+    struct Case {
+        const char* name;
+        PlayState before;
+        toolkit::KeyPress key;
+        bool used;
+        PlayState after;
+        int nextRequests;
+        int selectedRow;
+    };
+    const std::vector<Case> cases = {
+        {"play pauses what plays",
+         PlayState::Playing,
+         {.key = Key::MediaPlay},
+         true,
+         PlayState::Paused,
+         0,
+         0},
+        {"play plays what is paused",
+         PlayState::Paused,
+         {.key = Key::MediaPlay},
+         true,
+         PlayState::Playing,
+         0,
+         0},
+        {"pause pauses",
+         PlayState::Playing,
+         {.key = Key::MediaPause},
+         true,
+         PlayState::Paused,
+         0,
+         0},
+        {"pause leaves a pause as it is",
+         PlayState::Paused,
+         {.key = Key::MediaPause},
+         true,
+         PlayState::Paused,
+         0,
+         0},
+        {"stop stops", PlayState::Playing, {.key = Key::MediaStop}, true, PlayState::Stopped, 0, 0},
+        {"next asks for the next track",
+         PlayState::Playing,
+         {.key = Key::MediaNext},
+         true,
+         PlayState::Playing,
+         1,
+         0},
+        {"previous starts the row above, the first wrapping to the last",
+         PlayState::Paused,
+         {.key = Key::MediaPrevious},
+         true,
+         PlayState::Playing,
+         0,
+         1},
+        {"a held key acts once",
+         PlayState::Playing,
+         {.key = Key::MediaPlay, .repeated = true},
+         true,
+         PlayState::Playing,
+         0,
+         0},
+        {"with Ctrl the key is left alone",
+         PlayState::Playing,
+         {.key = Key::MediaStop, .modified = true},
+         false,
+         PlayState::Playing,
+         0,
+         0},
+        {"a focused button does not take them",
+         PlayState::Playing,
+         {.key = Key::MediaPause, .focusUsesIt = true},
+         true,
+         PlayState::Paused,
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        for (const bool fullScreen : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fullScreen ? " (full screen)" : ""));
+            Paused h;
+            h.player.setState(c.before);
+            const int requests = h.m().advanceQueue.requests();
+            const bool used = fullScreen ? shell::answerFullScreenKey(h.m(), c.key)
+                                         : shell::answerMediaKey(h.m(), c.key);
+            EXPECT_EQ(used, c.used);
+            EXPECT_EQ(h.player.playState(), c.after);
+            EXPECT_EQ(h.m().advanceQueue.requests() - requests, c.nextRequests);
+            EXPECT_EQ(h.m().playlist.selectedRow(), c.selectedRow);
+        }
+    }
+    Paused h;
+    EXPECT_FALSE(shell::answerMediaKey(h.m(), {.key = Key::Space}));
+    EXPECT_EQ(h.player.playState(), PlayState::Paused);
+}
+
+// The main window's keys go through the form: the media keys beside the player's own.
+TEST(MediaControls, TheMainWindowHandsTheMediaKeysOn) {
+    Paused h;
+    EXPECT_TRUE(h.m().mainForm.userKeyDown({.key = toolkit::Key::MediaPlay}));
+    EXPECT_EQ(h.player.playState(), PlayState::Playing);
+    EXPECT_TRUE(h.m().mainForm.userKeyDown({.key = toolkit::Key::Space}));
+    EXPECT_EQ(h.player.playState(), PlayState::Paused);
+}
+
+// Previous goes up the list in list order whatever the play order, wrapping from the first row to
+// the last; a click's start, with its failure path, starts it.
+TEST(MediaControls, PreviousStartsTheRowAboveInListOrder) {
+    struct Case {
+        const char* name;
+        int selected; // -1 for none
+        bool random;
+        int started;
+    };
+    const std::vector<Case> cases = {
+        {"the row above", 2, false, 1},
+        {"the first wraps to the last", 0, false, 2},
+        {"no selection gives the last", -1, false, 2},
+        {"in list order also at random", 2, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::Harness h;
+        for (const char* path : {"/music/a.wav", "/music/b.wav", "/music/c.wav"})
+            h.files.files[path] = "";
+        h.rows({{"/music/a.wav", "a.wav"}, {"/music/b.wav", "b.wav"}, {"/music/c.wav", "c.wav"}});
+        h.m().randomPlayItem.setChecked(c.random);
+        if (c.selected >= 0)
+            h.m().titleList.setListIndex(c.selected);
+        const window::AdvanceCounters counters = h.m().advanceQueue.counters();
+        shell::previousFromControls(h.m());
+        EXPECT_EQ(h.m().playlist.selectedRow(), c.started);
+        EXPECT_EQ(h.player.fileName(), h.m().playlist.path(c.started));
+        EXPECT_EQ(h.player.playState(), PlayState::Playing);
+        EXPECT_EQ(h.m().advanceQueue.counters(), counters) << "no advance is asked for";
+    }
+    support::Harness empty;
+    shell::previousFromControls(empty.m());
+    EXPECT_EQ(empty.player.opens(), 0);
+}
+
 // What OpenUri takes, by the command line's rules for one argument, and why it refuses the rest.
 TEST(MediaControls, AnOpenedUriStandsForLocalFilesOfTheKindsTakenOnly) {
     const std::map<std::string, std::vector<std::string>> folders = {

@@ -1,9 +1,6 @@
 // Keys reach the form first: the default button takes Enter and Esc, and a form with key preview
 // sees every key before the widget with the focus.
 
-#include <QAbstractButton>
-#include <QAbstractSlider>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -13,26 +10,6 @@
 #include "toolkit/qt/qt_input.h"
 
 namespace toolkit::qt {
-
-namespace {
-
-// Whether the widget with the focus uses the key itself: Space presses a button, the arrows move
-// a slider.
-bool focusUses(Key key) {
-    QWidget* focus = QApplication::focusWidget();
-    switch (key) {
-    case Key::Space:
-        return qobject_cast<QAbstractButton*>(focus) != nullptr;
-    case Key::Left:
-    case Key::Right:
-        return qobject_cast<QAbstractSlider*>(focus) != nullptr;
-    case Key::Escape:
-        break;
-    }
-    return false;
-}
-
-} // namespace
 
 bool QtForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !alive() ||
@@ -44,16 +21,10 @@ bool QtForm::eventFilter(QObject* watched, QEvent* event) {
         guarded([this] { defaultModel_->click(); });
         return true;
     }
-    const std::optional<Key> named = namedKey(key->key());
-    if (named && form_.keyPreview && window_->isEnabled()) {
-        KeyPress press;
-        press.key = *named;
-        press.modified =
-            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        press.repeated = key->isAutoRepeat();
-        press.focusUsesIt = focusUses(*named);
+    const std::optional<KeyPress> press = keyPressOf(*key);
+    if (press && form_.keyPreview && window_->isEnabled()) {
         bool used = false;
-        guarded([&] { used = form_.userKeyDown(press); });
+        guarded([&] { used = form_.userKeyDown(*press); });
         if (used)
             return true;
     }
