@@ -220,6 +220,7 @@ int main(int argc, char** argv) {
 
     m = ui::makeMainWindow({desktop, files, random, clock}, *player);
     m->programFolder = toolkit::qt::programFolder();
+    m->stateFolder = toolkit::qt::stateFolder();
     auto binding = std::make_unique<app::MainWindowBinding>(*m, desktop, client);
 
     // The poll loop ticks at its 5 ms while anything happens and ten times a second otherwise.

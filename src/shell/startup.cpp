@@ -8,6 +8,7 @@
 #include "playlist/list_files.h"
 #include "shell/settings_file.h"
 #include "shell/tray_icon.h"
+#include "shell/volume_file.h"
 #include "toolkit/error_box.h"
 #include "toolkit/failure.h"
 #include "window/layout_metrics.h"
@@ -45,6 +46,7 @@ void startUp(window::MainWindow& m) {
     }
     m.trayMenu.setVisible(false);
     ensureSettingsFile(m);
+    restoreVolume(m);
     shell::addTrayIcon(m);
     m.state.mainWindowHandle = m.mainForm.handle();
     m.services.random.seedFromClock();
@@ -113,11 +115,13 @@ void closeMainWindow(window::MainWindow& m) {
         }
     }
     writeSettingsOrTell(m, true);
+    saveVolume(m);
     removeTrayAndEnd(m);
 }
 
 void exitFromTray(window::MainWindow& m) {
     writeSettingsOrTell(m, false);
+    saveVolume(m);
     removeTrayAndEnd(m);
 }
 

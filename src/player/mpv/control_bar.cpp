@@ -91,11 +91,7 @@ ControlBar::ControlBar(QWidget* parent, const PlayerHooks& hooks)
         if (!seek_->isSliderDown())
             seekToSlider();
     });
-    connect(mute_, &QToolButton::clicked, this, [this] {
-        muted_ = !muted_;
-        hooks_.setMute(muted_);
-        refresh();
-    });
+    connect(mute_, &QToolButton::clicked, this, [this] { setMuted(!muted_); });
     connect(volume_, &QSlider::valueChanged, this, [this](int v) { hooks_.setVolume(v); });
     refresh();
 }
@@ -114,6 +110,12 @@ void ControlBar::setVolume(int volume) {
 
 void ControlBar::stepVolume(int by) {
     volume_->setValue(volume_->value() + by);
+}
+
+void ControlBar::setMuted(bool muted) {
+    muted_ = muted;
+    hooks_.setMute(muted_);
+    refresh();
 }
 
 void ControlBar::loadIcons() {

@@ -24,6 +24,8 @@ public:
     // Moves the volume slider, which sets the engine's volume.
     void setVolume(int volume);
     void stepVolume(int by);
+    // Shows the mute button as muted or not, and sets the engine's mute.
+    void setMuted(bool muted);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -44,11 +44,7 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
             seek(s);
     };
     hooks.setVolume = [this](int v) { applyVolume(v); };
-    hooks.setMute = [this](bool m) {
-        mute_ = m ? 1 : 0;
-        if (outputVolume_)
-            outputVolume_->setMute(m);
-    };
+    hooks.setMute = [this](bool m) { applyMute(m); };
     hooks.pictureDoubleClicked = options_.onPictureDoubleClick;
     widget_ = new PlayerWidget(parent, std::move(hooks));
     widget_->show();
@@ -459,6 +455,23 @@ void MpvPlayer::applyVolume(int volume) {
     volume_ = volume;
     if (outputVolume_)
         outputVolume_->setVolume(volume_);
+    if (changed)
+        announce(PlayerChange::Volume);
+}
+
+void MpvPlayer::setMuted(bool muted) {
+    // Through the bar, which shows it and hands it on to applyMute.
+    if (widget_)
+        widget_->setMuted(muted);
+    else
+        applyMute(muted);
+}
+
+void MpvPlayer::applyMute(bool muted) {
+    const bool changed = mute_ != int(muted);
+    mute_ = muted ? 1 : 0;
+    if (outputVolume_)
+        outputVolume_->setMute(muted);
     if (changed)
         announce(PlayerChange::Volume);
 }

@@ -67,6 +67,9 @@ public:
     // mpv's volume; a put moves the control bar's volume, which sets mpv's.
     int volume() override;
     void setVolume(int volume) override;
+    // The control bar's mute; a put shows on its button and mutes the output.
+    bool muted() override { return mute_ == 1; }
+    void setMuted(bool muted) override;
 
     // Starts the engine on a thread of its own, if it has not started yet. Without this call the
     // first operation that needs mpv starts it and waits.
@@ -113,6 +116,7 @@ private:
     double timePos() const;
     double mediaDuration() const;
     void applyVolume(int volume);
+    void applyMute(bool muted);
     // The logical DPI of the screen the widget is on, for the twips conversions.
     int dpi() const;
 

@@ -90,6 +90,10 @@ void PlayerWidget::setVolume(int volume) {
     bar_->setVolume(volume);
 }
 
+void PlayerWidget::setMuted(bool muted) {
+    bar_->setMuted(muted);
+}
+
 int PlayerWidget::barHeightPixels() const {
     return bar_->sizeHint().height();
 }

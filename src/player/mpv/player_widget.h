@@ -40,6 +40,8 @@ public:
     // The bar's volume, 0 to 100; a put moves it and sets the engine's.
     int volume() const;
     void setVolume(int volume);
+    // The bar's mute; a put shows on its button and sets the engine's.
+    void setMuted(bool muted);
     // The full-screen window (nullptr until first used); for tests and screenshots.
     QWidget* fullScreenWindow() const;
 
