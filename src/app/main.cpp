@@ -20,6 +20,7 @@
 #include "playback/player_input.h"
 #include "playlist/open_with.h"
 #include "shell/command_line.h"
+#include "shell/media_controls.h"
 #include "shell/startup.h"
 #include "toolkit/error_box.h"
 #include "toolkit/qt/qt_clock.h"
@@ -27,6 +28,7 @@
 #include "toolkit/qt/qt_files.h"
 #include "toolkit/qt/qt_fonts.h"
 #include "toolkit/qt/qt_guard.h"
+#include "toolkit/qt/qt_input.h"
 #include "toolkit/qt/qt_instance.h"
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_random.h"
@@ -201,6 +203,16 @@ int main(int argc, char** argv) {
                 if (!m->ended)
                     playback::pictureDoubleClicked(*m);
             });
+    };
+    engine.onFullScreenKey = [&m](const QKeyEvent& event) {
+        const std::optional<toolkit::KeyPress> key = toolkit::qt::keyPressOf(event);
+        bool used = false;
+        if (m && key)
+            toolkit::qt::guarded([&] {
+                if (!m->ended)
+                    used = shell::answerFullScreenKey(*m, *key);
+            });
+        return used;
     };
     engine.onUnavailable = [&clock, &desktop, &m](const std::string& why) {
         // No tick may start a track while the user reads why nothing can be played.

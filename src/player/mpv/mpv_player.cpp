@@ -46,6 +46,7 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     hooks.setVolume = [this](int v) { applyVolume(v); };
     hooks.setMute = [this](bool m) { applyMute(m); };
     hooks.pictureDoubleClicked = options_.onPictureDoubleClick;
+    hooks.fullScreenKey = options_.onFullScreenKey;
     widget_ = new PlayerWidget(parent, std::move(hooks));
     widget_->show();
 }

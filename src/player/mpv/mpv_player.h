@@ -11,6 +11,7 @@
 #include "player/media_player.h"
 #include "player/mpv/engine_library.h"
 
+class QKeyEvent;
 class QObject;
 class QWidget;
 struct mpv_handle;
@@ -36,6 +37,9 @@ struct Options {
     std::function<void()> onNews{};
     // Run when the user double-clicks the picture; without it, a double-click leaves full screen.
     std::function<void()> onPictureDoubleClick{};
+    // Run for each key pressed in the full-screen window, before the widget with the focus sees
+    // it; true when the key was used (see PlayerHooks::fullScreenKey).
+    std::function<bool(const QKeyEvent&)> onFullScreenKey{};
 };
 
 // The real player on libmpv: one mpv handle, the widget that shows it, and FluidSynth for MIDI.

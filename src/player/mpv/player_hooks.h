@@ -4,6 +4,8 @@
 
 #include "player/media_player.h"
 
+class QKeyEvent;
+
 namespace player::mpv {
 
 // What the widget asks of the engine: its own buttons, menu and seek bar act through these.
@@ -21,6 +23,9 @@ struct PlayerHooks {
     std::function<void(bool)> setMute;
     // A double-click on the picture; without it, the double-click leaves full screen.
     std::function<void()> pictureDoubleClicked;
+    // A key in the full-screen window, before anything else sees it; true when it was used.
+    // Without it, or when it is not used, Esc leaves full screen and other keys go to the focus.
+    std::function<bool(const QKeyEvent&)> fullScreenKey;
 };
 
 } // namespace player::mpv
