@@ -190,6 +190,24 @@ void runPlayerMenu(QWidget* parent, const PlayerHooks& hooks, const QPoint& glob
         a->setCheckable(true);
         a->setChecked(display == s.value);
     }
+    // The subtitle tracks of what is open, and none: one of them is checked, as the display sizes.
+    const std::vector<SubtitleChoice> subtitles =
+        hooks.subtitles ? hooks.subtitles() : std::vector<SubtitleChoice>{};
+    if (!subtitles.empty()) {
+        menu.addSeparator();
+        bool anyShown = false;
+        for (const SubtitleChoice& s : subtitles) {
+            QAction* a =
+                menu.addAction(s.caption, parent, [&hooks, id = s.id] { hooks.showSubtitle(id); });
+            a->setCheckable(true);
+            a->setChecked(s.shown);
+            anyShown = anyShown || s.shown;
+        }
+        QAction* none =
+            menu.addAction(QStringLiteral("字幕なし"), parent, [&hooks] { hooks.showSubtitle(0); });
+        none->setCheckable(true);
+        none->setChecked(!anyShown);
+    }
     menu.exec(globalPos);
 }
 

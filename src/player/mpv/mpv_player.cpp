@@ -45,6 +45,8 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     };
     hooks.setVolume = [this](int v) { applyVolume(v); };
     hooks.setMute = [this](bool m) { applyMute(m); };
+    hooks.subtitles = [this] { return subtitleChoices(); };
+    hooks.showSubtitle = [this](std::int64_t id) { showSubtitle(id); };
     hooks.pictureDoubleClicked = options_.onPictureDoubleClick;
     hooks.fullScreenKey = options_.onFullScreenKey;
     widget_ = new PlayerWidget(parent, std::move(hooks));
@@ -279,6 +281,9 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
                                                     MPV_FORMAT_INT64, &videoTrack) >= 0;
     if (widget_)
         widget_->picture()->setPictureShown(picture);
+    if (picture)
+        addSideSubtitles(local->path);
+    showChosenSubtitle();
     if (takeSize)
         takeMediaSize();
 }

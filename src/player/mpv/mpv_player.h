@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "player/media_player.h"
 #include "player/mpv/engine_library.h"
+#include "player/mpv/player_hooks.h"
 
 class QKeyEvent;
 class QObject;
@@ -86,6 +88,11 @@ public:
     int64_t engineListLength();
     // An integer property of mpv's (a counter such as frame-drop-count); -1 where it has none.
     int64_t engineCount(const char* property);
+    // The subtitle tracks of the open file, as the menu offers them, and the one to show (0 for
+    // none), at once also while paused. A video that opens shows the one chooseSubtitle() picks
+    // for the user's languages.
+    std::vector<SubtitleChoice> subtitleChoices();
+    void showSubtitle(std::int64_t id);
     // The height of the control bar in twips.
     double barHeight() const;
     // The size the player takes for media without a picture, in twips, without the bar.
@@ -114,6 +121,13 @@ private:
     void handleEvent(const mpv_event& event);
     void applyBar(bool wasShown);
     void takeMediaSize();
+    // The subtitle files beside a video that opened, added to its tracks (not shown yet).
+    void addSideSubtitles(const std::string& videoPath);
+    // Shows the subtitle track the rules choose for what has just opened, or none.
+    void showChosenSubtitle();
+    // mpv's sid, the track shown (0 for none), and the subtitles visible. False, and said, when
+    // mpv refuses.
+    bool selectSubtitle(std::int64_t id);
     // Whether a current entry plays or is paused (not one held at its end).
     bool hasCurrentEntry();
     // mpv's own figures in seconds, negative where mpv has none.
