@@ -9,10 +9,12 @@ pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth>=2.2)
 set(CMAKE_AUTOMOC ON)
 
 # What the Qt binding and the engine share that is neither Qt nor the core's standard C++: the
-# operating system's own calls (reading only regular files).
+# operating system's own calls (reading only regular files, the code-page rule and the bytes a
+# path has on the disk). The code-page rule checks UTF-8 with the core's own rule.
 file(GLOB PELUMO_SYSTEM_SOURCES CONFIGURE_DEPENDS src/toolkit/system/*.cpp src/toolkit/system/*.h)
 add_library(pelumo_system STATIC ${PELUMO_SYSTEM_SOURCES})
 target_include_directories(pelumo_system PUBLIC src)
+target_link_libraries(pelumo_system PUBLIC pelumo_core)
 
 file(GLOB PELUMO_QT_SOURCES CONFIGURE_DEPENDS src/toolkit/qt/*.cpp src/toolkit/qt/*.h)
 add_library(pelumo_qt STATIC ${PELUMO_QT_SOURCES} ${CMAKE_SOURCE_DIR}/src/toolkit/failure.h)
@@ -101,6 +103,9 @@ inline constexpr const char* engineDependencies[] = {
     # The engine shows its own widgets but not the toolkit's: it links Qt, not the Qt binding.
     target_link_libraries(pelumo_mpv PUBLIC pelumo_core pelumo_system Qt6::Widgets
                                             Qt6::OpenGLWidgets)
+    # The software picture puts its frames on X through shared memory (x_shm_output.cpp).
+    pkg_check_modules(XCB_SHM REQUIRED IMPORTED_TARGET xcb-shm)
+    target_link_libraries(pelumo_mpv PRIVATE PkgConfig::XCB_SHM)
     target_include_directories(pelumo_mpv SYSTEM PUBLIC ${MPV_INCLUDE_DIRS}
                                                         ${FLUIDSYNTH_INCLUDE_DIRS})
     target_compile_options(pelumo_mpv PUBLIC ${MPV_CFLAGS_OTHER} ${FLUIDSYNTH_CFLAGS_OTHER})

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QTimer>
 
 #include "app/mpris.h"
@@ -10,6 +11,7 @@
 #include "player/media_player.h"
 #include "playlist/open_with.h"
 #include "toolkit/qt/qt_forwarding.h"
+#include "toolkit/qt/qt_instance.h"
 #include "ui/main_window.h"
 
 namespace app {
@@ -21,6 +23,8 @@ namespace {
 constexpr int kForwardTimeoutMs = 5000;
 // How often the screensaver's hold is looked at.
 constexpr int kPollMs = 200;
+// How often the lock file and the socket are looked at.
+constexpr int kKeepMs = 1000;
 
 } // namespace
 
@@ -87,6 +91,32 @@ void DesktopCitizen::setWindowHooks(std::function<void()> closeWindow,
         return;
     mpris_->closeWindow = std::move(closeWindow);
     mpris_->activateWindow = std::move(activateWindow);
+}
+
+void DesktopCitizen::keepInstance(toolkit::qt::InstanceLock& lock) {
+    delete keeper_;
+    delete watcher_;
+    keeper_ = new QTimer(this);
+    // The folders are watched, so that what is taken away is put back at once, before a start
+    // that comes right after the cleaner looks; the timer catches a folder that went as a whole.
+    watcher_ = new QFileSystemWatcher(this);
+    const auto keep = [this, &lock] {
+        // The socket follows the lock: an instance that no longer holds it leaves the socket to
+        // the one that does.
+        if (m_.ended || !lock.keep() || !server_)
+            return;
+        const QString socket = toolkit::qt::forwardingSocketPath(lock.folder());
+        server_->keepListening(socket);
+        for (const QString& folder :
+             {QString::fromStdString(lock.folder()), QFileInfo(socket).absolutePath()}) {
+            if (!folder.isEmpty() && !watcher_->directories().contains(folder))
+                watcher_->addPath(folder);
+        }
+    };
+    connect(keeper_, &QTimer::timeout, this, keep);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, keep);
+    keep();
+    keeper_->start(kKeepMs);
 }
 
 void DesktopCitizen::poll() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class QFileSystemWatcher;
 class QTimer;
 
 namespace window {
@@ -18,7 +19,8 @@ class MediaPlayer;
 }
 namespace toolkit::qt {
 class ForwardingServer;
-}
+class InstanceLock;
+} // namespace toolkit::qt
 
 namespace app {
 
@@ -56,6 +58,12 @@ public:
     // both (without them the form's own close runs, and nothing is brought to the front).
     void setWindowHooks(std::function<void()> closeWindow, std::function<void()> activateWindow);
 
+    // Keeps the instance findable while it runs: a lock file or forwarding socket taken away (a
+    // cleaner of the runtime folder) is made again as soon as their folder changes, and at the
+    // latest within a second, so that a later start hands its files to this instance instead of
+    // opening a second window. The lock outlives this.
+    void keepInstance(toolkit::qt::InstanceLock& lock);
+
 private:
     void poll();
 
@@ -65,6 +73,8 @@ private:
     Mpris* mpris_ = nullptr;
     ScreenSaverInhibitor* inhibitor_ = nullptr;
     QTimer* timer_ = nullptr;
+    QTimer* keeper_ = nullptr;
+    QFileSystemWatcher* watcher_ = nullptr;
 };
 
 } // namespace app

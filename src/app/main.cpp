@@ -260,6 +260,7 @@ int main(int argc, char** argv) {
         // fails opens a box, and while it is open a second start must still find someone to
         // hand its files to.
         app::DesktopCitizen citizen(*m, *player, sessionBus);
+        citizen.keepInstance(lock);
         citizen.setWindowHooks([&binding] { binding->form().window()->close(); },
                                [&binding] {
                                    QWidget* w = binding->form().window();

@@ -9,7 +9,6 @@
 #include "shell/settings_file.h"
 #include "shell/tray_icon.h"
 #include "shell/volume_file.h"
-#include "toolkit/error_box.h"
 #include "toolkit/failure.h"
 #include "window/layout_metrics.h"
 #include "window/main_window.h"
@@ -18,13 +17,16 @@ namespace shell {
 
 namespace {
 
-// Writes set.ini; when it cannot be written the previous file stays as it was, the user is told,
-// and the exit goes on.
+// Writes set.ini on the way out. When it cannot be written the previous file stays as it was and
+// one line on the error output says so: the end never waits for an answer, since a session that
+// ends (its signal, or its closing of the windows) has no one to give it, and a home that cannot
+// be written would ask at every end.
 void writeSettingsOrTell(window::MainWindow& m, bool clamp) {
     try {
         writeSettings(m, clamp);
-    } catch (const toolkit::Failure&) {
-        toolkit::showError(m.services.desktop, "set.ini を保存できませんでした");
+    } catch (const toolkit::Failure& failure) {
+        m.services.desktop.reportProblem(std::string("the settings were not saved (") +
+                                         failure.what() + ")");
     }
 }
 

@@ -98,6 +98,10 @@ public:
 
     // True when another instance of the program runs for this user.
     virtual bool previousInstance() = 0;
+
+    // One line on the program's error output (a terminal, the session's log), for what the
+    // program tells where no box may wait for an answer; the same text is told once.
+    virtual void reportProblem(const std::string& text) = 0;
 };
 
 // ---- Files ---------------------------------------------------------------------------------

@@ -77,3 +77,27 @@ TEST(ListFolder, AFolderThatCannotBeReadSaysSo) {
     fs::permissions(locked, fs::perms::owner_all);
     EXPECT_EQ(l.kind, Kind::Unreadable);
 }
+
+// The arguments are the bytes the system gave, read by the list reader's rule: a name in CP932
+// (as on an old disk) becomes its characters instead of U+FFFD, and so do the names in a folder
+// given there; the file service finds the files by them again.
+TEST(CommandArguments, NamesInCp932AreReadAsTheListReaderReadsThem) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string root = dir.path().toStdString();
+    const std::string sjisFolder = root + "/\x89\xB9\x8A\x79"; // "音楽"
+    fs::create_directory(sjisFolder);
+    touch(sjisFolder + "/\x96\xBC\x91\x4F.mp3");   // "名前.mp3"
+    touch(root + "/\x83\x65\x83\x58\x83\x67.wav"); // "テスト.wav"
+
+    std::string file = root + "/\x83\x65\x83\x58\x83\x67.wav";
+    std::string folder = sjisFolder;
+    std::string utf8 = root + "/曲.mp3";
+    touch(utf8);
+    char name[] = "pelumo";
+    char* argv[] = {name, file.data(), folder.data(), utf8.data(), nullptr};
+    const shell::CommandLine command = app::readCommandArguments(4, argv, "1.0");
+    EXPECT_EQ(command.paths,
+              (std::vector<std::string>{root + "/テスト.wav", root + "/音楽/名前.mp3", utf8}));
+    fs::remove_all(root);
+}

@@ -12,11 +12,13 @@ A test is a function of a Session, run by main():
     if __name__ == "__main__":
         ps.main(test, wm=True, tray=False)
 
-The session starts Xvfb on a free display (":90" upwards), optionally the openbox window manager
-with a small configuration of its own, and the trayer notification area; it copies the program
-into a fresh folder and runs it there. Everything the session starts it stops again, by process
-id. A failed expectation prints what was expected, what was seen, and where the screenshots are;
-the process then exits 1. A missing tool skips the test with exit code 77.
+The session starts Xvfb on a display the server finds free, optionally the openbox window
+manager with a small configuration of its own, and the trayer notification area; it copies the
+program into a fresh folder and runs it there. Everything it starts runs with a HOME, XDG folders
+and a runtime folder of the session's own and reaches nothing of the caller's session (display,
+bus, sound server); everything it starts it stops again, by process id. A failed expectation
+prints what was expected, what was seen, and where the screenshots are; the process then exits 1.
+A missing tool skips the test with exit code 77.
 
 Standard library only; the X calls that no command-line tool offers (client messages, the tray
 selection owner) go through libX11 with ctypes.
@@ -38,6 +40,19 @@ import traceback
 import wave
 
 SKIP = 77
+
+# The caller's session, which nothing a test starts may reach, and the settings of theirs that
+# would change what the program shows.
+SESSION_VARIABLES = (
+    "DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "XAUTHORITY", "SESSION_MANAGER",
+    "DBUS_SESSION_BUS_ADDRESS", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+    "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "PULSE_SINK",
+    "PULSE_SOURCE", "PULSE_COOKIE", "PULSE_RUNTIME_PATH", "PULSE_STATE_PATH",
+    "PULSE_CLIENTCONFIG", "JACK_DEFAULT_SERVER", "MPV_HOME", "QT_QPA_PLATFORM",
+    "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+    "QT_FONT_DPI", "QT_ENABLE_HIGHDPI_SCALING", "QT_AUTO_SCREEN_SCALE_FACTOR",
+    "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_IM_MODULE", "XMODIFIERS", "QT_LOGGING_RULES",
+    "PELUMO_VIDEO_OUTPUT")
 
 OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -93,6 +108,34 @@ def bars_video(folder, seconds):
     else:
         shutil.copy(os.path.join(DATA, "bars.avi"), path)
     return path
+
+
+# Binds each path given before "--" read-only onto itself, then runs the rest in this process.
+_READ_ONLY_SCRIPT = '''set -e
+while [ "$1" != "--" ]; do mount --bind -o ro "$1" "$1"; shift; done
+shift
+exec "$@"'''
+
+
+def read_only(*paths):
+    """A launcher for start_program() that runs the program in a mount namespace of its own in
+    which these files and folders are read-only, as a read-only mount would make them. Only the
+    program sees it; nothing changes outside. Permissions cannot do it as root, who writes
+    anywhere, so root gets a namespace of its own (unshare -m) and another user one in a user
+    namespace of its own, where it counts as root (unshare -rm). Skips where neither may be made."""
+    need("unshare", "mount")
+    flag = "-m" if os.geteuid() == 0 else "-rm"
+    probe = tempfile.mkdtemp(prefix="pelumo-ro-probe-")
+    try:
+        r = subprocess.run(["unshare", flag, "sh", "-c", _READ_ONLY_SCRIPT, "sh", probe, "--",
+                            "sh", "-c", f'! touch "{probe}/x" 2>/dev/null'],
+                           capture_output=True, timeout=30)
+    finally:
+        shutil.rmtree(probe, ignore_errors=True)
+    if r.returncode != 0:
+        raise Skipped(f"no read-only mount in a namespace of its own here (unshare {flag}): " +
+                      r.stderr.decode(errors="replace").strip())
+    return ["unshare", flag, "sh", "-c", _READ_ONLY_SCRIPT, "sh", *paths, "--"]
 
 
 class Failed(Exception):
@@ -221,12 +264,16 @@ class Program:
         except FileNotFoundError:
             return ""
 
+    def settings_not_saved(self):
+        """The lines of its output that tell set.ini was not saved at the end."""
+        return [line for line in self.output().splitlines() if "settings were not saved" in line]
+
     def stop(self):
         if self.running():
             self.proc.send_signal(signal.SIGTERM)
             if self.wait(5) is None:
                 self.proc.kill()
-                self.proc.wait()
+                self.proc.wait(timeout=10)
 
 
 class Session:
@@ -274,7 +321,7 @@ class Session:
                     proc.wait(timeout=5)
                 except subprocess.TimeoutExpired:
                     proc.kill()
-                    proc.wait()
+                    proc.wait(timeout=10)
         shutil.rmtree(self.root, ignore_errors=True)
         return False
 
@@ -286,49 +333,49 @@ class Session:
         self.procs.append((label, proc))
         return proc
 
+    def _private_env(self):
+        """The environment of everything the session starts: the caller's without its session
+        (display, bus, sound server, desktop and Qt settings), with a HOME, XDG folders and
+        runtime folder of the session's own, and sound servers that cannot be found."""
+        home = os.path.join(self.root, "home")
+        runtime = os.path.join(self.root, "runtime")
+        folders = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                   "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+                   "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+                   "XDG_STATE_HOME": os.path.join(home, ".local", "state"),
+                   "XDG_RUNTIME_DIR": runtime}
+        for folder in folders.values():
+            os.makedirs(folder, mode=0o700)
+        env = {k: v for k, v in os.environ.items() if k not in SESSION_VARIABLES}
+        env.update(folders, PULSE_SERVER=f"unix:{runtime}/no-sound-server",
+                   PIPEWIRE_RUNTIME_DIR=runtime, PIPEWIRE_REMOTE="no-sound-server")
+        env.setdefault("LANG", "C.UTF-8")
+        return env
+
     def _start_x(self):
-        base = dict(os.environ)
-        self.env = base
-        for n in range(90, 190):
-            if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                continue
-            # The server writes its display number to the pipe once it accepts clients; a server
-            # that lost the display to another session ends instead, and the pipe closes empty.
-            read, write = os.pipe()
-            proc = self._spawn(f"xvfb{n}", ["Xvfb", f":{n}", "-screen", "0", "1280x800x24",
-                                            "-nolisten", "tcp", "-displayfd", str(write)],
-                               pass_fds=(write,))
-            os.close(write)
-            answer = b""
-            deadline = time.time() + 15
-            while time.time() < deadline and not answer.endswith(b"\n"):
-                ready, _, _ = select.select([read], [], [], 0.2)
-                if ready:
-                    chunk = os.read(read, 64)
-                    if not chunk:
-                        break
-                    answer += chunk
-            os.close(read)
-            if answer.strip() != str(n).encode():
-                self.procs.remove((f"xvfb{n}", proc))
-                if proc.poll() is None:
-                    proc.kill()
-                proc.wait()
-                continue
-            self.display = f":{n}"
-            home = os.path.join(self.root, "home")
-            runtime = os.path.join(self.root, "runtime")
-            os.makedirs(home)
-            os.makedirs(runtime, mode=0o700)
-            self.env = dict(base, DISPLAY=self.display, HOME=home, XDG_RUNTIME_DIR=runtime,
-                            XDG_CONFIG_HOME=os.path.join(home, ".config"),
-                            QT_QPA_PLATFORM="xcb")
-            self.env.setdefault("LANG", "C.UTF-8")
-            for k in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER"):
-                self.env.pop(k, None)
-            self.x = _X(self.display)
-            return
-        raise Failed("no free X display between :90 and :189")
+        self.env = self._private_env()
+        # Xvfb takes the first display number that no other server holds and writes it to the
+        # pipe once it accepts clients; choosing it here instead would race other sessions.
+        read, write = os.pipe()
+        proc = self._spawn("xvfb", ["Xvfb", "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                                    "-displayfd", str(write)], pass_fds=(write,))
+        os.close(write)
+        answer = b""
+        deadline = time.time() + 30
+        while time.time() < deadline and not answer.endswith(b"\n"):
+            ready, _, _ = select.select([read], [], [], 0.2)
+            if ready:
+                chunk = os.read(read, 64)
+                if not chunk:
+                    break
+                answer += chunk
+        os.close(read)
+        if not re.fullmatch(rb"\d+\n", answer):
+            raise Failed(f"Xvfb did not start within 30 s (it wrote {answer!r}); its log is "
+                         f"{os.path.join(self.root, 'xvfb.log')}")
+        self.display = ":" + answer.strip().decode()
+        self.env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
+        self.x = _X(self.display)
 
     def _start_wm(self):
         need("openbox")
@@ -351,10 +398,12 @@ class Session:
 
     # ---- the program -------------------------------------------------------------------------
 
-    def start_program(self, files=None, folder=None, args=(), cwd=None, env=None):
+    def start_program(self, files=None, folder=None, args=(), cwd=None, env=None, launcher=()):
         """Copies the program into a fresh folder (or runs the copy in 'folder' again), puts the
         given files there first ({name: bytes}), and starts it with 'args', in 'cwd' (the
-        program's folder by default) and 'env' (the session's by default)."""
+        program's folder by default) and 'env' (the session's by default), through 'launcher'
+        (a command that ends by running the rest of its command line in its own process, such
+        as read_only()'s)."""
         if folder is None:
             folder = tempfile.mkdtemp(prefix="app-", dir=self.root)
             shutil.copy2(self.program, os.path.join(folder, "pelumo"))
@@ -363,7 +412,8 @@ class Session:
                 f.write(data)
         log = os.path.join(self.root, f"program-{len(self.programs)}.log")
         with open(log, "wb") as out:
-            proc = subprocess.Popen([os.path.join(folder, "pelumo"), *args], cwd=cwd or folder,
+            proc = subprocess.Popen([*launcher, os.path.join(folder, "pelumo"), *args],
+                                    cwd=cwd or folder,
                                     env=env or self.env, stdout=out, stderr=subprocess.STDOUT,
                                     stdin=subprocess.DEVNULL)
         p = Program(proc, folder, log)
@@ -496,7 +546,7 @@ class Session:
         return icons[0]
 
     def activate(self, w):
-        self.xcmd("xdotool", "windowactivate", "--sync", str(w), timeout=5)
+        self.xcmd("xdotool", "windowactivate", "--sync", str(w), timeout=10)
 
     def key(self, keys, window=None):
         """Presses keys as a user would (XTEST), after activating 'window' when given."""
@@ -520,7 +570,7 @@ class Session:
         self.click(x + width // 2, y + height // 2, button)
 
     def minimize(self, w):
-        self.xcmd("xdotool", "windowminimize", "--sync", str(w), timeout=5)
+        self.xcmd("xdotool", "windowminimize", "--sync", str(w), timeout=10)
 
     def request_close(self, w):
         """Asks for the window to close as the title bar's close box does: through the window

@@ -21,14 +21,14 @@ MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE = 1, 8, 16
 
 def open_box(s, w):
     s.key("alt+a", window=w)
-    box = s.wait_window(f"^{CAPTION}$", timeout=5)
+    box = s.wait_window(f"^{CAPTION}$", timeout=10)
     time.sleep(0.3)
     return box
 
 
 def close_box(s, box, key):
     s.key(key, window=box)
-    s.wait_until(lambda: not s.search(f"^{CAPTION}$"), 5, f"{key} in the about box to close it")
+    s.wait_until(lambda: not s.search(f"^{CAPTION}$"), 10, f"{key} in the about box to close it")
 
 
 def closes_with_keys(s, w):
@@ -91,7 +91,7 @@ def modal_to_main_window(s, tracks):
     x, rows = list_rows(s, w)
     # The clicks reach the list while no box is open.
     s.click(x, rows[1])
-    s.wait_until(lambda: playing(tracks[1]), 5, f"a click on row 2 to start {tracks[1]}")
+    s.wait_until(lambda: playing(tracks[1]), 10, f"a click on row 2 to start {tracks[1]}")
 
     box = open_box(s, w)
     s.click(x, rows[2])
@@ -117,19 +117,19 @@ def modal_to_main_window(s, tracks):
     # A window manager that still offers to iconify the box (openbox keeps the button whatever
     # the hints say) iconifies its owner with it, and both come back together.
     s.minimize(box)
-    s.wait_until(lambda: not s.viewable(w) and not s.viewable(box), 5,
+    s.wait_until(lambda: not s.viewable(w) and not s.viewable(box), 10,
                  "the main window iconified with the about box")
     s.activate(w)
-    s.wait_until(lambda: s.viewable(w) and s.viewable(box), 5,
+    s.wait_until(lambda: s.viewable(w) and s.viewable(box), 10,
                  "the about box back with the main window")
     close_box(s, box, "Escape")
     # The main window takes input again: Ctrl+S writes the list with every row, and a click
     # starts the third track.
     s.key("ctrl+s", window=w)
-    time.sleep(1.0)
-    s.expect_eq(app.read("Plist.m3u"), plist, "Plist.m3u saved after the box closed")
+    s.wait_until(lambda: app.read("Plist.m3u") == plist, 10,
+                 f"Plist.m3u saved after the box closed, saw {app.read('Plist.m3u')!r}")
     s.click(x, rows[2])
-    s.wait_until(lambda: playing(tracks[2]), 5,
+    s.wait_until(lambda: playing(tracks[2]), 10,
                  f"a click on row 3 to start {tracks[2]} once the box is closed")
     return app, w
 

@@ -73,7 +73,7 @@ def run_alone(s, args, cwd=None, home_too=True):
         time.sleep(0.02)
     if proc.poll() is None:
         proc.kill()
-        proc.wait()
+        proc.wait(timeout=10)
         s.expect(False, f"the program with {args} ends by itself", "it still ran after 15 s")
     out.seek(0)
     err.seek(0)

@@ -90,7 +90,7 @@ def bus_python():
     for exe in (sys.executable, "/usr/bin/python3"):
         if exe and os.access(exe, os.X_OK):
             r = subprocess.run([exe, "-c", "import dbus, dbus.mainloop.glib, gi"],
-                               capture_output=True)
+                               capture_output=True, timeout=60)
             if r.returncode == 0:
                 return exe
     raise ps.Skipped("no Python with the dbus and gi modules (python3-dbus, python3-gi)")

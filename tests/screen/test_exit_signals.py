@@ -1,13 +1,19 @@
 """SIGTERM, SIGHUP and SIGINT end the program as the tray popup's exit item does: exit status 0,
 set.ini written with what changed during the run (Ctrl+L's list-panel flag), Plist.m3u left as it
-was although the list changed, no prompt, and the lock released, so that the next start runs. A
-second signal while that exit is held up (here by the box telling that set.ini cannot be saved)
-ends the program at once."""
+was although the list changed, no prompt, and the lock released, so that the next start runs.
+
+A signal always ends the program, also where set.ini cannot be written (a folder in its place, a
+read-only file, a link to a pipe): within a second, with status 0, one line on stderr saying so,
+and no box waiting for a click that a session that ends cannot give. The file, or what stands in
+its place, stays as it was."""
 
 import os
 import shutil
 import signal
+import stat
 import sys
+import tempfile
+import time
 
 sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
                 os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
@@ -57,19 +63,55 @@ def test(s):
                  f"it ended with {again.proc.poll()}")
         again.stop()
 
-    # set.ini turned into a folder: the exit's save fails and its box holds the exit up.
-    app, w = start(s, media)
-    os.remove(app.path("set.ini"))
-    os.mkdir(app.path("set.ini"))
-    os.kill(app.pid, signal.SIGTERM)
-    box = s.wait_window("^エラー$", timeout=10)
-    s.expect(app.running(), "the program waits on the box", f"it ended with {app.proc.poll()}")
-    os.kill(app.pid, signal.SIGTERM)
-    s.expect_eq(ended(s, app, "a second SIGTERM"), 128 + signal.SIGTERM,
-                "exit status after a second SIGTERM")
-    s.expect(not s.search("^エラー$"), "no box left", f"box {box}")
-    shutil.rmtree(app.path("set.ini"))
+    # set.ini that cannot be written: made so while the program runs, or read-only from its
+    # start (a read-only mount, since permissions do not keep root out).
+    def folder(app):
+        os.remove(app.path("set.ini"))
+        os.mkdir(app.path("set.ini"))
 
+    def pipe_link(app):
+        os.remove(app.path("set.ini"))
+        os.mkfifo(app.path("pipe"))
+        os.symlink(app.path("pipe"), app.path("set.ini"))
+
+    cases = [("a folder", folder, None), ("a link to a pipe", pipe_link, None),
+             ("read-only", None, "set.ini")]
+    for what, spoil, read_only in cases:
+        folder_of_app = tempfile.mkdtemp(prefix="app-", dir=s.root)
+        shutil.copy2(s.program, os.path.join(folder_of_app, "pelumo"))
+        launcher = ()
+        if read_only:
+            with open(os.path.join(folder_of_app, read_only), "wb") as f:
+                f.write(ps.RANDOM_OFF)
+            try:
+                launcher = ps.read_only(os.path.join(folder_of_app, read_only))
+            except ps.Skipped as e:
+                print(f"set.ini {what}: not tried ({e})")
+                continue
+        app = s.start_program(files={"set.ini": ps.RANDOM_OFF}, folder=folder_of_app,
+                              launcher=launcher)
+        s.wait_main_window()
+        if spoil:
+            spoil(app)
+        before = os.lstat(app.path("set.ini"))
+        sent = time.time()
+        os.kill(app.pid, signal.SIGTERM)
+        code = app.wait(15)
+        took = time.time() - sent
+        print(f"set.ini {what}: SIGTERM to the end {took:.3f} s, status {code}")
+        s.expect(code is not None, f"the program ends on SIGTERM with set.ini {what}",
+                 "it still runs after 15 s")
+        s.expect_eq(code, 0, f"exit status with set.ini {what}")
+        s.expect(took < 1.0, f"the end within a second with set.ini {what}", f"{took:.2f} s")
+        told = app.settings_not_saved()
+        s.expect_eq(len(told), 1, f"lines on stderr telling that set.ini {what} was not saved")
+        s.expect("set.ini" in told[0], "the line names set.ini", told[0])
+        after = os.lstat(app.path("set.ini"))
+        s.expect_eq((after.st_mode, after.st_ino), (before.st_mode, before.st_ino),
+                    f"set.ini {what} after the end (mode and inode)")
+        if spoil is pipe_link:
+            s.expect(stat.S_ISFIFO(os.lstat(app.path("pipe")).st_mode), "the pipe is still a pipe",
+                     oct(os.lstat(app.path("pipe")).st_mode))
 
 if __name__ == "__main__":
     ps.main(test, wm=True, tray=True)

@@ -96,7 +96,11 @@ class Strace:
             self.proc.wait(timeout=5)
         except subprocess.TimeoutExpired:
             self.proc.send_signal(signal.SIGTERM)
-            self.proc.wait(timeout=5)
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(timeout=10)
 
 
 def kill_during_write(s, app, name, trigger, moment):
@@ -158,13 +162,13 @@ def full_disk_case(s):
     os.makedirs(mount)
     room = os.path.getsize(s.program) + 512 * 1024
     r = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={room // 1024 + 1}k", "tmpfs", mount],
-                       capture_output=True, text=True)
+                       capture_output=True, text=True, timeout=60)
     if r.returncode != 0:
         raise ps.Skipped(f"kill cases passed; no tmpfs for the full-disk case: {r.stderr.strip()}")
     try:
         folder = os.path.join(mount, "app")
         os.makedirs(folder)
-        subprocess.run(["cp", s.program, os.path.join(folder, "pelumo")], check=True)
+        subprocess.run(["cp", s.program, os.path.join(folder, "pelumo")], check=True, timeout=60)
         old_list, _ = dirty_list(s, 3)
         app, w = start_dirty(s, {"set.ini": OLD_SETTINGS, "Plist.m3u": old_list}, folder)
         filler = os.open(os.path.join(mount, "filler"), os.O_WRONLY | os.O_CREAT, 0o600)
@@ -178,8 +182,8 @@ def full_disk_case(s):
         s.request_close(w)
         prompt = s.wait_window("^確認$", timeout=10)
         s.key("Return", window=prompt)
-        # Neither write can be done: an error box for each (the list's, then the settings'),
-        # and the close goes on after them.
+        # Neither write can be done: the list's save, which the user asked for, says so in its
+        # box; the settings' at the end in one line on stderr; and the close goes on.
         boxes = 0
         for _ in range(3):
             found = []
@@ -195,10 +199,12 @@ def full_disk_case(s):
             s.screenshot(f"full-disk-error-{boxes}")
             s.key("Return", window=found[0])
             s.wait_until(lambda: found[0] not in s.search("^エラー$"), 10, "the box to close")
-        s.expect_eq(boxes, 2, "error boxes on a full disk (list save, settings)")
+        s.expect_eq(boxes, 1, "error boxes on a full disk (the list's save)")
         code = app.wait(15)
         s.expect(code is not None, "the program ends after the close on a full disk",
                  "it still runs 15 s later")
+        told = app.settings_not_saved()
+        s.expect_eq(len(told), 1, "lines on stderr telling that set.ini was not saved")
         s.expect_eq(app.read("Plist.m3u"), old_list, "Plist.m3u after a save on a full disk")
         s.expect_eq(app.read("set.ini"), OLD_SETTINGS, "set.ini after a close on a full disk")
         s.expect_eq(sorted(os.listdir(folder)), ["Plist.m3u", "pelumo", "set.ini"],
@@ -206,7 +212,7 @@ def full_disk_case(s):
     finally:
         for p in s.programs:
             p.stop()
-        subprocess.run(["umount", mount], capture_output=True)
+        subprocess.run(["umount", mount], capture_output=True, timeout=60)
 
 
 def test(s):

@@ -59,7 +59,8 @@ def check_installed(s, prefix):
     desktop = os.path.join(prefix, "share", "applications", DESKTOP_ID + ".desktop")
     s.expect(os.path.isfile(desktop), f"the desktop entry {desktop}", "no such file")
     if shutil.which("desktop-file-validate"):
-        valid = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)
+        valid = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True,
+                               timeout=60)
         s.expect(valid.returncode == 0 and not valid.stdout.strip(), "a valid desktop entry",
                  valid.stdout.strip())
     entry = desktop_entry(desktop)
@@ -105,7 +106,7 @@ def read_only_launcher(s, prefix):
     launcher = ["unshare", "-m", "--propagation", "private", "sh", "-c", script, "sh", prefix]
     probe = subprocess.run(
         launcher + ["sh", "-c", 'touch "$0/probe" 2>/dev/null || echo read-only', prefix],
-        capture_output=True, text=True)
+        capture_output=True, text=True, timeout=60)
     if probe.returncode != 0 and "read-only" not in probe.stdout:
         raise ps.Skipped("running as root without the right to bind the prefix read-only: " +
                          probe.stderr.strip())
@@ -120,7 +121,7 @@ def tiny_media(s):
     made = os.path.join(s.root, "tone.wav")
     subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                     "sine=frequency=440:sample_rate=22050:duration=1", "-ac", "1", made],
-                   check=True)
+                   check=True, timeout=60)
     return made
 
 
@@ -154,7 +155,7 @@ def test(s):
     build = os.path.dirname(s.program)
     prefix = os.path.join(s.root, "prefix")
     done = subprocess.run(["cmake", "--install", build, "--prefix", prefix],
-                          capture_output=True, text=True)
+                          capture_output=True, text=True, timeout=240)
     s.expect(done.returncode == 0, "cmake --install to succeed", done.stderr.strip())
     command = check_installed(s, prefix)
     bin_folder = os.path.join(prefix, "bin")

@@ -79,26 +79,32 @@ def test(s):
     s.wait_until(lambda: value(bus, "metadata", "mpris:length") == "60000000", 10,
                  "mpris:length of the 60-second track")
 
+    # Paused, the position stays where the seek put it however long the look at it takes; and
+    # only the bar's volume can change the window's pixels.
+    playerctl(bus, "pause")
+    s.wait_until(lambda: value(bus, "status") == "Paused", 10, "Paused")
     code, _, err = playerctl(bus, "position", "10")
     s.expect_eq(code, 0, f"playerctl position 10 answered ({err})")
     at = number(bus, "position")
-    s.expect(at is not None and 9.9 <= at < 11.5, "the position after seeking to 10 s", at)
+    s.expect(at is not None and abs(at - 10) < 0.5, "the position after seeking to 10 s", at)
 
-    # The volume is the control bar's: pause, so that only the bar's volume can change the
-    # window's pixels.
-    playerctl(bus, "pause")
-    s.wait_until(lambda: value(bus, "status") == "Paused", 10, "Paused")
-    time.sleep(0.5)
+    # The volume is the control bar's: the window's picture, once it holds still, changes when
+    # the volume does.
     g = s.geometry(w)
     area = (g["x"], g["y"], g["width"], g["height"])
-    before = s.pixels("volume-before", *area)
+    shots = [s.pixels("volume-before", *area)]
+
+    def still():
+        shots.append(s.pixels("volume-before", *area))
+        return shots[-1] and shots[-1] == shots[-2]
+
+    s.wait_until(still, 20, "the paused window to hold still")
+    before = shots[-1]
     code, _, err = playerctl(bus, "volume", "0.5")
     s.expect_eq(code, 0, f"playerctl volume 0.5 answered ({err})")
-    s.wait_until(lambda: number(bus, "volume") == 0.5, 5, "the volume to read 0.5")
-    time.sleep(0.5)
-    after = s.pixels("volume-after", *area)
-    s.expect(before and after and before != after, "the control bar shows the new volume",
-             "the window looks the same")
+    s.wait_until(lambda: number(bus, "volume") == 0.5, 10, "the volume to read 0.5")
+    s.wait_until(lambda: s.pixels("volume-after", *area) != before, 20,
+                 "the control bar to show the new volume")
     playerctl(bus, "play")
     s.wait_until(lambda: value(bus, "status") == "Playing", 10, "Playing again")
 
@@ -106,7 +112,7 @@ def test(s):
     s.expect_eq(value(bus, "shuffle"), "On", "shuffle with random play on")
     code, _, err = playerctl(bus, "shuffle", "Toggle")
     s.expect_eq(code, 0, f"playerctl shuffle Toggle answered ({err})")
-    s.wait_until(lambda: value(bus, "shuffle") == "Off", 5, "shuffle off after Toggle")
+    s.wait_until(lambda: value(bus, "shuffle") == "Off", 10, "shuffle off after Toggle")
     s.expect_eq(value(bus, "loop"), "Playlist", "the list wraps")
 
     # Space with the list focused pauses and plays again; Right seeks 5 s on. The lower right
@@ -117,15 +123,15 @@ def test(s):
     s.click(g["x"] + g["width"] - 30, g["y"] + g["height"] - 20)
     time.sleep(0.3)
     s.key("space")
-    s.wait_until(lambda: value(bus, "status") == "Paused", 5, "Paused after Space")
+    s.wait_until(lambda: value(bus, "status") == "Paused", 10, "Paused after Space")
     s.key("space")
-    s.wait_until(lambda: value(bus, "status") == "Playing", 5, "Playing after a second Space")
+    s.wait_until(lambda: value(bus, "status") == "Playing", 10, "Playing after a second Space")
     playerctl(bus, "pause")
-    s.wait_until(lambda: value(bus, "status") == "Paused", 5, "Paused")
+    s.wait_until(lambda: value(bus, "status") == "Paused", 10, "Paused")
     start = number(bus, "position")
     s.key("Right")
     # A precise seek in audio lands within a frame of the place asked for.
-    s.wait_until(lambda: (number(bus, "position") or 0) - (start or 0) > 4.5, 5,
+    s.wait_until(lambda: (number(bus, "position") or 0) - (start or 0) > 4.5, 10,
                  f"the position 5 s on after Right from {start}")
     moved = number(bus, "position") - start
     print(f"Right moved the position by {moved:.3f} s")

@@ -14,7 +14,7 @@ def test(s):
     app = s.start_program()
     w = s.wait_main_window()
     s.minimize(w)
-    s.wait_until(lambda: "_NET_WM_STATE_HIDDEN" in s.net_wm_state(w), 5,
+    s.wait_until(lambda: "_NET_WM_STATE_HIDDEN" in s.net_wm_state(w), 10,
                  "the window to be minimized")
     # Many poll ticks: none may withdraw the window.
     time.sleep(1.0)
@@ -22,7 +22,7 @@ def test(s):
     s.expect(w in s.client_list(), "the minimized window still listed by the window manager",
              f"_NET_CLIENT_LIST {[hex(c) for c in s.client_list()]} without {hex(w)}")
     s.activate(w)
-    s.wait_until(lambda: s.viewable(w), 5, "the window to be restored")
+    s.wait_until(lambda: s.viewable(w), 10, "the window to be restored")
     s.expect(app.running(), "the program still runs", f"it ended with {app.proc.poll()}")
     s.screenshot("restored")
     s.request_close(w)

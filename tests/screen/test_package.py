@@ -103,7 +103,7 @@ def build_package(s, build, prefix=None):
 
 def control_field(deb, name):
     return subprocess.run(["dpkg-deb", "-f", deb, name], capture_output=True, text=True,
-                          check=True).stdout.strip()
+                          check=True, timeout=60).stdout.strip()
 
 
 def check_relations(s, deb, program):
@@ -144,7 +144,7 @@ def check_relations(s, deb, program):
 
 def check_files(s, deb, prefix):
     listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True,
-                             check=True).stdout
+                             check=True, timeout=60).stdout
     files = {}
     for line in listing.splitlines():
         fields = line.split(None, 5)
@@ -180,7 +180,8 @@ def check_contents(s, root, prefix):
 
     desktop = os.path.join(share, "applications", f"{ti.DESKTOP_ID}.desktop")
     if shutil.which("desktop-file-validate"):
-        valid = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True)
+        valid = subprocess.run(["desktop-file-validate", desktop], capture_output=True, text=True,
+                               timeout=60)
         s.expect(valid.returncode == 0 and not valid.stdout.strip(), "a valid desktop entry",
                  valid.stdout.strip())
 
@@ -273,7 +274,7 @@ def run_from_install_folder(s, root, prefix):
     launcher = ["unshare", "-m", "--propagation", "private", "sh", "-c", script, "sh", unpacked,
                 bindir]
     probe = subprocess.run(["unshare", "-m", "--propagation", "private", "mount", "--bind",
-                            unpacked, bindir], capture_output=True, text=True)
+                            unpacked, bindir], capture_output=True, text=True, timeout=60)
     if probe.returncode != 0:
         print("no right to bind a folder here: the run from the install folder is left out: " +
               probe.stderr.strip())
@@ -306,7 +307,7 @@ def test(s):
     deb = build_package(s, build)
     check_files(s, deb, prefix)
     root = os.path.join(s.root, "unpacked")
-    subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
+    subprocess.run(["dpkg-deb", "-x", deb, root], check=True, timeout=120)
     program = os.path.join(root, prefix.strip("/"), "bin", "pelumo")
     check_relations(s, deb, program)
     check_hardening(s, program, cache_value(build, "CMAKE_BUILD_TYPE"))

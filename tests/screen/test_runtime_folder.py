@@ -2,9 +2,12 @@
 the user's own, neither keeps the program from starting nor a second start from handing its files
 over: the lock and the socket live in a folder only the user can have made.
 
-The program runs as a user of its own (pelumo-test, made when missing) and the planted files
-belong to another one (nobody), which takes root; without it the test is skipped."""
+The program runs as a user of its own (pelumo-test, made for the test and removed after it) and
+the planted files belong to another one (nobody), which takes root; without it the test is
+skipped. The user and the planted folders have fixed names on the machine, so a lock file of the
+machine's keeps other build trees from running the test at the same time."""
 
+import fcntl
 import os
 import pwd
 import shutil
@@ -12,6 +15,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
                 os.path.dirname(os.path.dirname(os.path.abspath(__file__)))]
@@ -21,13 +25,33 @@ USER = "pelumo-test"
 PLANTER = 65534  # nobody
 
 
+# In the machine's lock folder, which outlives no boot.
+LOCK = "/run/lock/pelumo-runtime-folder-test.lock"
+
+
+def machine_lock():
+    """Takes the machine's lock of this test, waiting at most two minutes for another run to give
+    it up; it is held until the file descriptor closes."""
+    fd = os.open(LOCK, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW, 0o600)
+    deadline = time.time() + 120
+    while True:
+        try:
+            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return fd
+        except BlockingIOError:
+            if time.time() > deadline:
+                raise ps.Failed("another run of this test held its machine lock for 120 s")
+            time.sleep(0.2)
+
+
 def program_user():
+    """The user the program runs as, and whether the test made it."""
     try:
-        return pwd.getpwnam(USER)
+        return pwd.getpwnam(USER), False
     except KeyError:
         subprocess.run(["useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin",
                         USER], check=True, capture_output=True, timeout=30)
-        return pwd.getpwnam(USER)
+        return pwd.getpwnam(USER), True
 
 
 def planted_folder(path, mode):
@@ -86,8 +110,10 @@ def case(s, user, base, what, xdg, wanted_line=None):
     home = os.path.join(base, f"home-{len(s.programs)}")
     os.mkdir(home)
     os.chown(home, user.pw_uid, user.pw_gid)
+    # The session's folders belong to root; the program's user has a HOME of its own alone.
     env = {k: v for k, v in s.env.items()
-           if k not in ("XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME")}
+           if not (k.startswith("XDG_") and (k.endswith("_HOME") or k == "XDG_RUNTIME_DIR"))
+           and k != "TMPDIR"}
     env["HOME"] = home
     if xdg:
         env["XDG_RUNTIME_DIR"] = xdg
@@ -108,10 +134,12 @@ def case(s, user, base, what, xdg, wanted_line=None):
 
 
 def test(s):
-    if os.geteuid() != 0 or shutil.which("setpriv") is None:
-        raise ps.Skipped("planting files as another user takes root and setpriv")
-    user = program_user()
-    base = tempfile.mkdtemp(prefix="pelumo-runtime-")
+    if os.geteuid() != 0 or shutil.which("setpriv") is None or not os.path.isdir("/run/lock"):
+        raise ps.Skipped("planting files as another user takes root, setpriv and /run/lock")
+    lock = machine_lock()
+    user, made = program_user()
+    # In the shared /tmp: the test's own temporary folder is closed to the program's user.
+    base = tempfile.mkdtemp(prefix="pelumo-runtime-", dir="/tmp")
     os.chmod(base, 0o755)
     listener = None
     try:
@@ -125,6 +153,11 @@ def test(s):
             listener.close()
         remove_shared(user)
         shutil.rmtree(base, ignore_errors=True)
+        for p in s.programs:
+            p.stop()
+        if made:
+            subprocess.run(["userdel", USER], capture_output=True, timeout=30)
+        os.close(lock)
 
 
 if __name__ == "__main__":

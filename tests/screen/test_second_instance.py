@@ -24,11 +24,14 @@ def test(s):
     first = s.start_program()
     w = s.wait_window("Pelumo$")
     s.wait_until(lambda: s.viewable(w), 10, "the first instance's window to be shown")
+    s.wait_tray_icon()
+    # A first start writes both files; the folder is looked at once they are there.
+    s.wait_until(lambda: first.read("set.ini") is not None and first.read("Plist.m3u") is not None,
+                 10, "the first instance to write set.ini and Plist.m3u")
     time.sleep(0.5)
     before = folder_state(first.folder)
     windows = set(s.search("Pelumo", visible=False))
 
-    s.wait_tray_icon()
     icons = len(s.tray_icons())
     started = time.time()
     second = s.start_program(folder=first.folder)

@@ -36,7 +36,7 @@ def test(s):
     first = s.start_program(files={"set.ini": IN_ORDER}, args=[bad], env=bus.env)
     s.wait_window("^エラー$", timeout=20)
     s.screenshot("error-box")
-    s.wait_until(lambda: MPRIS in bus_names(bus), 5,
+    s.wait_until(lambda: MPRIS in bus_names(bus), 10,
                  "the media player on the session bus while the box is open")
 
     started = time.time()

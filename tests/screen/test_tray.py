@@ -16,13 +16,13 @@ def test(s):
     s.screenshot("tray")
     for round in range(2):
         s.click_center(*icon[1:], button=1)
-        s.wait_until(lambda: not s.viewable(w), 5, "a left click on the icon to hide the window")
+        s.wait_until(lambda: not s.viewable(w), 10, "a left click on the icon to hide the window")
         s.screenshot(f"hidden-{round}")
         # A user looks away before bringing the window back: whatever the window system reports
         # about the hidden window meanwhile must not spoil the toggle.
         time.sleep(2.0)
         s.click_center(*icon[1:], button=1)
-        s.wait_until(lambda: s.viewable(w), 5, "the next left click to show the window again")
+        s.wait_until(lambda: s.viewable(w), 10, "the next left click to show the window again")
         s.expect("_NET_WM_STATE_HIDDEN" not in s.net_wm_state(w),
                  "the window shown, not minimized",
                  f"_NET_WM_STATE {sorted(s.net_wm_state(w))}")

@@ -12,7 +12,7 @@ sys.path[:0] = [os.path.dirname(os.path.abspath(__file__)),
 import pelumo_screen as ps  # noqa: E402
 
 
-def tone(path, seconds=8, rate=8000):
+def tone(path, seconds=60, rate=8000):
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
@@ -30,12 +30,15 @@ def test(s):
     app = s.start_program(files={"Plist.m3u": track.encode() + b"\r\n"})
     w = s.wait_window("tone.wav : Pelumo$", timeout=20)
     _, x, y, width, height = s.wait_tray_icon()
-    seen = []
-    for i in range(6):
-        seen.append(s.pixels(f"icon-{i}", x, y, width, height))
-        time.sleep(0.3)
-    s.expect(len(set(seen)) >= 2, "the icon's picture changes while the track plays",
-             f"{len(set(seen))} distinct picture(s) in {len(seen)} shots 300 ms apart")
+    # Shots of the icon until two differ; a loaded machine only takes more of them.
+    seen = set()
+
+    def turned():
+        seen.add(s.pixels(f"icon-{len(seen)}", x, y, width, height))
+        time.sleep(0.1)
+        return len(seen) >= 2
+
+    s.wait_until(turned, 20, "the icon's picture to change while the track plays")
     s.expect(app.running(), "the program still runs", f"it ended with {app.proc.poll()}")
     s.request_close(w)
     app.wait(15)

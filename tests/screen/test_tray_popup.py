@@ -23,7 +23,7 @@ def test(s):
         popup[:] = sorted(set(s.search(cls="pelumo")) - before)
         return bool(popup)
 
-    s.wait_until(opened, 5, "a right click on the icon to open the popup menu")
+    s.wait_until(opened, 10, "a right click on the icon to open the popup menu")
     time.sleep(0.3)
     s.screenshot("popup")
     # "終了" is the popup's last item: Up from no selection goes to it.

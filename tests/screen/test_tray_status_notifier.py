@@ -210,7 +210,7 @@ def test(s):
 
     # The disc turns every 300 ms. Two turns after the caption showed, the tip has taken it.
     mark = len(host.lines())
-    s.wait_until(lambda: count(host.signals(mark), "NewIcon") >= 2, 5, "the disc to turn")
+    s.wait_until(lambda: count(host.signals(mark), "NewIcon") >= 2, 10, "the disc to turn")
     mark = len(host.lines())
     time.sleep(3.0)
     seen = host.signals(mark)
@@ -220,37 +220,39 @@ def test(s):
     # A host without a menu of its own asks the program for its popup: the call is answered at
     # once and the popup opens afterwards, the ticks going on under it.
     before = set(s.search(cls="pelumo"))
-    answer = host.client("call", service, "/StatusNotifierItem", ITEM, "ContextMenu", "1.0",
+    # The reply must not wait for the popup, which stays open until the Escape below: any time
+    # short of that tells the two apart.
+    answer = host.client("call", service, "/StatusNotifierItem", ITEM, "ContextMenu", "10",
                          "40", "10")
-    s.expect(answer["answered"], "the ContextMenu call answered within 1 s", answer)
+    s.expect(answer["answered"], "the ContextMenu call answered with the popup open", answer)
     popup = []
 
     def opened():
         popup[:] = sorted(set(s.search(cls="pelumo")) - before)
         return bool(popup)
 
-    s.wait_until(opened, 5, "the popup menu to open after the ContextMenu call")
+    s.wait_until(opened, 10, "the popup menu to open after the ContextMenu call")
     mark = len(host.lines())
-    s.wait_until(lambda: count(host.signals(mark), "NewIcon") >= 1, 5,
+    s.wait_until(lambda: count(host.signals(mark), "NewIcon") >= 1, 10,
                  "the disc to turn while the popup is open")
     s.screenshot("popup")
     s.key("Escape")
-    s.wait_until(lambda: not (set(s.search(cls="pelumo")) - before), 5,
+    s.wait_until(lambda: not (set(s.search(cls="pelumo")) - before), 10,
                  "Escape to close the popup")
 
     # Activate is the left click: it hides the window, and the next one shows it again.
     for viewable, what in ((False, "hide"), (True, "show")):
-        answer = host.client("call", service, "/StatusNotifierItem", ITEM, "Activate", "1.0",
+        answer = host.client("call", service, "/StatusNotifierItem", ITEM, "Activate", "10",
                              "40", "10")
-        s.expect(answer["answered"], "the Activate call answered within 1 s", answer)
-        s.wait_until(lambda: s.viewable(w) == viewable, 5, f"Activate to {what} the window")
+        s.expect(answer["answered"], "the Activate call answered", answer)
+        s.wait_until(lambda: s.viewable(w) == viewable, 10, f"Activate to {what} the window")
 
     # 次へ chosen in the host's menu plays the next track, and the new tip goes to the host.
     mark = len(host.lines())
     next_id = next(i for i, label, _, _ in rows if label == "次へ")
     host.client("click", service, menu, str(next_id))
     s.wait_window("b.wav : Pelumo$", timeout=10)
-    s.wait_until(lambda: count(host.signals(mark), "NewToolTip") >= 1, 5,
+    s.wait_until(lambda: count(host.signals(mark), "NewToolTip") >= 1, 10,
                  "NewToolTip once the caption names the next track")
     s.close_and_expect_end(app, w)
 

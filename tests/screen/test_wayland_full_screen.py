@@ -17,7 +17,8 @@ import pelumo_screen as ps  # noqa: E402
 from test_desktop_bus import Bus  # noqa: E402
 from test_full_screen_controls import differing  # noqa: E402
 from test_mpris_controls import value  # noqa: E402
-from test_wayland_picture import HEIGHT, PLUGIN_GLOB, WIDTH, Weston, bar_colours  # noqa: E402
+from test_wayland_picture import (HEIGHT, PLUGIN_GLOB, WIDTH, Weston, bar_colours,  # noqa: E402
+                                  program_folders)
 
 STRIP = (0, HEIGHT - 24, WIDTH, 16)
 
@@ -30,14 +31,12 @@ def test(s):
     bus = Bus(s)
     root = os.path.join(s.root, "weston")
     os.makedirs(root)
-    with Weston(root, x_display=s.display) as weston:
+    with Weston(s, root, x_display=s.display) as weston:
         s.wait_until(lambda: "Weston Compositor" in s.xcmd("xwininfo", "-root", "-tree"), 10,
                      "weston's window on the X server")
         video = ps.bars_video(s.root, 60)
-        env = dict(weston.env, HOME=s.env["HOME"], XDG_CONFIG_HOME=s.env["XDG_CONFIG_HOME"],
-                   XDG_SESSION_TYPE="wayland",
+        env = dict(weston.env, **program_folders(s), XDG_SESSION_TYPE="wayland",
                    DBUS_SESSION_BUS_ADDRESS=bus.env["DBUS_SESSION_BUS_ADDRESS"])
-        env.setdefault("LANG", "C.UTF-8")
         app = s.start_program(files={"set.ini": ps.RANDOM_OFF, "Plist.m3u": ps.m3u([video])},
                               env=env)
         s.wait_until(lambda: value(bus, "status") == "Playing", 20, "the video to play")

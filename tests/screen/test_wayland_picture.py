@@ -36,21 +36,22 @@ def bar_colours(rgb):
 
 
 class Weston:
-    """weston on a socket and a runtime folder of its own, started and ended by process id: its
-    headless back end, or with 'x_display' its X11 back end in a window on that X server (at
-    +0+0), which takes its input from there."""
+    """weston on a socket, a runtime folder and a HOME of its own (so that it reads no weston.ini
+    of the user's), started and ended by process id: its headless back end, or with 'x_display'
+    its X11 back end in a window on that X server (at +0+0), which takes its input from there."""
 
-    def __init__(self, root, x_display=None):
+    def __init__(self, s, root, x_display=None):
         self.root = root
         self.x_display = x_display
         self.runtime = os.path.join(root, "runtime")
-        os.makedirs(self.runtime, mode=0o700)
-        os.chmod(self.runtime, 0o700)
-        self.socket = f"pelumo-test-{os.getpid()}"
-        self.env = {k: v for k, v in os.environ.items()
-                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM",
-                                 "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER")}
-        self.env["XDG_RUNTIME_DIR"] = self.runtime
+        home = os.path.join(root, "home")
+        for folder in (self.runtime, home):
+            os.makedirs(folder, mode=0o700)
+        self.socket = "pelumo-test"
+        # The session's private environment, without its X server.
+        self.env = {k: v for k, v in s.env.items() if k not in ("DISPLAY", "QT_QPA_PLATFORM")}
+        self.env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+                        XDG_RUNTIME_DIR=self.runtime)
         self.proc = None
         self.shots = os.path.join(root, "shots")
         os.makedirs(self.shots)
@@ -88,7 +89,7 @@ class Weston:
                 self.proc.wait(timeout=5)
             except subprocess.TimeoutExpired:
                 self.proc.kill()
-                self.proc.wait()
+                self.proc.wait(timeout=10)
         return False
 
     def log(self):
@@ -105,12 +106,17 @@ class Weston:
         return found[0] if found else None
 
 
+def program_folders(s):
+    """The session's HOME and XDG folders for the program, which shares the compositor's runtime
+    folder (where its socket is)."""
+    return {k: v for k, v in s.env.items() if k == "HOME" or
+            (k.startswith("XDG_") and k.endswith("_HOME"))}
+
+
 def picture_on_wayland(s, weston):
     """With no X server the program runs on Wayland and shows the bars."""
     video = ps.bars_video(s.root, 60)
-    env = dict(weston.env, HOME=s.env["HOME"], XDG_CONFIG_HOME=s.env["XDG_CONFIG_HOME"],
-               XDG_SESSION_TYPE="wayland")
-    env.setdefault("LANG", "C.UTF-8")
+    env = dict(weston.env, **program_folders(s), XDG_SESSION_TYPE="wayland")
     app = s.start_program(files={"set.ini": ps.RANDOM_OFF, "Plist.m3u": ps.m3u([video])},
                           env=env)
     seen, shot = {}, None
@@ -140,9 +146,8 @@ def x_beside_wayland(s, weston):
     """Where an X server is reachable too, the program runs on X, unless QT_QPA_PLATFORM names
     Wayland."""
     for platform, on_x in ((None, True), ("wayland", False)):
-        env = dict(weston.env, DISPLAY=s.display, HOME=s.env["HOME"],
-                   XDG_CONFIG_HOME=s.env["XDG_CONFIG_HOME"], XDG_SESSION_TYPE="wayland")
-        env.setdefault("LANG", "C.UTF-8")
+        env = dict(weston.env, **program_folders(s), DISPLAY=s.display,
+                   XDG_SESSION_TYPE="wayland")
         if platform:
             env["QT_QPA_PLATFORM"] = platform
         app = s.start_program(env=env)
@@ -163,7 +168,7 @@ def test(s):
         raise ps.Skipped("Qt's Wayland platform (qt6-wayland) is not installed")
     root = os.path.join(s.root, "weston")
     os.makedirs(root)
-    with Weston(root) as weston:
+    with Weston(s, root) as weston:
         picture_on_wayland(s, weston)
         x_beside_wayland(s, weston)
 

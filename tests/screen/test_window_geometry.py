@@ -38,7 +38,7 @@ def expect_outer(s, w, size, what):
         return o is not None and abs(o[0] - size[0]) <= 1 and abs(o[1] - size[1]) <= 1
 
     try:
-        s.wait_until(near, 5, what)
+        s.wait_until(near, 10, what)
         time.sleep(0.4)
     except ps.Failed:
         pass
@@ -53,6 +53,24 @@ def set_maximized(s, w, on):
                        [1 if on else 0, s.x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
                         s.x.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2, 0],
                        ps._X.SUBSTRUCTURE_NOTIFY | ps._X.SUBSTRUCTURE_REDIRECT)
+
+
+def expect_list_left(s, w, want, what):
+    """Waits for the title list's left to be where 'want' puts it for the window's outer width,
+    within three pixels; the program lays the window out again after the window manager's
+    change, later on a loaded machine."""
+    seen = []
+
+    def placed():
+        width = outer(s, w)[0]
+        seen[:] = [list_left(s, w), want(width), width]
+        return seen[0] is not None and abs(seen[0] - seen[1]) <= 3
+
+    try:
+        s.wait_until(placed, 10, what)
+    except ps.Failed:
+        s.expect(False, f"{what}: at {seen[1]} px",
+                 f"at {seen[0]} px in a window {seen[2]} px wide")
 
 
 def list_left(s, w):
@@ -77,7 +95,7 @@ def test(s):
     ps.need("import", "convert")
     app = s.start_program()
     w = s.wait_main_window()
-    s.wait_until(lambda: s.frame(w) is not None, 5, "the window manager to frame the window")
+    s.wait_until(lambda: s.frame(w) is not None, 10, "the window manager to frame the window")
 
     start = (px(START_WIDTH), px(START_HEIGHT))
     expect_outer(s, w, start, "after start-up")
@@ -95,7 +113,7 @@ def test(s):
     # Hiding the control bar lowers the window by the bar's height; showing it restores the
     # height exactly. The bar is the player's own, a few text lines high at most.
     s.key("ctrl+c", window=w)
-    s.wait_until(lambda: outer(s, w)[1] < start[1] - 5, 5, "the window to lose the bar's height")
+    s.wait_until(lambda: outer(s, w)[1] < start[1] - 5, 10, "the window to lose the bar's height")
     time.sleep(0.4)
     lowered = outer(s, w)
     bar = start[1] - lowered[1]
@@ -119,36 +137,26 @@ def test(s):
     # Maximized, the list panel is 1550 wide and the player window width - 1550 - 190; back to
     # normal, the panel is 1800 again and the player as wide as the window - 1800 + 130.
     set_maximized(s, w, True)
-    s.wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in s.net_wm_state(w), 5,
+    s.wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in s.net_wm_state(w), 10,
                  "the window manager to maximize the window")
-    time.sleep(0.5)
-    full = outer(s, w)
+    expect_list_left(s, w, lambda width: px(width * TWIPS - LIST_WIDTH - 190 + 30),
+                     "maximized: the list's left (panel 1550)")
     s.screenshot("maximized")
-    want = px(full[0] * TWIPS - LIST_WIDTH - 190 + 30)
-    seen = list_left(s, w)
-    s.expect(seen is not None and abs(seen - want) <= 3,
-             f"maximized: the list's left at {want} px (panel 1550)",
-             f"list's left at {seen} px in a window {full[0]} px wide")
 
     set_maximized(s, w, False)
-    s.wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" not in s.net_wm_state(w), 5,
+    s.wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" not in s.net_wm_state(w), 10,
                  "the window manager to restore the window")
-    time.sleep(0.5)
-    normal = outer(s, w)
+    expect_list_left(s, w, lambda width: px(width * TWIPS - 1800 + 130 + 30),
+                     "restored: the list's left (panel 1800)")
     s.screenshot("restored")
-    want = px(normal[0] * TWIPS - 1800 + 130 + 30)
-    seen = list_left(s, w)
-    s.expect(seen is not None and abs(seen - want) <= 3,
-             f"restored: the list's left at {want} px (panel 1800)",
-             f"list's left at {seen} px in a window {normal[0]} px wide")
 
     # Always on top is the window manager's above state, on the same window, which stays shown.
     s.key("ctrl+t", window=w)
-    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" in s.net_wm_state(w), 5,
+    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" in s.net_wm_state(w), 10,
                  "the window manager's above state after always on top")
     s.expect(s.viewable(w), "the window shown while on top", s.geometry(w)["map_state"])
     s.key("ctrl+t", window=w)
-    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" not in s.net_wm_state(w), 5,
+    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" not in s.net_wm_state(w), 10,
                  "the above state to clear when always on top is switched off")
     s.expect(s.viewable(w), "the window shown after leaving the top",
              s.geometry(w)["map_state"])

@@ -26,22 +26,21 @@ def test(s):
     app = s.start_program()
     w = s.wait_main_window()
     icon = s.wait_tray_icon()
-    s.wait_until(lambda: near(outer_size(s, w), START), 5, "the window's first size")
+    s.wait_until(lambda: near(outer_size(s, w), START), 10, "the window's first size")
     for round in range(2):
         # A user looks at the window before minimizing it.
         time.sleep(1.0)
         s.minimize(w)
-        s.wait_until(lambda: not s.viewable(w), 5,
+        s.wait_until(lambda: not s.viewable(w), 10,
                      "the program to put the minimized window in the notification area")
         s.screenshot(f"in-tray-{round}")
         time.sleep(1.0)
         s.click_center(*icon[1:], button=1)
-        s.wait_until(lambda: s.viewable(w), 5, "a left click on the icon to show the window")
-        time.sleep(0.5)
-        s.expect("_NET_WM_STATE_HIDDEN" not in s.net_wm_state(w),
-                 "the window shown, not minimized", f"_NET_WM_STATE {sorted(s.net_wm_state(w))}")
-        s.expect(near(outer_size(s, w), START), f"the outer size {START} again",
-                 f"outer size {outer_size(s, w)}")
+        s.wait_until(lambda: s.viewable(w), 10, "a left click on the icon to show the window")
+        # The window manager takes the hidden state away and puts the frame back after the map.
+        s.wait_until(lambda: "_NET_WM_STATE_HIDDEN" not in s.net_wm_state(w), 10,
+                     "the window shown, not minimized")
+        s.wait_until(lambda: near(outer_size(s, w), START), 10, f"the outer size {START} again")
         s.screenshot(f"shown-{round}")
     s.expect(app.running(), "the program still runs", f"it ended with {app.proc.poll()}")
     s.request_close(w)

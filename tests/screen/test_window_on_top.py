@@ -24,27 +24,29 @@ def outer_size(s, w):
 def test(s):
     app = s.start_program(files={"set.ini": ON_TOP})
     w = s.wait_main_window()
-    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" in s.net_wm_state(w), 5,
+    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" in s.net_wm_state(w), 10,
                  "the stored option to put the window on top")
-    time.sleep(0.5)
-    size = outer_size(s, w)
-    s.expect(size is not None and abs(size[0] - START[0]) <= 1 and abs(size[1] - START[1]) <= 1,
-             f"the window on top at its first outer size {START}", f"outer size {size}")
+
+    def at_start_size():
+        size = outer_size(s, w)
+        return size is not None and abs(size[0] - START[0]) <= 1 and abs(size[1] - START[1]) <= 1
+
+    s.wait_until(at_start_size, 10, f"the window on top at its first outer size {START}")
     s.screenshot("on-top")
 
     s.key("alt+a", window=w)
-    box = s.wait_window(f"^{CAPTION}$", timeout=5)
-    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" in s.net_wm_state(box), 5,
+    box = s.wait_window(f"^{CAPTION}$", timeout=10)
+    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" in s.net_wm_state(box), 10,
                  "the about box on top")
     s.key("Escape", window=box)
-    s.wait_until(lambda: not s.search(f"^{CAPTION}$"), 5, "Esc to close the about box")
+    s.wait_until(lambda: not s.search(f"^{CAPTION}$"), 10, "Esc to close the about box")
     time.sleep(0.5)
     s.expect("_NET_WM_STATE_ABOVE" in s.net_wm_state(w) and s.viewable(w),
              "the main window still shown on top after the about box",
              f"_NET_WM_STATE {sorted(s.net_wm_state(w))}, {s.geometry(w)['map_state']}")
 
     s.key("ctrl+t", window=w)
-    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" not in s.net_wm_state(w), 5,
+    s.wait_until(lambda: "_NET_WM_STATE_ABOVE" not in s.net_wm_state(w), 10,
                  "switching always on top off to clear the above state")
     s.expect(s.viewable(w), "the window shown after leaving the top", s.geometry(w)["map_state"])
     s.expect(app.running(), "the program still runs", f"it ended with {app.proc.poll()}")

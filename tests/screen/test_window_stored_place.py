@@ -23,11 +23,12 @@ def test(s):
         app = s.start_program(files={"set.ini": STORED, "Plist.m3u": b""})
         w = s.wait_main_window()
         s.wait_until(lambda: s.frame(w) is not None, 10, "the window manager to frame the window")
+        placed = lambda: s.outer(w) == (*PLACE, *SIZE)  # noqa: E731
+        s.wait_until(placed, 10, f"start {start + 1}: the frame at {PLACE} with outer size {SIZE}")
+        # And there it stays.
         time.sleep(1.0)
-        o = s.outer(w)
-        s.expect(o is not None and o[:2] == PLACE and o[2:] == SIZE,
-                 f"start {start + 1}: the frame at {PLACE} with outer size {SIZE}",
-                 f"start {start + 1}: outer {o}")
+        s.expect(placed(), f"start {start + 1}: the frame still at {PLACE} with outer size {SIZE}",
+                 f"start {start + 1}: outer {s.outer(w)}")
         s.close_and_expect_end(app, w)
         lines = (app.read("set.ini") or b"").split(b"\r\n")
         s.expect_eq(lines[:2], [b"1200", b"3000"], f"start {start + 1}: the place written back")

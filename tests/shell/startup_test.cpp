@@ -330,7 +330,9 @@ TEST_P(Exit, WritesSixLinesThenRemovesTheIconAndEnds) {
     EXPECT_TRUE(h.desktop.boxes.empty());
 }
 
-TEST_P(Exit, AFileThatCannotBeWrittenIsKeptAndTheUserTold) {
+// The end never waits for an answer: the file stays as it was, one line on the error output
+// names it, and the program ends without a box.
+TEST_P(Exit, AFileThatCannotBeWrittenIsKeptAndToldInOneLine) {
     support::Harness h;
     const std::string old = lines({"1200", "3000", "0", "0", "0", "0"});
     h.start(old, "\r\n");
@@ -338,20 +340,11 @@ TEST_P(Exit, AFileThatCannotBeWrittenIsKeptAndTheUserTold) {
     h.m().mainForm.move(4000, 5000);
     h.clock.advance(5);
     h.files.unwritable[settingsPath] = true;
-    int deletesWhileBoxOpen = -1;
-    h.desktop.whileAnyBoxOpen = [&](const toolkit::MessageBoxSpec&) {
-        deletesWhileBoxOpen = trayCount(h, TrayRequest::Remove);
-    };
     exit(h);
     EXPECT_EQ(h.files.files[settingsPath], old);
-    ASSERT_EQ(h.desktop.boxes.size(), 1u);
-    const auto& box = h.desktop.boxes[0];
-    EXPECT_EQ(box.text, "set.ini を保存できませんでした");
-    EXPECT_EQ(box.title, "エラー");
-    EXPECT_EQ(box.icon, toolkit::MsgIcon::Error);
-    EXPECT_EQ(box.buttons, toolkit::MsgButtons::Ok);
-    // The icon goes after the box, and the program still ends.
-    EXPECT_EQ(deletesWhileBoxOpen, 0);
+    EXPECT_TRUE(h.desktop.boxes.empty()) << h.desktop.boxes[0].text;
+    ASSERT_EQ(h.desktop.problems.size(), 1u);
+    EXPECT_NE(h.desktop.problems[0].find(settingsPath), std::string::npos) << h.desktop.problems[0];
     EXPECT_EQ(trayCount(h, TrayRequest::Remove), 1);
     EXPECT_TRUE(h.desktop.ended);
 }
@@ -428,6 +421,26 @@ TEST(Close, ASaveThatFailsStillLetsTheProgramClose) {
     EXPECT_EQ(h.files.files[listPath], "\r\n");
     EXPECT_EQ(h.files.files[settingsPath], lines({"100", "300", "0", "0", "0", "0"}));
     EXPECT_EQ(trayCount(h, TrayRequest::Remove), 1);
+    EXPECT_TRUE(h.desktop.ended);
+}
+
+// A folder where nothing can be written (a read-only home): the files are read and used, the
+// user's own save says in its box that it failed, and the end says it of set.ini in one line.
+TEST(ReadOnlyFolder, TheFilesAreUsedAndEachFailedWriteIsToldOnce) {
+    support::Harness h;
+    h.files.unwritable[settingsPath] = true;
+    h.files.unwritable[listPath] = true;
+    const std::string settings = lines({"0", "0", "0", "1", "0", "1"});
+    h.start(settings, "/m/a.mp3\r\n/m/b.mp3\r\n");
+    EXPECT_EQ(h.m().titleList.listCount(), 2);
+    EXPECT_FALSE(h.m().listPanelItem.checked());
+    EXPECT_FALSE(h.m().randomPlayItem.checked());
+    h.m().saveListItem.click();
+    EXPECT_EQ(h.desktop.boxTexts(), std::vector<std::string>{"Plist.m3u を保存できませんでした"});
+    h.m().trayExitItem.click();
+    EXPECT_EQ(h.desktop.boxes.size(), 1u);
+    EXPECT_EQ(h.desktop.problems.size(), 1u);
+    EXPECT_EQ(h.files.files[settingsPath], settings);
     EXPECT_TRUE(h.desktop.ended);
 }
 

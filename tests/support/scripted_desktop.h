@@ -70,6 +70,8 @@ public:
     }
     void endProgram() override { ended = true; }
     bool previousInstance() override { return otherInstance; }
+    std::vector<std::string> problems; // every line for the error output, in order
+    void reportProblem(const std::string& text) override { problems.push_back(text); }
 
     // Texts of the boxes shown so far.
     std::vector<std::string> boxTexts() const;

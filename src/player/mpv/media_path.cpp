@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "toolkit/system/code_page.h"
 #include "toolkit/system/regular_file.h"
 
 namespace player::mpv {
@@ -14,7 +15,10 @@ std::optional<LocalMedia> localMedia(const std::string& path) {
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
     if (ec)
         return std::nullopt;
-    const std::string text = absolute.lexically_normal().string();
+    // The engine opens the file by the bytes the system knows it by, which for a name read from
+    // a CP932 list or command line are not its UTF-8 text.
+    const std::string text = toolkit::system::systemPath(absolute.lexically_normal().string(),
+                                                         toolkit::system::systemCodeSet());
     if (!absolute.is_absolute())
         return std::nullopt;
 #ifndef _WIN32

@@ -1,6 +1,7 @@
 #include "player/mpv/mpv_options.h"
 
 #include <string>
+#include <utility>
 
 #include "player/mpv/engine_library.h"
 
@@ -110,6 +111,17 @@ bool setHardwareDecoding(const MpvApi& api, mpv_handle* mpv, bool on) {
     const char* value = on ? "auto-safe" : "no";
     return mpvTook(api, api.mpv_set_property_string(mpv, "hwdec", value),
                    std::string("hwdec=") + value);
+}
+
+bool setSoftwareConversion(const MpvApi& api, mpv_handle* mpv) {
+    bool took = true;
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"sws-allow-zimg", "no"},
+                                      {"sws-fast", "yes"},
+                                      {"sws-scaler", "bilinear"}})
+        took = mpvTook(api, api.mpv_set_property_string(mpv, name, value),
+                       std::string(name) + "=" + value) &&
+               took;
+    return took;
 }
 
 } // namespace player::mpv

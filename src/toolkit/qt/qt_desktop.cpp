@@ -16,6 +16,7 @@
 #include "toolkit/menu_item.h"
 #include "toolkit/qt/qt_guard.h"
 #include "toolkit/qt/qt_menus.h"
+#include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_text.h"
 
@@ -332,6 +333,10 @@ void QtDesktop::endProgram() {
 
 bool QtDesktop::previousInstance() {
     return previousInstanceCheck && previousInstanceCheck();
+}
+
+void QtDesktop::reportProblem(const std::string& text) {
+    toolkit::qt::reportProblem(text);
 }
 
 } // namespace toolkit::qt

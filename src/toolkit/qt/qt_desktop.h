@@ -34,6 +34,7 @@ public:
     void yieldEvents() override;
     void endProgram() override;
     bool previousInstance() override;
+    void reportProblem(const std::string& text) override;
 
     // The windows the z-order call can reach, by handle: what puts that window on top or
     // releases it (the form binding registers itself).

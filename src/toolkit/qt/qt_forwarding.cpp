@@ -1,5 +1,6 @@
 #include "toolkit/qt/qt_forwarding.h"
 
+#include "toolkit/qt/qt_files.h"
 #include "toolkit/qt/qt_instance.h"
 #include "toolkit/qt/qt_paths.h"
 
@@ -144,10 +145,13 @@ UserId currentUser() {
 }
 
 QString defaultForwardingSocketPath() {
-    const std::string folder = lockFolder();
-    if (folder.empty())
+    return forwardingSocketPath(lockFolder());
+}
+
+QString forwardingSocketPath(const std::string& lockFolder) {
+    if (lockFolder.empty())
         return {};
-    return QDir(QString::fromStdString(folder)).filePath(QStringLiteral("pelumo/forward.sock"));
+    return QDir(QString::fromStdString(lockFolder)).filePath(QStringLiteral("pelumo/forward.sock"));
 }
 
 QByteArray encodePaths(const QStringList& paths) {
@@ -229,7 +233,33 @@ bool ForwardingServer::listen(const QString& socketPath) {
     server_ = server;
     path_ = socketPath;
     connect(server_, &QLocalServer::newConnection, this, &ForwardingServer::accept);
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(socketPath);
+    ::chmod(native.constData(), ownFileMode);
+    struct stat st {};
+    if (::lstat(native.constData(), &st) == 0) {
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
+#endif
     return true;
+}
+
+bool ForwardingServer::keepListening(const QString& socketPath) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (server_ && socketPath == path_ && ::lstat(QFile::encodeName(path_).constData(), &st) == 0 &&
+        S_ISSOCK(st.st_mode) && st.st_dev == device_ && st.st_ino == inode_)
+        return true;
+    // The server goes before the new one listens: closing, it removes the file at its path.
+    delete server_;
+    server_ = nullptr;
+    path_.clear();
+    return listen(socketPath);
+#else
+    Q_UNUSED(socketPath);
+    return server_ != nullptr;
+#endif
 }
 
 void ForwardingServer::accept() {

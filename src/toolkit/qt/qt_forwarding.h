@@ -29,6 +29,8 @@ UserId currentUser();
 // pelumo/forward.sock in the per-user folder of the instance lock; "" when there is none, and
 // then the server does not listen and a second start reaches no one.
 QString defaultForwardingSocketPath();
+// The same in a given folder of the lock.
+QString forwardingSocketPath(const std::string& lockFolder);
 
 inline constexpr qsizetype maxMessageBytes = 1 << 20;
 inline constexpr char ackByte = 0x06;
@@ -50,6 +52,10 @@ public:
     // does when the folder cannot be made private. Returns whether it listens.
     bool listen(const QString& socketPath);
     QString socketPath() const { return path_; }
+    // For the instance that holds the lock, called now and then: when the socket file it listens
+    // at is gone or replaced (a cleaner of the runtime folder), or the lock's folder has moved,
+    // it listens again at socketPath, so that a later start still reaches it. Whether it listens.
+    bool keepListening(const QString& socketPath);
 
 signals:
     // The paths of one message, in the order sent.
@@ -62,6 +68,8 @@ private:
     UserId allowedUser_;
     QLocalServer* server_ = nullptr;
     QString path_;
+    // The socket file it made, as the system knows it.
+    unsigned long long device_ = 0, inode_ = 0;
 };
 
 enum class ForwardResult {

@@ -36,6 +36,15 @@ bool sameFolder(const std::string& a, const std::string& b) {
     return QDir::cleanPath(left.absoluteFilePath()) == QDir::cleanPath(right.absoluteFilePath());
 }
 
+// Whether set.ini or Plist.m3u is there.
+bool holdsOwnFiles(const std::string& folder) {
+    if (folder.empty())
+        return false;
+    const QDir dir(QString::fromStdString(folder));
+    return QFileInfo::exists(dir.filePath(QStringLiteral("set.ini"))) ||
+           QFileInfo::exists(dir.filePath(QStringLiteral("Plist.m3u")));
+}
+
 } // namespace
 
 #ifdef Q_OS_UNIX
@@ -213,12 +222,21 @@ std::string installFolder() {
 std::string programFolderFor(const std::string& executableFolder, const std::string& installedIn) {
     // The installed program's folder is shared by every user and belongs to the package manager;
     // root can write there, but nothing of a user's belongs in it.
-    if (!sameFolder(executableFolder, installedIn) && folderWritable(executableFolder))
+    const bool beside = !sameFolder(executableFolder, installedIn) && !executableFolder.empty();
+    if (beside && folderWritable(executableFolder))
         return executableFolder;
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (config.isEmpty() || !QDir().mkpath(config))
+    const std::string configFolder = config.isEmpty() ? "" : QDir::cleanPath(config).toStdString();
+    // A folder that cannot be written may still hold the user's files (a home mounted read-only,
+    // a copy on a read-only disk): they are read where they are, and only their writes fail. The
+    // configuration folder goes first when it holds them, since the runs before kept them there.
+    if (beside && !holdsOwnFiles(configFolder) && holdsOwnFiles(executableFolder))
+        return executableFolder;
+    if (configFolder.empty())
         return {};
-    return QDir::cleanPath(config).toStdString();
+    // Where it cannot be made (a read-only home), it is still where the files belong.
+    QDir().mkpath(config);
+    return configFolder;
 }
 
 std::string programFolder() {

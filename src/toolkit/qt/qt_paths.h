@@ -7,15 +7,16 @@ namespace toolkit::qt {
 // The folder that holds set.ini and Plist.m3u. An installed program (one that runs from the
 // folder it was built to be installed in) keeps them in the per-user configuration folder, even
 // where it could write to its own folder (as root); a copy anywhere else keeps them beside itself
-// when that folder can be written, else in the per-user configuration folder (created). Start-up
-// asks once and keeps the answer. Needs the application object.
+// when that folder can be written, or when it cannot but holds them and the configuration folder
+// does not (a read-only home), else in the per-user configuration folder (created where it can
+// be). Start-up asks once and keeps the answer. Needs the application object.
 std::string programFolder();
 
 // The folder the program is installed in: the install prefix's bindir, fixed when it was built.
 std::string installFolder();
 
 // The same choice for a given executable folder and install folder ("" for none); "" when
-// neither folder can be used.
+// there is no configuration folder either.
 std::string programFolderFor(const std::string& executableFolder,
                              const std::string& installedIn = installFolder());
 

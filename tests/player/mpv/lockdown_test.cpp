@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "player/mpv/engine_support.h"
+#include "support/child_process.h"
 
 namespace player::mpv {
 namespace {
@@ -76,7 +77,7 @@ std::vector<fs::path> writeLures(const fs::path& dir, int port) {
 class LockDown : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("pelumo_lockdown_" + std::to_string(::getpid()));
+        dir_ = testing::scratch() / "lockdown";
         fs::create_directories(dir_);
         ASSERT_GT(listener_.port(), 0);
     }
@@ -155,6 +156,7 @@ TEST_F(LockDown, TraceShowsNoProcessConnectionOrUserConfiguration) {
         "--gtest_filter=LockDown.TraceShowsNoProcessConnectionOrUserConfiguration"};
     std::vector<std::string> env = {"PELUMO_LOCKDOWN_CHILD=1", "HOME=" + home.string(),
                                     "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                                    "TMPDIR=" + fs::temp_directory_path().string(),
                                     "QT_QPA_PLATFORM=offscreen", "PATH=/usr/bin:/bin",
                                     // The leak checker cannot run under a tracer.
                                     "ASAN_OPTIONS=detect_leaks=0"};
@@ -169,11 +171,14 @@ TEST_F(LockDown, TraceShowsNoProcessConnectionOrUserConfiguration) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        // A group of its own, so that a run past the deadline ends with the program it traces.
+        ::setpgid(0, 0);
         ::execve("/usr/bin/strace", argv.data(), envp.data());
         ::_exit(127);
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(support::waitForChild(child, status, std::chrono::seconds(120)))
+        << "the traced run still runs after 120 s";
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << "the traced run failed";
 

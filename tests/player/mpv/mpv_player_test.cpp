@@ -56,7 +56,8 @@ TEST_P(PlayableFormat, PlaysRightAfterThePutAndStopsAtItsEnd) {
     EXPECT_EQ(player.playState(), PlayState::Playing);
     EXPECT_EQ(player.fileName(), media(p.file));
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitFor([&] { return player.playState() != PlayState::Playing; }, 6s));
+    ASSERT_TRUE(
+        waitFor([&] { return player.playState() != PlayState::Playing; }, testing::deadline));
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(player.playState(), PlayState::Stopped);
     // Played through, not cut off early as when audio has nowhere to go.
@@ -88,14 +89,16 @@ TEST_F(MpvPlayerTest, ThePutAfterAnEndOpensTheNewFile) {
                  {"corrupt.mp3", PlayState::NothingOpen}};
     for (const auto& c : cases) {
         player.open(media("tone.wav"));
-        ASSERT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s))
+        ASSERT_TRUE(
+            waitFor([&] { return player.playState() == PlayState::Stopped; }, testing::deadline))
             << c.next;
         player.open(media(c.next));
         EXPECT_EQ(player.playState(), c.state) << c.next;
         if (c.state != PlayState::Playing)
             continue;
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_TRUE(waitFor([&] { return player.playState() != PlayState::Playing; }, 6s))
+        ASSERT_TRUE(
+            waitFor([&] { return player.playState() != PlayState::Playing; }, testing::deadline))
             << c.next;
         EXPECT_EQ(player.playState(), PlayState::Stopped) << c.next;
         EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
@@ -104,10 +107,12 @@ TEST_F(MpvPlayerTest, ThePutAfterAnEndOpensTheNewFile) {
     }
     // The same file again after its end, by play().
     player.open(media("tone.mp3"));
-    ASSERT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s));
+    ASSERT_TRUE(
+        waitFor([&] { return player.playState() == PlayState::Stopped; }, testing::deadline));
     player.play();
     EXPECT_EQ(player.playState(), PlayState::Playing);
-    EXPECT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s));
+    EXPECT_TRUE(
+        waitFor([&] { return player.playState() == PlayState::Stopped; }, testing::deadline));
 }
 
 // A 16-bit mono wav of 'frames' samples at 8 kHz, a square tone.
@@ -145,8 +150,7 @@ QToolButton* barButton(MpvPlayer& player, const QStringList& toolTips) {
 // alone once a put after an end has opened, and the bar's buttons switch between the same two
 // icons (a fresh icon at each change would keep its pixmaps cached under a key of its own).
 TEST_F(MpvPlayerTest, TrackChangesLeaveNoEntriesOrIconsBehind) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("pelumo_short_" + std::to_string(::getpid()));
+    const auto dir = testing::scratch() / "short";
     std::filesystem::create_directories(dir);
     std::vector<std::string> files;
     for (int i = 0; i < 3; ++i) {
@@ -166,7 +170,8 @@ TEST_F(MpvPlayerTest, TrackChangesLeaveNoEntriesOrIconsBehind) {
         // So short a file may have ended already.
         ASSERT_NE(player.playState(), PlayState::NothingOpen) << "track " << i;
         longestList = std::max(longestList, player.engineListLength());
-        ASSERT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 5s))
+        ASSERT_TRUE(
+            waitFor([&] { return player.playState() == PlayState::Stopped; }, testing::deadline))
             << "track " << i;
         playPauseIcons.insert(playPause->icon().cacheKey());
     }
@@ -197,13 +202,11 @@ TEST_F(MpvPlayerTest, ReadsClosedBeforeAnyPut) {
 
 TEST_F(MpvPlayerTest, FilesThatCannotOpenReadClosedRightAfterThePut) {
     // A MIDI header whose track runs past the end of the file.
-    const auto broken = std::filesystem::temp_directory_path() /
-                        ("pelumo_broken_" + std::to_string(::getpid()) + ".mid");
+    const auto broken = testing::scratch() / "broken.mid";
     std::ofstream(broken, std::ios::binary)
         << std::string("MThd\0\0\0\6\0\0\0\1\1\xe0MTrk\0\0\0\x40\0\x90\x3c", 25);
     // A FIFO that nobody writes to: neither the check nor the MIDI sniffing may wait on it.
-    const auto fifo = std::filesystem::temp_directory_path() /
-                      ("pelumo_fifo_" + std::to_string(::getpid()) + ".mid");
+    const auto fifo = testing::scratch() / "fifo.mid";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& path :
          {media("corrupt.mp3"), media("empty.mp3"), media("missing.mp3"), media("notmidi.mid"),
@@ -238,7 +241,9 @@ TEST_F(MpvPlayerTest, PauseStopAndPlayFromTheBarOperations) {
         EXPECT_EQ(player.playState(), PlayState::Stopped) << file;
         player.play();
         EXPECT_EQ(player.playState(), PlayState::Playing) << file;
-        EXPECT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 5s)) << file;
+        EXPECT_TRUE(
+            waitFor([&] { return player.playState() == PlayState::Stopped; }, testing::deadline))
+            << file;
     }
 }
 
@@ -246,11 +251,15 @@ TEST_F(MpvPlayerTest, ASecondPutReplacesTheFirstWithoutItsEnd) {
     player.open(media("tone.wav"));
     waitFor([] { return false; }, 500ms);
     player.open(media("bars.avi"));
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(player.playState(), PlayState::Playing);
-    // The first file's end (it was replaced) and its natural end time both pass unseen.
-    waitFor([] { return false; }, 700ms);
-    EXPECT_EQ(player.playState(), PlayState::Playing);
-    EXPECT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 5s));
+    // The first file's end (it was replaced) and its natural end time, half a second on, both
+    // pass unseen: the state leaves playing only at the end of the one-second second file. A
+    // loaded machine only makes that later.
+    ASSERT_TRUE(
+        waitFor([&] { return player.playState() != PlayState::Playing; }, testing::deadline));
+    EXPECT_EQ(player.playState(), PlayState::Stopped);
+    EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.8);
 
     // Back to back, with no time in between.
     player.open(media("tune.mid"));
@@ -331,8 +340,7 @@ TEST_F(MpvPlayerTest, FullScreenReturnsToFittedOnItsOwnEsc) {
 }
 
 TEST_F(MpvPlayerTest, PathsAreLocalFilesRelativeToTheCurrentFolder) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("pelumo_paths_" + std::to_string(::getpid()));
+    const auto dir = testing::scratch() / "paths";
     std::filesystem::create_directories(dir / "http:");
     std::filesystem::copy_file(media("tone.wav"), dir / "-v");
     std::filesystem::copy_file(media("tone.wav"), dir / "http:" / "x.wav");
@@ -378,7 +386,7 @@ TEST(MpvPlayerOutputs, DrawsThePictureAndEndsOnTimeWithoutDevices) {
         const QColor c = shot.pixelColor(shot.width() * 3 / 14, shot.height() / 3);
         return c.red() > 150 && c.green() > 150 && c.blue() < 80;
     };
-    EXPECT_TRUE(testing::waitFor(yellowShown, 3s));
+    EXPECT_TRUE(testing::waitFor(yellowShown, testing::deadline));
     // Painted into a window with an alpha channel (a Wayland window's), the picture is opaque
     // everywhere: the renderer's unused byte would otherwise make it transparent.
     {
@@ -393,17 +401,18 @@ TEST(MpvPlayerOutputs, DrawsThePictureAndEndsOnTimeWithoutDevices) {
         EXPECT_EQ(seeThrough, 0) << "of " << argb.width() << "x" << argb.height() << " pixels";
     }
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(testing::waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s));
+    ASSERT_TRUE(testing::waitFor([&] { return player.playState() == PlayState::Stopped; },
+                                 testing::deadline));
     EXPECT_GT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.4);
 
     // Media without a picture shows none, not the last frame of the video before it.
     player.open(testing::media("bars.avi"));
-    ASSERT_TRUE(testing::waitFor(yellowShown, 3s));
+    ASSERT_TRUE(testing::waitFor(yellowShown, testing::deadline));
     player.open(testing::media("tune.mid"));
     EXPECT_EQ(player.playState(), PlayState::Playing);
-    testing::waitFor([] { return false; }, 300ms);
-    EXPECT_FALSE(yellowShown());
-    EXPECT_TRUE(testing::waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s));
+    EXPECT_TRUE(testing::waitFor([&] { return !yellowShown(); }, testing::deadline));
+    EXPECT_TRUE(testing::waitFor([&] { return player.playState() == PlayState::Stopped; },
+                                 testing::deadline));
 }
 
 } // namespace
@@ -456,7 +465,7 @@ TEST(MpvPlayerLifetime, AnswersWithoutTheEngineAndSaysWhyOnce) {
     player.stop();
     player.open(testing::media("tone.mp3"));
     EXPECT_EQ(player.playState(), PlayState::NothingOpen);
-    testing::waitFor([&] { return ready > 0; }, 2s);
+    testing::waitFor([&] { return ready > 0; }, testing::deadline);
     EXPECT_EQ(ready, 1);
     ASSERT_EQ(reasons.size(), 1u);
     EXPECT_NE(reasons[0].find("libpelumo-no-such-engine"), std::string::npos) << reasons[0];
@@ -484,7 +493,7 @@ TEST(MpvPlayerLifetime, GoesWhileItsEngineStarts) {
     options.onReady = [&] { ++ready; };
     MpvPlayer player(&window, options);
     player.startEngine();
-    ASSERT_TRUE(testing::waitFor([&] { return ready > 0; }, 5s));
+    ASSERT_TRUE(testing::waitFor([&] { return ready > 0; }, testing::deadline));
     player.open(testing::media("tone.wav"));
     EXPECT_EQ(player.playState(), PlayState::Playing);
     EXPECT_EQ(ready, 1);

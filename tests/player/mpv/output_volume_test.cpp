@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "player/mpv/engine_support.h"
 #include "player/mpv/player_widget.h"
@@ -22,7 +23,8 @@ using namespace std::chrono_literals;
 using testing::waitFor;
 
 // A private sound server: its socket, runtime and state live in a temporary folder, so nothing
-// reaches the machine's own server or device. The environment points this process at it.
+// reaches the machine's own server or device. The environment points this process at it, and
+// the PipeWire output, which the player tries first, at a folder where no server listens.
 class SoundServer {
 public:
     SoundServer() {
@@ -30,7 +32,9 @@ public:
         socket_ = folder + "/native";
         env_ = {{"PULSE_SERVER", "unix:" + socket_},
                 {"PULSE_RUNTIME_PATH", folder + "/runtime"},
-                {"PULSE_STATE_PATH", folder + "/state"}};
+                {"PULSE_STATE_PATH", folder + "/state"},
+                {"PIPEWIRE_RUNTIME_DIR", folder + "/runtime"},
+                {"PIPEWIRE_REMOTE", "no-server"}};
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", folder);
         for (const auto& [name, value] : env_)
@@ -41,18 +45,24 @@ public:
                        "--log-target=stderr", "-L", "module-null-sink sink_name=test rate=8000",
                        "-L",
                        "module-native-protocol-unix socket=" + socket_ + " auth-anonymous=1"});
-        if (!waitFor([&] { return QFile::exists(socket_); }, 10s))
+        if (!waitFor([&] { return QFile::exists(socket_); }, testing::deadline))
             return;
-        for (const auto& [name, value] : env_)
+        for (const auto& [name, value] : env_) {
+            saved_.emplace_back(name, qgetenv(name.toUtf8().constData()));
             qputenv(name.toUtf8().constData(), value.toUtf8());
+        }
         recorder_.setProcessEnvironment(env);
         recorder_.start("parec", {"-d", "test.monitor", "--format=s16le", "--rate=8000",
                                   "--channels=1", "--latency-msec=10", "--raw"});
-        up_ = recorder_.waitForStarted(5000);
+        up_ = recorder_.waitForStarted(30000);
     }
     ~SoundServer() {
-        for (const auto& [name, value] : env_)
-            qunsetenv(name.toUtf8().constData());
+        for (const auto& [name, value] : saved_) {
+            if (value.isNull())
+                qunsetenv(name.toUtf8().constData());
+            else
+                qputenv(name.toUtf8().constData(), value);
+        }
         for (QProcess* p : {&recorder_, &server_}) {
             p->terminate();
             if (!p->waitForFinished(3000))
@@ -86,7 +96,7 @@ public:
         QProcess pactl;
         pactl.setProcessEnvironment(recorder_.processEnvironment());
         pactl.start("pactl", {"list", "sink-inputs"});
-        pactl.waitForFinished(5000);
+        pactl.waitForFinished(30000);
         return QString::fromUtf8(pactl.readAllStandardOutput());
     }
 
@@ -94,6 +104,7 @@ private:
     QTemporaryDir dir_;
     QString socket_;
     std::vector<std::pair<QString, QString>> env_;
+    std::vector<std::pair<QString, QByteArray>> saved_;
     QProcess server_;
     QProcess recorder_;
     bool up_ = false;
@@ -121,18 +132,25 @@ TEST(OutputVolume, VolumeAndMuteActOnThePlayersPulseAudioStream) {
     MpvPlayer player(&window, Options{});
     player.open(tone.string());
     ASSERT_EQ(player.playState(), PlayState::Playing);
-    ASSERT_TRUE(waitFor([&] { return sound.peakOver(100ms) > 8000; }, 5s)) << "nothing heard";
-    // Each level is read after the longest buffer that could still hold the one before.
-    const auto levelAfterChange = [&] {
-        waitFor([] { return false; }, 400ms);
-        return sound.peakOver(300ms);
+    // A change reaches the sink after the buffers between, which a loaded machine makes longer:
+    // the level is read in stretches of 300 ms until two in a row are as expected.
+    int level = 0;
+    const auto levelComes = [&](const std::function<bool(int)>& expected) {
+        int inARow = 0;
+        const auto end = std::chrono::steady_clock::now() + testing::deadline;
+        while (inARow < 2 && std::chrono::steady_clock::now() < end) {
+            level = sound.peakOver(300ms);
+            inARow = expected(level) ? inARow + 1 : 0;
+        }
+        return inARow == 2;
     };
-    const int full = levelAfterChange();
-    EXPECT_NEAR(full, 16000, 800);
+    ASSERT_TRUE(levelComes([](int l) { return std::abs(l - 16000) <= 800; }))
+        << "the tone at full volume, last heard at " << level;
+    const int full = level;
 
     player.setVolume(50);
-    const int half = levelAfterChange();
-    EXPECT_NEAR(double(half) / full, 0.125, 0.02) << half << " against " << full;
+    const auto atHalf = [full](int l) { return std::abs(double(l) / full - 0.125) <= 0.02; };
+    EXPECT_TRUE(levelComes(atHalf)) << "an eighth of " << full << " at 50, last heard " << level;
     const std::string streams = sound.streams().toStdString();
     EXPECT_NE(streams.find("application.name = \"pelumo\""), std::string::npos) << streams;
     EXPECT_NE(streams.find("/  50%"), std::string::npos) << streams;
@@ -141,9 +159,9 @@ TEST(OutputVolume, VolumeAndMuteActOnThePlayersPulseAudioStream) {
     QToolButton* mute = muteButton(player.widget());
     ASSERT_TRUE(mute);
     mute->click();
-    EXPECT_LT(levelAfterChange(), 50) << "muted";
+    EXPECT_TRUE(levelComes([](int l) { return l < 50; })) << "muted, last heard " << level;
     mute->click();
-    EXPECT_NEAR(double(levelAfterChange()) / full, 0.125, 0.02) << "unmuted at the same volume";
+    EXPECT_TRUE(levelComes(atHalf)) << "unmuted at the same volume, last heard " << level;
     player.stop();
     std::filesystem::remove(tone);
 }

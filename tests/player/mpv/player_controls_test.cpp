@@ -57,7 +57,8 @@ TEST_F(PlayerControls, NothingOpenHasNoPositionAndCannotSeek) {
     EXPECT_THROW(player.seek(1), toolkit::Failure);
     // Nor does a track held at its end.
     player.open(media("tone.wav"));
-    ASSERT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 6s));
+    ASSERT_TRUE(
+        waitFor([&] { return player.playState() == PlayState::Stopped; }, testing::deadline));
     EXPECT_EQ(player.position(), 0);
     EXPECT_FALSE(player.seekable());
     EXPECT_THROW(player.seek(0.5), toolkit::Failure);
@@ -67,15 +68,28 @@ TEST_F(PlayerControls, NothingOpenHasNoPositionAndCannotSeek) {
 TEST_F(PlayerControls, PositionRunsWhilePlayingAndStandsWhilePaused) {
     player.open(track->string());
     ASSERT_EQ(player.playState(), PlayState::Playing);
-    EXPECT_TRUE(waitFor([&] { return std::abs(player.length() - 20) < 0.01; }, 2s))
+    EXPECT_TRUE(waitFor([&] { return std::abs(player.length() - 20) < 0.01; }, testing::deadline))
         << player.length();
     EXPECT_TRUE(player.seekable());
-    EXPECT_TRUE(waitFor([&] { return player.position() > 0.3; }, 3s)) << player.position();
+    EXPECT_TRUE(waitFor([&] { return player.position() > 0.3; }, testing::deadline))
+        << player.position();
     player.pause();
     // The engine's playback thread may still hand out the chunk it had begun when the pause
-    // came; the position stands from then on.
-    waitFor([] { return false; }, 100ms);
-    const double held = player.position();
+    // came, later on a loaded machine; the position stands from then on. It is read until it has
+    // not moved for 300 ms (playing, it moves all the time), and then it moves no more.
+    double held = player.position();
+    auto since = std::chrono::steady_clock::now();
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto now = std::chrono::steady_clock::now();
+            if (std::abs(player.position() - held) > 0.001) {
+                held = player.position();
+                since = now;
+            }
+            return now - since >= 300ms;
+        },
+        testing::deadline))
+        << "the position still runs while paused: " << player.position();
     waitFor([] { return false; }, 300ms);
     EXPECT_NEAR(player.position(), held, 0.01);
 }
@@ -95,7 +109,8 @@ TEST_F(PlayerControls, SeekMovesWithinTheTrackAndTheBarFollows) {
     // Past the end is the end: the track stops there.
     player.play();
     player.seek(100);
-    EXPECT_TRUE(waitFor([&] { return player.playState() == PlayState::Stopped; }, 3s));
+    EXPECT_TRUE(
+        waitFor([&] { return player.playState() == PlayState::Stopped; }, testing::deadline));
 }
 
 TEST_F(PlayerControls, VolumeIsTheBarsBothWays) {

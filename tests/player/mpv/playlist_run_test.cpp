@@ -63,7 +63,7 @@ TEST(PlaylistRun, ThreeFilesPlayThroughInOrderAndWrapOneAdvancePerEnd) {
     ASSERT_EQ(m.titleList.listCount(), 3);
 
     // The first start comes by itself from start-up's pending request, then one per end.
-    const bool wrapped = waitFor([&] { return starts.size() >= 4; }, 20s);
+    const bool wrapped = waitFor([&] { return starts.size() >= 4; }, 2 * testing::deadline);
     // A little longer, so that a doubled advance after the last end would show.
     waitFor([] { return false; }, 300ms);
     clock.stop();

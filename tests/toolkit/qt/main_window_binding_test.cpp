@@ -104,18 +104,10 @@ TEST_F(BindingFixture, AboutBoxOpensOnTopAtTheCornerAndEscClosesIt) {
 TEST_F(BindingFixture, TrayRightPressOpensThePopupWhoseItemsForward) {
     m.trayMenu.setVisible(false);
     QStringList shown;
-    toolkit::Timer chooser("chooser", 20, true);
-    chooser.onTimer = [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        chooser.setEnabled(false);
-        for (QAction* a : menu->actions())
+    qttest::PopupChoice chooser("choose 次へ in the tray popup", 4, [&](QMenu& menu) {
+        for (QAction* a : menu.actions())
             shown << (a->isSeparator() ? QStringLiteral("-") : a->iconText());
-        menu->setActiveAction(menu->actions()[4]);
-        QTest::keyClick(menu, Qt::Key_Return);
-    };
-    chooser.attach(clock);
+    });
     const int before = m.advanceQueue.requests();
     desktop.onTrayClick(toolkit::TrayClick::Right);
     EXPECT_EQ(shown.join(QLatin1Char('|')),

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +23,8 @@
 namespace toolkit::qt {
 namespace {
 
+using qttest::activeModal;
+using qttest::ModalDriver;
 using qttest::waitFor;
 
 // Presses a button of the modal box now open; false when none is open.
@@ -77,23 +80,26 @@ TEST_F(DesktopFixture, TimersTickWhileABoxIsOpenAtEveryLevel) {
     };
     poll.attach(clock);
     opener.attach(clock);
-    ASSERT_TRUE(waitFor([&] { return answers.size() == 2; }, 5000));
+    // Should the closers never find their boxes, the boxes are closed when this gives up.
+    ModalDriver watch("both boxes answered", [&] { return answers.size() == 2; });
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 2; }, 2 * ModalDriver::deadlineMs));
     EXPECT_EQ(answers, (std::vector<MsgAnswer>{MsgAnswer::Ok, MsgAnswer::Yes}));
     EXPECT_GE(pollsInInner, 4);
     const int after = polls;
-    EXPECT_TRUE(waitFor([&] { return polls > after + 3; }));
+    EXPECT_TRUE(waitFor([&] { return polls > after + 3; }, 10000));
 }
 
 TEST_F(DesktopFixture, MessageBoxTitleButtonsAndDefault) {
     QString title;
     QString defaultText;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ModalDriver closer("read and close the box", [&] {
+        auto* box = activeModal<QMessageBox>();
         if (!box)
-            return;
+            return false;
         title = box->windowTitle();
         defaultText = box->defaultButton() ? box->defaultButton()->text() : QString();
         box->reject();
+        return true;
     });
     // Closed without a button: the answer of the last one.
     EXPECT_EQ(desktop.messageBox({"保存しますか", "", MsgIcon::Question, MsgButtons::OkCancel, 1}),
@@ -115,6 +121,16 @@ TEST(NameFilter, PairsBecomeQtFilters) {
         EXPECT_EQ(nameFilter(c.filter), QString::fromUtf8(c.expected)) << c.filter.description;
 }
 
+// Chooses 'file' in the dialog as a user would. selectFile() fills the file-name field only while
+// the field does not have the focus, which it takes when the dialog becomes active; the name is
+// then typed into the field itself.
+void chooseFile(QFileDialog& dialog, const QString& file) {
+    dialog.selectFile(file);
+    auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (field && field->hasFocus())
+        field->setText(file);
+}
+
 TEST_F(DesktopFixture, OpenDialogClampsTheFilterIndexAndChangesTheFolder) {
     QTemporaryDir dir;
     const QString file = dir.path() + "/list.m3u";
@@ -123,18 +139,25 @@ TEST_F(DesktopFixture, OpenDialogClampsTheFilterIndexAndChangesTheFolder) {
     f.close();
     const QString before = QDir::currentPath();
     QString shownFilter;
-    Timer chooser("chooser", 20, true);
-    chooser.onTimer = [&] {
-        // Asked again on every tick until the dialog takes it: it may still be reading the folder.
+    bool chosen = false;
+    // Once the dialog is active, the file goes in until selectedFiles() holds it (the dialog may
+    // still be reading the folder); then the dialog is accepted, once.
+    ModalDriver chooser("choose " + file.toStdString() + " in the open dialog", [&] {
         auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dlg)
-            return;
+            return chosen;
+        if (!dlg->isActiveWindow() || chosen)
+            return false;
         if (shownFilter.isEmpty())
             shownFilter = dlg->selectedNameFilter();
-        dlg->selectFile(file);
-        QMetaObject::invokeMethod(dlg, "accept");
-    };
-    chooser.attach(clock);
+        if (dlg->selectedFiles() != QStringList{file}) {
+            chooseFile(*dlg, file);
+            return false;
+        }
+        chosen = true;
+        QMetaObject::invokeMethod(dlg, "accept", Qt::QueuedConnection);
+        return false;
+    });
     FileDialogSpec request;
     request.filters = {{"ﾌﾟﾚｲﾘｽﾄ(*.m3u)", "*.m3u"}};
     request.filterIndex = 2;
@@ -151,14 +174,12 @@ TEST_F(DesktopFixture, OpenDialogClampsTheFilterIndexAndChangesTheFolder) {
 }
 
 TEST_F(DesktopFixture, CancelledSaveDialogReturnsNothing) {
-    Timer canceller("canceller", 20, true);
-    canceller.onTimer = [&] {
-        if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            canceller.setEnabled(false);
+    ModalDriver canceller("cancel the save dialog", [&] {
+        auto* dlg = activeModal<QFileDialog>();
+        if (dlg)
             dlg->reject();
-        }
-    };
-    canceller.attach(clock);
+        return dlg != nullptr;
+    });
     FileDialogSpec request;
     request.filters = {{"a", "*.m3u"}, {"b", "*.*"}};
     const FileDialogResult r = desktop.saveFileDialog(request);
@@ -237,13 +258,13 @@ TEST_F(DesktopFixture, StatusNotifierItemOffersTheTrayMenuAndAnswersBeforeItsCli
     emit tray->activated(QSystemTrayIcon::Trigger);
     emit tray->activated(QSystemTrayIcon::MiddleClick);
     EXPECT_TRUE(clicks.empty());
-    ASSERT_TRUE(qttest::waitFor([&] { return clicks.size() == 2; }));
+    ASSERT_TRUE(qttest::waitFor([&] { return clicks.size() == 2; }, 10000));
     EXPECT_EQ(clicks, (std::vector<TrayClick>{TrayClick::Right, TrayClick::Left}));
 
     // Choosing an item answers the host first; the item runs from the event loop.
     menu->actions()[0]->trigger();
     EXPECT_EQ(nextRuns, 0);
-    ASSERT_TRUE(qttest::waitFor([&] { return nextRuns == 1; }));
+    ASSERT_TRUE(qttest::waitFor([&] { return nextRuns == 1; }, 10000));
 
     // The blink's ticks keep the menu in step with the model, and an item that did not change
     // tells the host nothing.
@@ -318,17 +339,8 @@ TEST_F(DesktopFixture, PopupRunsTheChosenItemAfterItCloses) {
     popup.items = {&hidden, &show};
     bool menuOpenWhenRun = true;
     show.onClick = [&] { menuOpenWhenRun = QApplication::activePopupWidget() != nullptr; };
-    Timer chooser("chooser", 20, true);
-    chooser.onTimer = [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        chooser.setEnabled(false);
-        EXPECT_FALSE(menu->actions()[0]->isVisible());
-        menu->setActiveAction(menu->actions()[1]);
-        QTest::keyClick(menu, Qt::Key_Return);
-    };
-    chooser.attach(clock);
+    qttest::PopupChoice chooser("choose 表示&&非表示 in the popup", 1,
+                                [](QMenu& menu) { EXPECT_FALSE(menu.actions()[0]->isVisible()); });
     desktop.popupMenu(popup);
     EXPECT_FALSE(menuOpenWhenRun);
 }

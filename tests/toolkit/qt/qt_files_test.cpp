@@ -5,9 +5,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QScopeGuard>
+#include <QStandardPaths>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -213,9 +218,9 @@ TEST(QtFiles, ACp932SystemCodePageReadsAndWritesCp932) {
 TEST(QtFiles, SystemCodeSetFollowsTheLocaleAndTakesCAsUtf8) {
     const QByteArray saved = qgetenv("LC_ALL");
     qputenv("LC_ALL", "C");
-    EXPECT_EQ(toolkit::qt::systemCodeSet(), "UTF-8");
+    EXPECT_EQ(toolkit::system::systemCodeSet(), "UTF-8");
     qputenv("LC_ALL", "C.UTF-8");
-    EXPECT_EQ(toolkit::qt::systemCodeSet(), "UTF-8");
+    EXPECT_EQ(toolkit::system::systemCodeSet(), "UTF-8");
     if (saved.isNull())
         qunsetenv("LC_ALL");
     else
@@ -378,6 +383,178 @@ TEST(QtPaths, TheProgramFolderIsTheExecutablesWhenWritableElseTheUserConfigFolde
     EXPECT_TRUE(QDir(QString::fromStdString(chosen)).exists());
     QFile::setPermissions(exeDir.path(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
+}
+
+namespace {
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A file by the bytes of its path, which Qt's own calls cannot name when they are not UTF-8.
+void putBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Sets the process's umask for the life of the object.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+    ~Umask() { ::umask(saved_); }
+
+private:
+    mode_t saved_;
+};
+
+} // namespace
+
+// The program's files are the user's alone when they are made, whatever the umask; a file that
+// is there keeps its mode exactly when it is rewritten (also one the user made read-only, which
+// root still writes).
+TEST(QtFiles, ANewFileIsTheUsersAloneAndAnOldOneKeepsItsMode) {
+    QTemporaryDir dir;
+    QtFileSystem fs("UTF-8");
+    for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const Umask umask(mask);
+        const std::string path = dir.filePath(QString("new-%1.ini").arg(mask)).toStdString();
+        fs.writeWhole(path, "0\r\n");
+        EXPECT_EQ(modeOf(path), 0600u);
+        fs.writeWhole(path, "1\r\n");
+        EXPECT_EQ(modeOf(path), 0600u);
+    }
+    const Umask umask(022);
+    std::vector<mode_t> kept = {0640, 0644, 0666, 0604};
+    if (::geteuid() == 0)
+        kept.push_back(0444);
+    for (const mode_t mode : kept) {
+        SCOPED_TRACE(mode);
+        const std::string path = dir.filePath(QString("old-%1.m3u").arg(mode)).toStdString();
+        put(path, "old\r\n");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        fs.writeWhole(path, "new\r\n");
+        EXPECT_EQ(slurp(path), "new\r\n");
+        EXPECT_EQ(modeOf(path), mode);
+    }
+}
+
+// The copy would take the place of what a link leads to: a pipe or anything else that is not a
+// file is refused and stays as it was; a link to a file writes the file.
+TEST(QtFiles, WriteWholeRefusesWhatIsNotAFile) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    const std::string fifo = d + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(fifo.c_str(), (d + "/set.ini").c_str()), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.ini"));
+    put(d + "/real.ini", "0\r\n");
+    ASSERT_EQ(::symlink((d + "/real.ini").c_str(), (d + "/link.ini").c_str()), 0);
+    QtFileSystem fs("UTF-8");
+    for (const std::string& path : {d + "/set.ini", fifo, d + "/folder.ini"}) {
+        SCOPED_TRACE(path);
+        EXPECT_THROW(fs.writeWhole(path, "1\r\n"), toolkit::Failure);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    fs.writeWhole(d + "/link.ini", "1\r\n");
+    EXPECT_EQ(slurp(d + "/real.ini"), "1\r\n");
+    ASSERT_EQ(::lstat((d + "/link.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// A name read by the list rule (UTF-8, else CP932) finds the file it was read from: a folder and
+// a file named in CP932 on the disk are found, opened and listed by their characters, and a name
+// that is there in UTF-8 is that one.
+TEST(QtFiles, APathIsLookedUpByTheBytesTheSystemKnowsItBy) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    // Qt cannot remove what it cannot name.
+    const auto cleanUp = qScopeGuard([&d] { std::filesystem::remove_all(d); });
+    const std::string sjisFolder = "\x89\xB9\x8A\x79"; // "音楽"
+    const std::string utf8Folder = "音楽";
+    ASSERT_EQ(::mkdir((d + "/" + sjisFolder).c_str(), 0700), 0);
+    putBytes(d + "/" + sjisFolder + "/" + sjisName, "cp932\r\n");
+    ASSERT_EQ(::mkdir((d + "/both").c_str(), 0700), 0);
+    putBytes(d + "/both/" + sjisName, "cp932\r\n");
+    putBytes(d + "/both/" + utf8Name, "utf-8\r\n");
+    struct Case {
+        std::string path, system;
+    };
+    const std::vector<Case> cases = {
+        {d + "/" + utf8Folder + "/" + utf8Name, d + "/" + sjisFolder + "/" + sjisName},
+        {d + "/" + utf8Folder, d + "/" + sjisFolder},
+        {d + "/both/" + utf8Name, d + "/both/" + utf8Name},
+        {d + "/" + utf8Folder + "/missing" + utf8Name,
+         d + "/" + sjisFolder + "/missing" + utf8Name},
+        {d + "/gone/" + utf8Name, d + "/gone/" + utf8Name},
+        {d + "/plain.mp3", d + "/plain.mp3"},
+        {"relative/" + utf8Name, "relative/" + utf8Name},
+        // No CP932 form: a character that CP932 does not have.
+        {d + "/\xF0\x9F\x8E\xB5.mp3", d + "/\xF0\x9F\x8E\xB5.mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(toolkit::system::systemPath(c.path, "UTF-8"), c.system);
+    }
+    QtFileSystem fs("UTF-8");
+    const std::string wanted = d + "/" + utf8Folder + "/" + utf8Name;
+    EXPECT_EQ(fs.findFile(wanted), utf8Name);
+    EXPECT_EQ(readAll(fs, wanted), std::vector<std::string>{"cp932"});
+    EXPECT_EQ(readAll(fs, d + "/both/" + utf8Name), std::vector<std::string>{"utf-8"});
+}
+
+// A copy in a folder that cannot be written (a home mounted read-only) keeps using the files it
+// finds beside itself, unless earlier runs kept them in the configuration folder; and where even
+// that cannot be made, the program still gets its path, never "" (which put the files at "/").
+TEST(QtPaths, AReadOnlyFolderThatHoldsTheFilesIsStillTheProgramFolder) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "read-only folders are made as read-only mounts, which takes root";
+    struct Case {
+        const char* what;
+        bool besideHoldsFiles, configHoldsFiles, configReadOnly;
+        bool beside; // the folder beside the program is chosen; otherwise the configuration
+    };
+    const std::vector<Case> cases = {
+        {"the files beside it", true, false, false, true},
+        {"the files in the configuration folder too", true, true, false, false},
+        {"no files anywhere", false, false, false, false},
+        {"no files, and a configuration folder that cannot be made", false, false, true, false},
+        {"the files beside it, the configuration folder read-only", true, false, true, true},
+    };
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir exeDir, home;
+        const std::string exe = exeDir.path().toStdString();
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+        const std::string config =
+            QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation).toStdString();
+        Mount exeMount(exe, "size=64k");
+        Mount homeMount(home.path().toStdString(), "size=64k");
+        ASSERT_TRUE(exeMount.mounted() && homeMount.mounted());
+        if (c.besideHoldsFiles)
+            put(exe + "/Plist.m3u", "\r\n");
+        if (c.configHoldsFiles) {
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(config)));
+            put(config + "/set.ini", "0\r\n");
+        }
+        ASSERT_TRUE(exeMount.remountReadOnly());
+        if (c.configReadOnly) {
+            ASSERT_TRUE(homeMount.remountReadOnly());
+        }
+        const std::string chosen = toolkit::qt::programFolderFor(exe, "");
+        if (c.beside) {
+            EXPECT_EQ(chosen, exe);
+        } else {
+            EXPECT_EQ(chosen, config);
+        }
+    }
     if (saved.isNull())
         qunsetenv("XDG_CONFIG_HOME");
     else

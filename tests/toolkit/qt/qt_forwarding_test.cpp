@@ -9,7 +9,9 @@
 #include <QtEndian>
 #include <QtNetwork/QLocalSocket>
 
+#include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include <sys/socket.h>
@@ -35,36 +37,47 @@ void ensureApplication() {
 }
 
 // Runs the event loop until the future is ready, so that the server in this thread serves the
-// blocking client in another.
-template <class T> T serveUntil(std::future<T>& f) {
-    while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+// blocking client in another. Every client here gives up by a timeout of its own; one that is
+// still busy long after it fails the test, and its thread is left to end by itself.
+template <class T> std::optional<T> serveUntil(std::future<T> f) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (f.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the client in the other thread did not finish within 60 s";
+            // The future's destructor would wait for the thread.
+            new std::future<T>(std::move(f));
+            return std::nullopt;
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     // Queued deliveries of the last message.
     QCoreApplication::processEvents();
     return f.get();
 }
 
-ForwardResult forwardInThread(const QString& path, const QStringList& paths, int timeoutMs,
-                              toolkit::qt::UserId user = toolkit::qt::currentUser()) {
-    auto f =
-        std::async(std::launch::async, [=] { return forwardFiles(path, paths, timeoutMs, user); });
-    return serveUntil(f);
+std::optional<ForwardResult>
+forwardInThread(const QString& path, const QStringList& paths, int timeoutMs,
+                toolkit::qt::UserId user = toolkit::qt::currentUser()) {
+    return serveUntil(
+        std::async(std::launch::async, [=] { return forwardFiles(path, paths, timeoutMs, user); }));
 }
 
 // Sends raw bytes from another thread and reports whether the server closed without answering.
 bool rawClientDropped(const QString& path, const QByteArray& bytes) {
-    auto f = std::async(std::launch::async, [=] {
-        QLocalSocket s;
-        s.connectToServer(path);
-        if (!s.waitForConnected(2000))
-            return false;
-        s.write(bytes);
-        s.waitForBytesWritten(2000);
-        // The server either drops us (no answer) or answers an ack.
-        const bool answered = s.waitForReadyRead(2000) && s.bytesAvailable() > 0;
-        return !answered;
-    });
-    return serveUntil(f);
+    return serveUntil(std::async(std::launch::async,
+                                 [=] {
+                                     QLocalSocket s;
+                                     s.connectToServer(path);
+                                     if (!s.waitForConnected(2000))
+                                         return false;
+                                     s.write(bytes);
+                                     s.waitForBytesWritten(2000);
+                                     // The server either drops us (no answer) or answers an ack.
+                                     const bool answered =
+                                         s.waitForReadyRead(2000) && s.bytesAvailable() > 0;
+                                     return !answered;
+                                 }))
+        .value_or(false);
 }
 
 // A socket file with nothing behind it, as a crashed instance leaves it.
@@ -251,4 +264,34 @@ TEST(ForwardingPayload, KeepsOnlyWholeAbsolutePaths) {
     }
     const QStringList round = {"/音楽/ｱ.mp3", "/x/y.m3u"};
     EXPECT_EQ(toolkit::qt::decodePaths(toolkit::qt::encodePaths(round)), round);
+}
+
+// The socket file is the user's alone. Taken away while the server runs (a cleaner of the
+// runtime folder, the folder and all), it is made again where it belongs, and a later start
+// reaches the server there; a socket that is still in place is left as it is.
+TEST_F(Forwarding, ASocketTakenAwayIsMadeAgain) {
+    ForwardingServer server;
+    ASSERT_TRUE(server.listen(socketPath));
+    Received received(server);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(socketPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const ino_t first = st.st_ino;
+    EXPECT_TRUE(server.keepListening(socketPath));
+    ASSERT_EQ(::lstat(QFile::encodeName(socketPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_ino, first);
+
+    for (const bool wholeFolder : {false, true}) {
+        SCOPED_TRACE(wholeFolder ? "the folder" : "the socket");
+        if (wholeFolder)
+            ASSERT_TRUE(QDir(folder).removeRecursively());
+        else
+            ASSERT_TRUE(QFile::remove(socketPath));
+        EXPECT_EQ(forwardInThread(socketPath, {"/a.mp3"}, 300), ForwardResult::NoServer);
+        EXPECT_TRUE(server.keepListening(socketPath));
+        EXPECT_EQ(forwardInThread(socketPath, {"/b.mp3"}, 3000), ForwardResult::Delivered);
+        ASSERT_EQ(::lstat(QFile::encodeName(socketPath).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    EXPECT_EQ(received.messages, (QList<QStringList>{{"/b.mp3"}, {"/b.mp3"}}));
 }

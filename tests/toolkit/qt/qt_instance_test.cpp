@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/child_process.h"
 #include "toolkit/qt/qt_instance.h"
 #include "toolkit/qt/qt_paths.h"
 
@@ -116,22 +120,59 @@ TEST(InstanceLock, TheDefaultFolderIsPerUserAndPrivate) {
         qputenv("XDG_RUNTIME_DIR", saved);
 }
 
-// Run as a child by the test below: waits for the start signal, tries the lock, reports, and the
-// winner holds the lock until told to stop.
+// How long the children of the tests below may take, loaded machine and all, to get where they
+// report; only a fault comes near it.
+constexpr int kChildDeadlineMs = 60000;
+
+// Waits until the file exists; false when the deadline passes first.
+bool waitForFile(const QString& path, int deadlineMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(path)) {
+        if (t.elapsed() > deadlineMs)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Run as a child by the test below: says it is ready, waits for the start signal, tries the lock,
+// reports, and the winner holds the lock until told to stop.
 TEST(InstanceLockChild, DISABLED_TryAndHold) {
     const QString folder = qEnvironmentVariable("PELUMO_LOCK_FOLDER");
     if (folder.isEmpty())
         GTEST_SKIP();
-    for (int i = 0; i < 10000 && !QFile::exists(folder + "/go"); ++i)
-        QThread::msleep(1);
+    fputs("ready\n", stdout);
+    fflush(stdout);
+    ASSERT_TRUE(waitForFile(folder + "/go", kChildDeadlineMs));
     InstanceLock lock("pelumo", folder.toStdString());
     const bool won = lock.tryLock();
     fputs(won ? "won\n" : "lost\n", stdout);
     fflush(stdout);
-    if (!won)
-        return;
-    for (int i = 0; i < 20000 && !QFile::exists(folder + "/stop"); ++i)
-        QThread::msleep(1);
+    if (won) {
+        ASSERT_TRUE(waitForFile(folder + "/stop", kChildDeadlineMs));
+    }
+}
+
+// Reads every child's output until each has written one of the words; false when the deadline
+// passes first.
+bool readUntilEachSays(std::vector<std::unique_ptr<QProcess>>& children,
+                       std::vector<QByteArray>& outputs, const std::vector<QByteArray>& words) {
+    const auto said = [&words](const QByteArray& out) {
+        return std::any_of(words.begin(), words.end(),
+                           [&out](const QByteArray& w) { return out.contains(w); });
+    };
+    QElapsedTimer t;
+    t.start();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        while (!said(outputs[i])) {
+            if (t.elapsed() > kChildDeadlineMs)
+                return false;
+            children[i]->waitForReadyRead(100);
+            outputs[i] += children[i]->readAllStandardOutput();
+        }
+    }
+    return true;
 }
 
 TEST(InstanceLock, TwentyStartsAtOnceLeaveExactlyOneHolder) {
@@ -148,26 +189,25 @@ TEST(InstanceLock, TwentyStartsAtOnceLeaveExactlyOneHolder) {
                               "--gtest_filter=InstanceLockChild.DISABLED_TryAndHold"});
         children.push_back(std::move(p));
     }
-    for (auto& p : children)
-        ASSERT_TRUE(p->waitForStarted(10000));
-    QThread::msleep(300);
+    std::vector<QByteArray> outputs(children.size());
+    // Every child waits at the start line before the signal: they all try the lock at once.
+    EXPECT_TRUE(readUntilEachSays(children, outputs, {"ready\n"})) << "not all children started";
     put(dir.path() + "/go", "");
-    int won = 0, lost = 0;
-    for (auto& p : children) {
-        QByteArray out;
-        for (int i = 0; i < 200 && !out.contains("won\n") && !out.contains("lost\n"); ++i) {
-            p->waitForReadyRead(100);
-            out += p->readAllStandardOutput();
-        }
-        won += out.contains("won\n");
-        lost += out.contains("lost\n");
-    }
+    EXPECT_TRUE(readUntilEachSays(children, outputs, {"won\n", "lost\n"}))
+        << "not all children tried the lock";
     put(dir.path() + "/stop", "");
-    for (auto& p : children) {
-        if (!p->waitForFinished(10000)) {
-            p->kill();
-            p->waitForFinished();
+    int won = 0, lost = 0;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        QProcess& p = *children[i];
+        if (!p.waitForFinished(kChildDeadlineMs)) {
+            ADD_FAILURE() << "child " << i << " still runs";
+            p.kill();
+            p.waitForFinished(10000);
         }
+        outputs[i] += p.readAllStandardOutput();
+        won += outputs[i].contains("won\n");
+        lost += outputs[i].contains("lost\n");
+        EXPECT_EQ(p.exitCode(), 0) << "child " << i << ": " << outputs[i].toStdString();
     }
     EXPECT_EQ(won, 1);
     EXPECT_EQ(lost, 19);
@@ -346,7 +386,49 @@ TEST(InstanceLock, AnUnremovableLockThatNamesNoOneDoesNotKeepTheProgramOut) {
         ::_exit(attempt() ? 0 : 1);
     }
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(support::waitForChild(child, status, std::chrono::seconds(60)))
+        << "the other user's attempt still runs after 60 s";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: taken for another instance; 2: no other user";
+}
+
+// The lock file is the user's alone, whatever the umask.
+TEST(InstanceLock, TheLockFileIsTheUsersAlone) {
+    QTemporaryDir dir;
+    const mode_t saved = ::umask(0);
+    InstanceLock lock("pelumo", dir.path().toStdString());
+    EXPECT_TRUE(lock.tryLock());
+    ::umask(saved);
+    EXPECT_EQ(modeOf(lock.path()), 0600u);
+}
+
+// A cleaner of the runtime folder takes the lock file away while the program runs: the holder
+// makes it again, and a later start finds it held. Where a start came in between and holds the
+// new one, the first says so, and its end leaves that start's file in place.
+TEST(InstanceLock, ALockFileTakenAwayIsMadeAgainByItsHolder) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string path = folder + "/pelumo.lock";
+    auto first = std::make_unique<InstanceLock>("pelumo", folder);
+    ASSERT_TRUE(first->tryLock());
+    EXPECT_TRUE(first->keep());
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    EXPECT_TRUE(first->keep());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path)));
+    EXPECT_FALSE(InstanceLock("pelumo", folder).tryLock());
+
+    // Taken away again, and a start comes before the holder looks.
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    auto second = std::make_unique<InstanceLock>("pelumo", folder);
+    ASSERT_TRUE(second->tryLock());
+    struct stat made {};
+    ASSERT_EQ(::lstat(path.c_str(), &made), 0);
+    EXPECT_FALSE(first->keep());
+    first.reset();
+    struct stat left {};
+    ASSERT_EQ(::lstat(path.c_str(), &left), 0);
+    EXPECT_EQ(left.st_ino, made.st_ino);
+    EXPECT_FALSE(InstanceLock("pelumo", folder).tryLock());
+    second.reset();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
 }
