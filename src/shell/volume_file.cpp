@@ -68,7 +68,9 @@ void saveVolume(window::MainWindow& m) {
     try {
         m.services.files.writeWhole(m.volumePath(),
                                     volumeFileText({m.player.volume(), m.player.muted()}));
-    } catch (const toolkit::Failure&) {
+    } catch (const toolkit::Failure& failure) {
+        m.services.desktop.reportProblem(std::string("the volume was not saved (") +
+                                         failure.what() + ")");
     }
 }
 

@@ -29,7 +29,8 @@ std::optional<StoredVolume> parseVolumeFile(const std::vector<std::string>& line
 // read or is garbled leaves the defaults (100, not muted), and nobody is told.
 void restoreVolume(window::MainWindow& m);
 // The end: the player's volume and mute into the file, written whole and atomically. A file that
-// cannot be written is left as it was; the end goes on, and nobody is asked.
+// cannot be written is left as it was and one line on the error output says so; the end goes on,
+// and nobody is asked.
 void saveVolume(window::MainWindow& m);
 
 } // namespace shell

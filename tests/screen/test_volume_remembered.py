@@ -1,6 +1,6 @@
 """The volume lasts from one run to the next: set to 40 over MPRIS (the control bar's volume), it
 reads 40 again after the program has been closed and started anew, from a file of its own in the
-user's state folder; set.ini keeps its six lines. A garbled file there means the default volume,
+user's state folder (the user's alone); set.ini keeps its six lines. A garbled file there means the default volume,
 and no box."""
 
 import os
@@ -36,6 +36,7 @@ def test(s):
     with open(volume_file) as f:
         s.expect_eq(f.read(), "volume=40\nmuted=0\n", "the volume file")
     s.expect_eq(oct(os.stat(state).st_mode & 0o777), "0o700", "the state folder's mode")
+    s.expect_eq(oct(os.stat(volume_file).st_mode & 0o777), "0o600", "the volume file's mode")
     s.expect_eq(app.read("set.ini").count(b"\r\n"), 6, "the lines of set.ini")
 
     app, w = start(s, bus, folder=app.folder)
