@@ -15,8 +15,18 @@ using player::PlayState;
 using toolkit::Key;
 using toolkit::KeyPress;
 
-// A 60-second track at 20 seconds in the given state; the key goes through the form as the
-// binding hands it over.
+// A 60-second track at 20 seconds in the given state, in the first row.
+void holdAt20(Playback& h, const char* name, PlayState state) {
+    h.player.defaultScript.durationMs = 60000;
+    h.track(name);
+    h.m().titleList.setListIndex(0);
+    h.player.pause();
+    h.player.seek(20);
+    h.player.setState(state);
+}
+
+// The track at 20 seconds in the given state; the key goes through the form as the binding hands
+// it over.
 struct KeyCase {
     const char* name;
     PlayState before;
@@ -87,12 +97,7 @@ TEST(PlayerKeys, SpaceTogglesThePauseAndTheArrowsSeekFiveSeconds) {
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         Playback h;
-        h.player.defaultScript.durationMs = 60000;
-        h.track("a.wav");
-        h.m().titleList.setListIndex(0);
-        h.player.pause();
-        h.player.seek(20);
-        h.player.setState(c.before);
+        holdAt20(h, "a.wav", c.before);
         EXPECT_EQ(h.m().mainForm.userKeyDown(c.key), c.used);
         EXPECT_EQ(h.player.playState(), c.after);
         EXPECT_DOUBLE_EQ(h.player.position(), c.position);
@@ -232,14 +237,9 @@ TEST(PlayerKeys, F11RunsTheFullScreenCommandAndFullScreenTakesThePlayersKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Playback h;
-        h.player.defaultScript.durationMs = 60000;
-        h.track("clip.avi");
-        h.m().titleList.setListIndex(0);
+        holdAt20(h, "clip.avi", c.state);
         if (c.onTop)
             h.m().alwaysOnTopItem.click();
-        h.player.pause();
-        h.player.seek(20);
-        h.player.setState(c.state);
         h.player.setDisplaySize(c.before);
         const bool used = c.inFullScreen ? playback::answerFullScreenKey(h.m(), c.key)
                                          : h.m().mainForm.userKeyDown(c.key);

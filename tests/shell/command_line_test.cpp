@@ -39,6 +39,14 @@ shell::CommandLine read(const Strings& args, FakeFolders& fs,
     return shell::readCommandLine(args, "9.8", currentFolder, fs.lister());
 }
 
+// A command line to run, with the paths it gives and the lines it says.
+struct PathsCase {
+    const char* name;
+    Strings args;
+    Strings paths;
+    Strings complaints;
+};
+
 std::string unknown(const std::string& option) {
     return "pelumo: unknown option '" + option + "'; try 'pelumo --help'";
 }
@@ -169,13 +177,7 @@ TEST(CommandLine, AFileOfAKindNotTakenIsNamedAndLeftOut) {
         return "pelumo: cannot open '" + arg +
                "': pelumo takes wav, mid, mp3, mpg, avi, mpeg and m3u files";
     };
-    struct Case {
-        const char* name;
-        Strings args;
-        Strings paths;
-        Strings complaints;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<PathsCase> cases = {
         {"one not taken alone", {"x.mp4"}, {}, {notTaken("x.mp4")}},
         {"the others still count",
          {"a.MP3", "clip.mkv", "/music/song.flac", "b.m3u", "file:///music/c.ogg"},
@@ -195,7 +197,7 @@ TEST(CommandLine, AFileOfAKindNotTakenIsNamedAndLeftOut) {
          {"/music/a.mp3", "/music/notes.txt"},
          {}},
     };
-    for (const Case& c : cases) {
+    for (const PathsCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeFolders fs;
         fs.folders["/music"] = listed({"notes.txt", "a.mp3"});
@@ -251,13 +253,7 @@ TEST(CommandLine, FileUrlsOfThisComputerAreTheirPathsAndOtherUrlsAreRefused) {
 }
 
 TEST(CommandLine, AFolderGivesTheFilesDirectlyInsideItInByteOrder) {
-    struct Case {
-        const char* name;
-        Strings args;
-        Strings paths;
-        Strings complaints;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<PathsCase> cases = {
         {"byte order, hidden files left out, other files kept for the drop",
          {"/music"},
          {"/music/01 b.mp3", "/music/10 a.mp3", "/music/2 c.mp3", "/music/B.wav", "/music/a.mp3",
@@ -285,7 +281,7 @@ TEST(CommandLine, AFolderGivesTheFilesDirectlyInsideItInByteOrder) {
          {"/home/u/a.mp3"},
          {"pelumo: cannot open '/locked': the folder cannot be read"}},
     };
-    for (const Case& c : cases) {
+    for (const PathsCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeFolders fs;
         fs.folders["/music"] = listed({"a.mp3", "B.wav", "notes.txt", "\xC3\xA4.mp3", ".hidden.mp3",

@@ -115,9 +115,9 @@ TEST(VolumeFile, AFileThatIsMissingUnreadableOrGarbledMeansTheDefaults) {
         h.m().mainForm.userClose();
         EXPECT_TRUE(h.desktop.ended);
         EXPECT_TRUE(h.desktop.boxes.empty());
-        EXPECT_EQ(h.desktop.problems,
-                  std::vector<std::string>{"the volume was not saved (cannot write " + volumePath +
-                                           ")"});
+        EXPECT_EQ(
+            h.desktop.problems,
+            std::vector<std::string>{"the volume was not saved (cannot write " + volumePath + ")"});
     }
 }
 
