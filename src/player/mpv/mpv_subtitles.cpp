@@ -17,9 +17,9 @@ namespace player::mpv {
 namespace {
 
 // The user's languages as the tracks may name them: the two-letter code and both three-letter
-// ones of each language of the locale ("ja", "jpn"; "de", "ger", "deu"). The program's own texts
-// are Japanese whatever the locale; the subtitles follow the user's.
-std::vector<std::string> userLanguages() {
+// ones of each language of the locale ("ja", "jpn"; "de", "ger", "deu"), read once. The program's
+// own texts are Japanese whatever the locale; the subtitles follow the user's.
+std::vector<std::string> readUserLanguages() {
     std::vector<std::string> codes;
     for (const QString& name : QLocale::system().uiLanguages()) {
         const QLocale::Language language = QLocale(name).language();
@@ -32,6 +32,11 @@ std::vector<std::string> userLanguages() {
                 codes.push_back(code);
         }
     }
+    return codes;
+}
+
+const std::vector<std::string>& userLanguages() {
+    static const std::vector<std::string> codes = readUserLanguages();
     return codes;
 }
 
