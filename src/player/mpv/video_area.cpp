@@ -3,9 +3,7 @@
 #include "player/mpv/engine_library.h"
 #include "player/mpv/mpv_options.h"
 
-#include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QPainter>
 #include <cmath>
 #include <cstddef>
