@@ -88,6 +88,14 @@ void requestNextTrack(window::MainWindow& m) {
     m.advanceQueue.raise();
 }
 
+void startPreviousTrack(window::MainWindow& m) {
+    window::Playlist& list = m.playlist;
+    if (list.count() == 0)
+        return;
+    const int row = list.selectedRow();
+    list.select(row <= 0 ? list.count() - 1 : row - 1);
+}
+
 void toggleRandomPlay(window::MainWindow& m) {
     if (m.randomPlayItem.checked()) {
         m.randomPlayItem.setChecked(false);

@@ -25,7 +25,7 @@ enum class PlayerChange {
     Track,     // an open has ended, with the file opened or not
     Length,    // length() is known, or another
     Seekable,  // seekable() reads another value
-    Volume,    // volume() reads another value
+    Volume,    // volume() or muted() reads another value
     Seeked,    // the position jumped: a seek has landed
 };
 
@@ -92,6 +92,9 @@ public:
     // The volume of the player's own control bar, 0 to 100; a put shows on the bar at once.
     virtual int volume() = 0;
     virtual void setVolume(int volume) = 0;
+    // The mute of the player's own control bar, apart from the volume; a put shows at once.
+    virtual bool muted() = 0;
+    virtual void setMuted(bool muted) = 0;
 
     // Listeners are told of each change after it, on the thread the player runs on (a player may
     // tell them later, once control is back in the event loop); they read the player afresh. A

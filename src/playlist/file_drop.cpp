@@ -77,4 +77,11 @@ void dropFiles(window::MainWindow& m, toolkit::DragEvent& drop) {
     }
 }
 
+bool dropTakes(std::string_view path) {
+    std::size_t after = path.size();
+    while (after > 0 && !isTitleSeparator(path[after - 1]) && path[after - 1] != '.')
+        --after;
+    return player::mediaKindOfExtension(path.substr(after)) != player::MediaKind::None;
+}
+
 } // namespace playlist

@@ -149,14 +149,17 @@ TEST_F(MprisFixture, TheControlsActAsTheProgramsOwn) {
         << "a stopped track is still the track";
 }
 
-TEST(Mpris, OpenUriTakesLocalFilesAndPlaysThemOnceTheCallIsAnswered) {
+// A URI that is taken is answered at once and opened after, playing at once; one that is not is
+// answered with why.
+TEST(Mpris, OpenUriTakesLocalFilesOfTheKindsTakenAndPlaysThemOnceTheCallIsAnswered) {
     const struct {
         const char* uri;
-        bool taken;
+        const char* refusal; // empty: taken
     } cases[] = {
-        {"file:///music/new%20song.mp3", true},
-        {"http://example.org/new.mp3", false},
-        {"/music/new.mp3", false},
+        {"file:///music/new%20song.mp3", ""},
+        {"file:///music/song.flac", "pelumo takes wav, mid, mp3, mpg, avi, mpeg and m3u files"},
+        {"http://example.org/new.mp3", "pelumo opens file: URIs only"},
+        {"/music/new.mp3", "pelumo opens file: URIs only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uri);
@@ -164,11 +167,12 @@ TEST(Mpris, OpenUriTakesLocalFilesAndPlaysThemOnceTheCallIsAnswered) {
         h.files.files["/music/new song.mp3"] = "";
         // Another track plays: what is opened plays all the same.
         h.player.setState(player::PlayState::Playing);
+        h.files.files["/music/song.flac"] = "";
         app::Mpris mpris{h.m(), h.player};
-        EXPECT_EQ(mpris.openUri(QString::fromUtf8(c.uri)), c.taken);
+        EXPECT_EQ(mpris.openUri(QString::fromUtf8(c.uri)), QString::fromUtf8(c.refusal));
         EXPECT_EQ(h.m().playlist.count(), 0) << "nothing before the answer";
         qttest::settle();
-        if (c.taken) {
+        if (!*c.refusal) {
             ASSERT_EQ(h.m().playlist.count(), 1);
             EXPECT_EQ(h.m().playlist.path(0), "/music/new song.mp3");
             EXPECT_EQ(h.player.fileName(), "/music/new song.mp3") << "it plays at once";

@@ -102,6 +102,14 @@ void FakePlayer::setVolume(int volume) {
         tell(PlayerChange::Volume);
 }
 
+void FakePlayer::setMuted(bool muted) {
+    calls.push_back(std::string("mute:") + (muted ? "1" : "0"));
+    const bool was = muted_;
+    muted_ = muted;
+    if (muted_ != was)
+        tell(PlayerChange::Volume);
+}
+
 DisplaySize FakePlayer::displaySize() {
     return display_;
 }

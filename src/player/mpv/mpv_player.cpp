@@ -44,12 +44,11 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
             seek(s);
     };
     hooks.setVolume = [this](int v) { applyVolume(v); };
-    hooks.setMute = [this](bool m) {
-        mute_ = m ? 1 : 0;
-        if (outputVolume_)
-            outputVolume_->setMute(m);
-    };
+    hooks.setMute = [this](bool m) { applyMute(m); };
+    hooks.subtitles = [this] { return subtitleChoices(); };
+    hooks.showSubtitle = [this](std::int64_t id) { showSubtitle(id); };
     hooks.pictureDoubleClicked = options_.onPictureDoubleClick;
+    hooks.fullScreenKey = options_.onFullScreenKey;
     widget_ = new PlayerWidget(parent, std::move(hooks));
     widget_->show();
 }
@@ -290,6 +289,9 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
                                                     MPV_FORMAT_INT64, &videoTrack) >= 0;
     if (widget_)
         widget_->picture()->setPictureShown(picture);
+    if (picture)
+        addSideSubtitles(local->path);
+    showChosenSubtitle();
     if (takeSize)
         takeMediaSize();
 }
@@ -467,6 +469,23 @@ void MpvPlayer::applyVolume(int volume) {
     volume_ = volume;
     if (outputVolume_)
         outputVolume_->setVolume(volume_);
+    if (changed)
+        announce(PlayerChange::Volume);
+}
+
+void MpvPlayer::setMuted(bool muted) {
+    // Through the bar, which shows it and hands it on to applyMute.
+    if (widget_)
+        widget_->setMuted(muted);
+    else
+        applyMute(muted);
+}
+
+void MpvPlayer::applyMute(bool muted) {
+    const bool changed = mute_ != int(muted);
+    mute_ = muted ? 1 : 0;
+    if (outputVolume_)
+        outputVolume_->setMute(muted);
     if (changed)
         announce(PlayerChange::Volume);
 }

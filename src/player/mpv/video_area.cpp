@@ -3,9 +3,7 @@
 #include "player/mpv/engine_library.h"
 #include "player/mpv/mpv_options.h"
 
-#include <QContextMenuEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QPainter>
 #include <cmath>
 #include <cstddef>
@@ -270,78 +268,6 @@ void VideoArea::paintEvent(QPaintEvent*) {
         return;
     }
     painter.drawImage(rect(), shown_);
-}
-
-FullScreenWindow::FullScreenWindow(std::function<void()> onLeave,
-                                   std::function<void(const QPoint&)> onMenu)
-    : window_(std::make_unique<QWidget>()), onLeave_(std::move(onLeave)),
-      onMenu_(std::move(onMenu)) {
-    window_->setWindowTitle(QStringLiteral("Pelumo"));
-    window_->setStyleSheet(QStringLiteral("background: black"));
-    window_->installEventFilter(this);
-}
-
-FullScreenWindow::~FullScreenWindow() {
-    // A picture still held goes with the window.
-    window_->removeEventFilter(this);
-    if (picture_)
-        picture_->removeEventFilter(this);
-    window_.reset();
-}
-
-void FullScreenWindow::take(QWidget* picture) {
-    picture_ = picture;
-    picture->setParent(window_.get());
-    picture->setGeometry(window_->rect());
-    picture->show();
-    picture->installEventFilter(this);
-    window_->showFullScreen();
-    window_->activateWindow();
-    window_->setFocus();
-}
-
-void FullScreenWindow::giveBack(QWidget* owner) {
-    picture_->removeEventFilter(this);
-    picture_->setParent(owner);
-    picture_->show();
-}
-
-void FullScreenWindow::hide() {
-    window_->hide();
-}
-
-bool FullScreenWindow::holdsPicture() const {
-    return picture_ && picture_->parentWidget() == window_.get();
-}
-
-bool FullScreenWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_.get()) {
-        switch (event->type()) {
-        case QEvent::Resize:
-            if (holdsPicture())
-                picture_->setGeometry(window_->rect());
-            break;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                onLeave_();
-                return true;
-            }
-            break;
-        case QEvent::Close:
-            // The window manager's close leaves full screen; the window itself stays for later.
-            onLeave_();
-            event->ignore();
-            return true;
-        default:
-            break;
-        }
-    }
-    if (event->type() == QEvent::ContextMenu && holdsPicture() &&
-        (watched == picture_ || watched == window_.get())) {
-        onMenu_(static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace player::mpv

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -73,36 +71,6 @@ private:
     std::uint32_t window_ = 0; // the native window frames are put on
     QSize target_;
     QImage shown_; // the last frame rendered, at the size it was rendered for
-};
-
-// The full-screen display: a window of its own that takes the picture while the display size is
-// full screen. Its Esc and the window manager's close ask to leave full screen ('onLeave'); the
-// window itself stays for later. A right-click on it or on the picture opens the player's menu
-// ('onMenu', at the pointer).
-class FullScreenWindow : public QObject {
-    Q_OBJECT
-public:
-    FullScreenWindow(std::function<void()> onLeave,
-                     std::function<void(const QPoint& globalPos)> onMenu);
-    ~FullScreenWindow() override;
-
-    // Moves 'picture' into the window and shows it full screen, with the focus.
-    void take(QWidget* picture);
-    // Gives the picture back to 'owner', shown there; the window stays up until hide().
-    void giveBack(QWidget* owner);
-    void hide();
-    // Whether the window holds the picture now.
-    bool holdsPicture() const;
-    QWidget* window() const { return window_.get(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    std::unique_ptr<QWidget> window_;
-    QPointer<QWidget> picture_;
-    std::function<void()> onLeave_;
-    std::function<void(const QPoint&)> onMenu_;
 };
 
 } // namespace player::mpv

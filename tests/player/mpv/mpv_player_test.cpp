@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -329,7 +330,8 @@ TEST_F(MpvPlayerTest, FullScreenReturnsToFittedOnItsOwnEsc) {
     player.open(media("bars.avi"));
     player.setDisplaySize(DisplaySize::FullScreen);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(player.widget()->fullScreenWindow(), &esc);
+    // As the platform delivers it: to the window, before any widget of it.
+    QCoreApplication::sendEvent(player.widget()->fullScreenWindow()->windowHandle(), &esc);
     EXPECT_EQ(player.displaySize(), DisplaySize::Fitted);
     EXPECT_FALSE(player.widget()->isFullScreenShown());
     // Esc outside full screen does nothing to the display size.
