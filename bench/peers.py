@@ -341,8 +341,10 @@ class Bench:
     """Starts players on one display with one sound server; every figure of a round comes from
     every player once, in an order shuffled per round."""
 
-    def __init__(self, display, watch, xserver_pid, sound, base_env, log):
+    def __init__(self, display, watch, xserver_pid, sound, base_env, log, cpus=None):
         self.display = display
+        # Every player runs on these CPUs alone ("0,1"), by taskset; None for all of them.
+        self.cpus = cpus
         self.watch = watch
         self.xserver_pid = xserver_pid
         self.sound = sound
@@ -362,13 +364,18 @@ class Bench:
             self.listener = None
 
     def start(self, player, media):
-        argv = player.prefix() + player.argv(media)
+        argv = self.pinned() + player.prefix() + player.argv(media)
         env = player.environment(self.base)
         self.watch.clear()
         t0 = time.monotonic()
         proc = subprocess.Popen(argv, env=env, cwd=player.home, stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         return proc, t0
+
+    def pinned(self):
+        """The command that runs a program on the CPUs the players are held to, if any (taskset
+        execs it, so the process measured is the program's)."""
+        return ["taskset", "-c", self.cpus] if self.cpus else []
 
     def finish(self, proc):
         stop(proc)
@@ -412,6 +419,13 @@ class Bench:
         frames = {k: after[k] - before.get(k, 0) for k in after if isinstance(after[k], int)}
         return {"cpu": 100 * (cpu1 - cpu0) / elapsed, "x": 100 * (x1 - x0) / elapsed,
                 "frames": frames, "seconds": elapsed}
+
+
+def pin(pid, cpus):
+    """Holds a process this module's caller started (the X server, the sound server), all its
+    threads, to the given CPUs."""
+    subprocess.run(["taskset", "-a", "-cp", cpus, str(pid)], check=True,
+                   stdout=subprocess.DEVNULL)
 
 
 def run_rounds(bench, cast, media, rounds, seconds, warm=3.0):

@@ -10,7 +10,12 @@ The "peers" section sets the program beside mpv, VLC and Audacious (those instal
 rounds on a larger screen with a window manager: every player plays into one private PulseAudio
 null sink, first sound is read from the sink's monitor, and the CPU of a 20 s mp3, a 640x360
 MPEG-1 clip and a 1920x1080 H.264 clip is each player's process over the same window of the track
-(see peers.py). Its table has a column of the program's figure over the best peer's.
+(see peers.py). Its table has a column of the program's figure over the best peer's. The section
+runs twice: on all CPUs, then with every player, the X server and the sound server held to two
+CPUs by taskset (--peer-cpus), as on a two-core machine. Beside each video's CPU stand the
+software picture's own counters (frames drawn, dropped and delayed, from the render-path
+benchmark on the same display and CPUs) and, once, its quality: the PSNR of the picture of the
+clip's first frame against a full-chroma conversion of that frame.
 
     python3 bench/run_all.py              # build, then everything
     python3 bench/run_all.py --no-build --runs 5 --only startup,gap
@@ -461,13 +466,47 @@ def measure_gap(bench, media):
     return out
 
 
-def measure_peers(args, work, media, base_env):
+VIDEO_SIZES = {"video360": (640, 360), "video1080": (1920, 1080)}
+RENDER_BENCH = "bench_render_path_bench"
+FRAME_BENCH = "bench_picture_frame_bench"
+
+
+def software_counters(bench, files, cpus, env):
+    """The engine's own counters for the software picture at each clip's own size, from the
+    render-path benchmark (the real player in the program's order) on the peers' display and
+    CPUs: {clip: {"drawn": frames a second, "dropped": n, "delayed": n, "rounds": n}}."""
+    path = os.path.join(BUILD, "bench", RENDER_BENCH)
+    out = {}
+    if not os.access(path, os.X_OK):
+        return out
+    for what, (w, h) in VIDEO_SIZES.items():
+        argv = bench.pinned() + [path, files[what], "8", "2", "software", f"{w}x{h}"]
+        try:
+            done = subprocess.run(argv, env=env, capture_output=True, text=True, timeout=120)
+        except subprocess.TimeoutExpired:
+            continue
+        rows = [line.split() for line in done.stdout.splitlines()
+                if line.startswith("software")]
+        rows = [r for r in rows if len(r) == 5]
+        if rows:
+            out[what] = {"drawn": median([float(r[2]) for r in rows]),
+                         "dropped": sum(int(r[3]) for r in rows),
+                         "delayed": sum(int(r[4]) for r in rows), "rounds": len(rows)}
+    return out
+
+
+def measure_peers(args, work, media, base_env, cpus=None):
     """The program beside mpv, VLC and Audacious: start-up, first sound and CPU, on a screen
-    large enough for a 1920x1080 picture at its own size, in shuffled rounds."""
+    large enough for a 1920x1080 picture at its own size, in shuffled rounds. With 'cpus'
+    ("0,1") every player, the X server and the sound server run on those CPUs alone, as on a
+    machine with that many cores."""
     missing = [t for t in ("pulseaudio", "parec") if not shutil.which(t)]
     if missing:
         log("peers: no " + " or ".join(missing) + "; section left out")
         return None
+    # Each run of the section has its own homes and sound server.
+    work = os.path.join(work, "peers-" + (cpus.replace(",", "_") if cpus else "all"))
+    os.makedirs(work)
     program = os.path.join(BUILD, "pelumo")
     cast = []
     cast_list = peers.players(work, program)
@@ -481,25 +520,83 @@ def measure_peers(args, work, media, base_env):
     xvfb = wm = watch = sound = bench = None
     try:
         xvfb = Xvfb("2560x1440")
+        if cpus:
+            peers.pin(xvfb.proc.pid, cpus)
         wm = WindowManager(xvfb.display)
         watch = XWatch(xvfb.display)
         sound = peers.SoundServer(work)
-        bench = peers.Bench(xvfb.display, watch, xvfb.proc.pid, sound, base_env, log)
+        if cpus:
+            peers.pin(sound.proc.pid, cpus)
+        bench = peers.Bench(xvfb.display, watch, xvfb.proc.pid, sound, base_env, log, cpus)
         files = {"wav": os.path.join(media, "tone5.wav"),
                  "audio": os.path.join(media, "music.mp3"),
                  "video360": os.path.join(media, "clip.mpg"),
                  "video1080": os.path.join(media, "clip1080.mp4")}
+        load = os.getloadavg()[0]
         results, frames = peers.run_rounds(bench, cast, files, args.peer_rounds,
                                            min(args.seconds, 12))
+        log("the software picture's counters ...")
+        counters = software_counters(bench, files, cpus, dict(bench.base, HOME=work))
+        load = (load, os.getloadavg()[0])
     finally:
         for part in (bench, sound, watch, wm, xvfb):
             if part:
                 part.close()
-    return [p.name for p in cast], results, frames
+    return {"names": [p.name for p in cast], "results": results, "frames": frames,
+            "counters": counters, "cpus": cpus, "load": load}
 
 
-def print_peers(names, results, frames, rounds):
-    """One row per figure, a column per player and the program over the best peer."""
+def reference_matrix(width, height):
+    """The YUV matrix mpv takes for a video that names none: BT.709 from HD sizes on."""
+    return "bt709" if width >= 1280 or height > 576 else "bt601"
+
+
+def psnr(picture, reference):
+    """PSNR of one RGB picture against another, in dB (the mean over R, G and B), by ffmpeg."""
+    done = subprocess.run(
+        ["ffmpeg", "-nostdin", "-i", picture, "-i", reference, "-lavfi",
+         "[0:v]format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr", "-f", "null", "-"],
+        capture_output=True, text=True)
+    for line in done.stderr.splitlines():
+        if "PSNR" in line and "average:" in line:
+            return float(line.split("average:")[1].split()[0])
+    return None
+
+
+def measure_quality(work, media):
+    """The software picture of each peers clip's first frame (as the widget paints it, at the
+    clip's own size, offscreen) against a full-chroma conversion of the same frame (bicubic,
+    chroma interpolated, accurate rounding, the matrix mpv takes): {clip: PSNR in dB}."""
+    path = os.path.join(BUILD, "bench", FRAME_BENCH)
+    out = {}
+    if not os.access(path, os.X_OK):
+        return out
+    files = {"video360": "clip.mpg", "video1080": "clip1080.mp4"}
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", HOME=work)
+    for what, (w, h) in VIDEO_SIZES.items():
+        clip = os.path.join(media, files[what])
+        shot = os.path.join(work, f"picture-{what}.png")
+        reference = os.path.join(work, f"reference-{what}.png")
+        try:
+            subprocess.run([path, clip, str(w), str(h), shot], env=env, capture_output=True,
+                           timeout=60)
+        except subprocess.TimeoutExpired:
+            continue
+        scale = ("scale=flags=bicubic+full_chroma_int+full_chroma_inp+accurate_rnd:"
+                 f"in_color_matrix={reference_matrix(w, h)}:in_range=tv:out_range=pc,"
+                 "format=rgb24")
+        subprocess.run(["ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-i", clip,
+                        "-frames:v", "1", "-vf", scale, reference], check=True)
+        if os.path.exists(shot):
+            out[what] = psnr(shot, reference)
+    return out
+
+
+def print_peers(runs, quality, rounds):
+    """One row per figure and run of the section (all CPUs, then pinned ones), a column per
+    player and the program over the best peer; the software picture's counters and quality
+    beside its CPU."""
+    names = runs[0]["names"]
     rows = (("exec to window mapped, ms", "map"),
             ("exec to first sound of a 5 s wav, ms", "sound"),
             ("CPU playing mp3, % of a core", "cpu_audio"),
@@ -513,14 +610,28 @@ def print_peers(names, results, frames, rounds):
     ours = [n for n in names if n.startswith("Pelumo")]
     header = ("figure",) + tuple(names) + tuple(f"{n} ÷ best peer" for n in ours)
     cells = [header]
-    for label, key in rows:
-        values = {n: median(results.get(key, {}).get(n, [])) for n in names}
-        theirs = [v for n, v in values.items() if n not in ours and v is not None]
-        best = min(theirs) if theirs else None
-        cells.append((label,) + tuple(fmt(values[n]) if values[n] is not None else "-"
-                                      for n in names) +
-                     tuple(ratio(values.get(n), best) if not key.startswith("x_") else ""
-                           for n in ours))
+    for run in runs:
+        where = f" ({len(run['cpus'].split(','))} CPUs)" if run["cpus"] else ""
+        results = run["results"]
+        for label, key in rows:
+            values = {n: median(results.get(key, {}).get(n, [])) for n in names}
+            theirs = [v for n, v in values.items() if n not in ours and v is not None]
+            best = min(theirs) if theirs else None
+            cells.append((label + where,) +
+                         tuple(fmt(values[n]) if values[n] is not None else "-" for n in names) +
+                         tuple(ratio(values.get(n), best) if not key.startswith("x_") else ""
+                               for n in ours))
+            what = key[len("cpu_"):]
+            counted = run["counters"].get(what) if key.startswith("cpu_video") else None
+            if counted:
+                text = (f"{counted['drawn']:.1f}/s drawn, {counted['dropped']} dropped, "
+                        f"{counted['delayed']} delayed")
+                cells.append((f"  software picture, engine's counters over "
+                              f"{counted['rounds']} × 8 s{where}", text) +
+                             ("",) * (len(header) - 2))
+            if key.startswith("cpu_video") and not where and quality.get(what) is not None:
+                cells.append(("  software picture, PSNR against a full-chroma conversion, dB",
+                              f"{quality[what]:.2f}") + ("",) * (len(header) - 2))
     widths = [max(len(row[i]) for row in cells) for i in range(len(header))]
 
     def line(row):
@@ -528,20 +639,26 @@ def print_peers(names, results, frames, rounds):
 
     print(f"\n## Beside the peers (medians of {rounds} shuffled rounds; each player's own "
           "process, the X server apart)\n")
+    for run in runs:
+        print(f"{run['cpus'] and 'CPUs ' + run['cpus'] or 'All CPUs'}: load "
+              f"{run['load'][0]:.1f} at the start, {run['load'][1]:.1f} at the end.")
+    print()
     print(line(header))
     print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
     for row in cells[1:]:
         print(line(row))
     # What the players' own counters say of the CPU windows, so that a figure bought by
     # dropping frames shows.
-    for what, label in (("video360", "640x360"), ("video1080", "1920x1080")):
-        for name, runs in sorted(frames.get(what, {}).items()):
-            dropped = sum(r.get("dropped", 0) for r in runs)
-            shown = [r["displayed"] / r["seconds"] for r in runs if "displayed" in r]
-            text = f"{name}, {label}: {dropped} frames dropped over {len(runs)} windows"
-            if shown:
-                text += f", {median(shown):.1f} frames displayed a second"
-            print(text)
+    for run in runs:
+        where = f" ({run['cpus']})" if run["cpus"] else ""
+        for what, label in (("video360", "640x360"), ("video1080", "1920x1080")):
+            for name, counted in sorted(run["frames"].get(what, {}).items()):
+                dropped = sum(r.get("dropped", 0) for r in counted)
+                shown = [r["displayed"] / r["seconds"] for r in counted if "displayed" in r]
+                text = f"{name}, {label}{where}: {dropped} frames dropped over {len(counted)} windows"
+                if shown:
+                    text += f", {median(shown):.1f} frames displayed a second"
+                print(text)
 
 
 def run_bench_program(path, work):
@@ -649,6 +766,9 @@ def main():
     parser.add_argument("--seconds", type=int, default=10, help="length of each CPU window")
     parser.add_argument("--peer-rounds", type=int, default=5,
                         help="shuffled rounds of the peers section (median)")
+    parser.add_argument("--peer-cpus", default="0,1",
+                        help="the peers section again with every player on these CPUs alone "
+                             "(taskset); empty for none")
     parser.add_argument("--beside", metavar="PROGRAM",
                         help="another build of the program, measured beside it in the peers' rounds")
     parser.add_argument("--only", default=",".join(SECTIONS),
@@ -752,7 +872,13 @@ def main():
                          f"{fmt(mem['player'])} ({fmt(mem['player_held'])})", "", "", ""))
         if "peers" in only:
             log("beside mpv, VLC and Audacious ...")
-            peer_figures = measure_peers(args, work, media, bench.env)
+            peer_runs = [measure_peers(args, work, media, bench.env)]
+            if args.peer_cpus:
+                log(f"beside the peers again, on CPUs {args.peer_cpus} alone ...")
+                peer_runs.append(measure_peers(args, work, media, bench.env, args.peer_cpus))
+            peer_runs = [r for r in peer_runs if r]
+            log("the software picture's quality ...")
+            peer_figures = (peer_runs, measure_quality(work, media)) if peer_runs else None
         if "volume" in only and not all(shutil.which(t) for t in ("mpv", "pulseaudio", "parec")):
             log("volume: needs mpv, pulseaudio and parec; section left out")
         elif "volume" in only:
@@ -763,7 +889,8 @@ def main():
                 capture_output=True, text=True, timeout=300).stdout
         if "others" in only:
             log("other benchmark programs ...")
-            run_others(work, skip=(MEMORY_BENCH,) if "memory" in only else ())
+            run_others(work, skip=((MEMORY_BENCH,) if "memory" in only else ()) +
+                       (RENDER_BENCH, FRAME_BENCH))
     finally:
         if watch:
             watch.close()

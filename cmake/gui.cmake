@@ -103,6 +103,9 @@ inline constexpr const char* engineDependencies[] = {
     # The engine shows its own widgets but not the toolkit's: it links Qt, not the Qt binding.
     target_link_libraries(pelumo_mpv PUBLIC pelumo_core pelumo_system Qt6::Widgets
                                             Qt6::OpenGLWidgets)
+    # The software picture puts its frames on X through shared memory (x_shm_output.cpp).
+    pkg_check_modules(XCB_SHM REQUIRED IMPORTED_TARGET xcb-shm)
+    target_link_libraries(pelumo_mpv PRIVATE PkgConfig::XCB_SHM)
     target_include_directories(pelumo_mpv SYSTEM PUBLIC ${MPV_INCLUDE_DIRS}
                                                         ${FLUIDSYNTH_INCLUDE_DIRS})
     target_compile_options(pelumo_mpv PUBLIC ${MPV_CFLAGS_OTHER} ${FLUIDSYNTH_CFLAGS_OTHER})

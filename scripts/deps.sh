@@ -7,7 +7,7 @@
 PELUMO_RUN_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libqt6opengl6-dev qt6-wayland qt6-translations-l10n libgl-dev libxcb1-dev
-    libgl1-mesa-dri libglx-mesa0
+    libxcb-shm0-dev libgl1-mesa-dri libglx-mesa0
     libmpv-dev libfluidsynth-dev timgm6mb-soundfont
     fonts-noto-cjk
 )

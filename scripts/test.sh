@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the formatting, builds, and runs every test: the developer
 # build (behaviour, Qt binding, engine and screen tests), then the whole suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; last, the optimised build that scripts/run.sh
+# makes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -19,3 +20,8 @@ ctest --preset dev -j "$jobs"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# The README's other command builds the optimised program alone (scripts/run.sh): it must build
+# too, and an optimised build warns where a debug build does not.
+cmake --preset run >/dev/null
+cmake --build --preset run -j "$jobs" --target pelumo

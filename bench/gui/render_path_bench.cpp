@@ -2,9 +2,11 @@
 // mpv's software renderer and by its OpenGL renderer (PELUMO_VIDEO_OUTPUT), in alternating
 // rounds in one process. Prints the process's CPU (percent of one core) over a window of the
 // track and the frames mpv dropped in it; asserts nothing. Run it on an X server (Xvfb's GLX is
-// Mesa's llvmpipe, a software rasteriser).
+// Mesa's llvmpipe, a software rasteriser). The pictures measured and the picture's size can be
+// given (run_all.py measures the software one at each clip's own size).
 //
-//   bench_render_path_bench VIDEO [seconds per round, 8] [rounds, 2]
+//   bench_render_path_bench VIDEO [seconds per round, 8] [rounds, 2] [software,opengl]
+//                           [WIDTHxHEIGHT, 1920x1080]
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -12,7 +14,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 #include "player/mpv/mpv_player.h"
 #include "player/mpv/player_widget.h"
@@ -37,27 +42,45 @@ void runFor(double seconds) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s VIDEO [seconds] [rounds]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s VIDEO [seconds] [rounds] [outputs] [WIDTHxHEIGHT]\n",
+                     argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
     const char* video = argv[1];
     const double seconds = argc > 2 ? std::atof(argv[2]) : 8;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 2;
+    std::vector<std::string> outputs;
+    {
+        std::stringstream list(argc > 4 ? argv[4] : "software,opengl");
+        for (std::string name; std::getline(list, name, ',');)
+            outputs.push_back(name);
+    }
+    int width = 1920, height = 1080;
+    if (argc > 5 && std::sscanf(argv[5], "%dx%d", &width, &height) != 2) {
+        std::fprintf(stderr, "size %s is not WIDTHxHEIGHT\n", argv[5]);
+        return 2;
+    }
     std::printf("%-9s %8s %8s %8s %8s\n", "picture", "CPU %", "drawn/s", "dropped", "delayed");
     for (int round = 0; round < rounds; ++round) {
-        for (const char* output : {"software", "opengl"}) {
+        for (const std::string& name : outputs) {
+            const char* output = name.c_str();
             setenv("PELUMO_VIDEO_OUTPUT", output, 1);
             // In the program's order: the player inside the window before it shows, the engine
             // started once it has.
             QWidget window;
-            window.setGeometry(0, 0, 1920, 1080);
+            window.setGeometry(0, 0, width, height);
             player::mpv::MpvPlayer player(&window, {});
-            player.widget()->setGeometry(0, 0, 1920, 1080);
+            player.setShowControls(false);
+            player.setShowPositionControls(false);
+            player.widget()->setGeometry(0, 0, width, height);
             window.show();
             player.startEngine();
             runFor(1);
             player.open(video);
+            // The picture at the given size, without the bar (the program's window is the
+            // picture's size plus the bar's).
+            player.widget()->setGeometry(0, 0, width, height);
             runFor(2); // the first frames, the decoder's and the renderer's start
             const auto dropped0 = player.engineCount("frame-drop-count") +
                                   player.engineCount("decoder-frame-drop-count");

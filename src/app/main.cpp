@@ -3,13 +3,16 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QWidget>
+#include <QtGlobal>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/command_arguments.h"
 #include "app/desktop_citizen.h"
@@ -17,6 +20,7 @@
 #include "playback/player_input.h"
 #include "playlist/open_with.h"
 #include "shell/command_line.h"
+#include "shell/media_controls.h"
 #include "shell/startup.h"
 #include "toolkit/error_box.h"
 #include "toolkit/qt/qt_clock.h"
@@ -24,6 +28,7 @@
 #include "toolkit/qt/qt_files.h"
 #include "toolkit/qt/qt_fonts.h"
 #include "toolkit/qt/qt_guard.h"
+#include "toolkit/qt/qt_input.h"
 #include "toolkit/qt/qt_instance.h"
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_random.h"
@@ -51,6 +56,59 @@ void choosePlatform() {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+constexpr const char* noDisplay = "pelumo: no X or Wayland display to show the window on\n";
+
+// Whether there is a display to try: an X or a Wayland display is named, or the user has named
+// a platform of Qt's that needs neither (offscreen, vnc...).
+bool displayNamed() {
+    const char* named = std::getenv("QT_QPA_PLATFORM");
+    const std::string platform = named ? named : "";
+    if (!platform.empty() && platform.rfind("xcb", 0) != 0 && platform.rfind("wayland", 0) != 0)
+        return true;
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY");
+}
+
+// While the application object connects to the display, Qt's messages are held back: a display
+// that is named but cannot be reached ends the start in Qt's fatal message, and the user then
+// reads the program's one line and the exit status 1 instead of Qt's lines and an abort. Once
+// connected, what was held is told as Qt would have told it.
+class DisplayConnection {
+public:
+    DisplayConnection() { previous_ = qInstallMessageHandler(&DisplayConnection::hold); }
+    ~DisplayConnection() {
+        qInstallMessageHandler(previous_);
+        for (const Held& m : held_) {
+            if (previous_)
+                previous_(m.type, QMessageLogContext(), m.text);
+            else
+                std::fprintf(stderr, "%s\n", qPrintable(m.text));
+        }
+        held_.clear();
+    }
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QString text;
+    };
+    static void hold(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg) {
+            std::fputs(noDisplay, stderr);
+            std::_Exit(1);
+        }
+        held_.push_back({type, text});
+    }
+    static inline std::vector<Held> held_;
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -70,13 +128,19 @@ int main(int argc, char** argv) {
         return command.exitStatus;
     }
 
+    if (!displayNamed()) {
+        std::fputs(noDisplay, stderr);
+        return 1;
+    }
     choosePlatform();
     const bool sessionBus = app::DesktopCitizen::sessionBusPresent();
     app::DesktopCitizen::keepBusFromLaunching(sessionBus);
     // The command line is the program's own: Qt's options (-platform, -style...) are not taken
     // from it, and a file named like one is a file. Qt sees the program's name only.
     int qtArgc = 1;
+    std::optional<DisplayConnection> connecting(std::in_place);
     QApplication app(qtArgc, argv);
+    connecting.reset();
     // The list of the machine's fonts is read while the window is being built (Qt's font
     // database may be used from any thread); the first text measured would read it otherwise.
     // Where no font can show Japanese, one line on stderr says what to install. Joined before
@@ -140,6 +204,16 @@ int main(int argc, char** argv) {
                     playback::pictureDoubleClicked(*m);
             });
     };
+    engine.onFullScreenKey = [&m](const QKeyEvent& event) {
+        const std::optional<toolkit::KeyPress> key = toolkit::qt::keyPressOf(event);
+        bool used = false;
+        if (m && key)
+            toolkit::qt::guarded([&] {
+                if (!m->ended)
+                    used = shell::answerFullScreenKey(*m, *key);
+            });
+        return used;
+    };
     engine.onUnavailable = [&clock, &desktop, &m](const std::string& why) {
         // No tick may start a track while the user reads why nothing can be played.
         clock.holdTicks(std::numeric_limits<double>::infinity());
@@ -158,6 +232,7 @@ int main(int argc, char** argv) {
 
     m = ui::makeMainWindow({desktop, files, random, clock}, *player);
     m->programFolder = toolkit::qt::programFolder();
+    m->stateFolder = toolkit::qt::stateFolder();
     auto binding = std::make_unique<app::MainWindowBinding>(*m, desktop, client);
 
     // The poll loop ticks at its 5 ms while anything happens and ten times a second otherwise.

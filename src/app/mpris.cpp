@@ -86,8 +86,12 @@ QVariantMap Mpris::readMetadata() {
               QVariant::fromValue(
                   QDBusObjectPath(QStringLiteral("/org/pelumo/track/%1").arg(trackSerial_))));
     md.insert(QStringLiteral("xesam:title"), QString::fromStdString(title));
-    md.insert(QStringLiteral("xesam:url"),
-              QString::fromUtf8(QUrl::fromLocalFile(QString::fromStdString(file)).toEncoded()));
+    // The path as the player opened it is absolute, so the URL is a file:// URL a client can
+    // open (a list's relative line would give a relative "file:" one).
+    if (const std::string opened = player_.openedPath(); !opened.empty())
+        md.insert(
+            QStringLiteral("xesam:url"),
+            QString::fromUtf8(QUrl::fromLocalFile(QString::fromStdString(opened)).toEncoded()));
     // The length is known a moment after the open; the player tells when.
     if (const qlonglong length = shell::controlsLength(m_); length > 0)
         md.insert(QStringLiteral("mpris:length"), length);
@@ -221,6 +225,10 @@ void Mpris::next() {
     command([this] { shell::nextFromControls(m_); });
 }
 
+void Mpris::previous() {
+    command([this] { shell::previousFromControls(m_); });
+}
+
 void Mpris::seek(qlonglong offset) {
     command([this, offset] { shell::seekFromControls(m_, offset); });
 }
@@ -232,18 +240,18 @@ void Mpris::setPosition(const QDBusObjectPath& track, qlonglong position) {
     command([this, position] { shell::setPositionFromControls(m_, position); });
 }
 
-bool Mpris::openUri(const QString& uri) {
+QString Mpris::openUri(const QString& uri) {
     if (m_.ended)
-        return false;
-    std::vector<std::string> paths =
-        shell::pathsOfUri(uri.toStdString(), QDir::currentPath().toStdString(), listFolder);
-    if (paths.empty())
-        return false;
+        return QStringLiteral("pelumo is ending");
+    shell::Operand operand =
+        shell::operandOfUri(uri.toStdString(), QDir::currentPath().toStdString(), listFolder);
+    if (operand.paths.empty())
+        return QString::fromStdString(operand.refusal);
     // After the call has been answered: the track start may open a box.
-    QTimer::singleShot(0, this, [this, paths = std::move(paths)] {
+    QTimer::singleShot(0, this, [this, paths = std::move(operand.paths)] {
         command([this, &paths] { playlist::openWith(m_, paths); });
     });
-    return true;
+    return {};
 }
 
 MprisRoot::MprisRoot(Mpris* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {}
@@ -261,12 +269,13 @@ MprisPlayer::MprisPlayer(Mpris* owner) : QDBusAbstractAdaptor(owner), owner_(own
 }
 
 void MprisPlayer::OpenUri(const QString& uri, const QDBusMessage& message) {
-    if (owner_->openUri(uri))
+    const QString refusal = owner_->openUri(uri);
+    if (refusal.isEmpty())
         return;
     message.setDelayedReply(true);
-    owner_->bus().send(message.createErrorReply(
-        QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
-        QStringLiteral("Only file: URIs of local files can be opened: %1").arg(uri)));
+    owner_->bus().send(
+        message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
+                                 QStringLiteral("%1: %2").arg(uri, refusal)));
 }
 
 } // namespace app

@@ -57,10 +57,12 @@ public:
     void playPause();
     void stop();
     void next();
+    void previous();
     void seek(qlonglong offset);
     void setPosition(const QDBusObjectPath& track, qlonglong position);
-    // False for anything but a file: URI of a local file.
-    bool openUri(const QString& uri);
+    // Why the URI is not opened (not a file: URI of a local file, a file of a kind the program
+    // does not take); empty when its files are taken.
+    QString openUri(const QString& uri);
     QDBusConnection bus() const { return bus_; }
 
 signals:
@@ -139,7 +141,7 @@ class MprisPlayer : public QDBusAbstractAdaptor {
     // else is on offer, so the property cannot be set.
     Q_PROPERTY(QString LoopStatus READ loopStatus)
     Q_PROPERTY(bool CanGoNext READ yes)
-    Q_PROPERTY(bool CanGoPrevious READ no)
+    Q_PROPERTY(bool CanGoPrevious READ yes)
     Q_PROPERTY(bool CanPlay READ yes)
     Q_PROPERTY(bool CanPause READ yes)
     Q_PROPERTY(bool CanSeek READ canSeek)
@@ -157,11 +159,10 @@ public:
     QString loopStatus() const { return QStringLiteral("Playlist"); }
     bool canSeek() const { return owner_->canSeek(); }
     bool yes() const { return true; }
-    bool no() const { return false; }
 
 public slots:
     void Next() { owner_->next(); }
-    void Previous() {}
+    void Previous() { owner_->previous(); }
     void Pause() { owner_->pause(); }
     void PlayPause() { owner_->playPause(); }
     void Stop() { owner_->stop(); }
@@ -170,7 +171,7 @@ public slots:
     void SetPosition(const QDBusObjectPath& track, qlonglong position) {
         owner_->setPosition(track, position);
     }
-    // A URI the program cannot open is answered with an error.
+    // A URI the program does not open is answered with an error that says why.
     void OpenUri(const QString& uri, const QDBusMessage& message);
 
 signals:

@@ -6,13 +6,10 @@
 
 namespace playback {
 
-bool answerKey(window::MainWindow& m, const toolkit::KeyPress& key) {
-    if (key.key == toolkit::Key::Escape) {
-        escEntersFullScreen(m);
-        return false;
-    }
-    if (key.modified || key.focusUsesIt)
-        return false;
+namespace {
+
+// Space, Left and Right: the same in the main window and in full screen.
+bool answerPlayerKey(window::MainWindow& m, const toolkit::KeyPress& key) {
     switch (key.key) {
     case toolkit::Key::Space:
         // Held down, the key repeats; the pause changes once a press.
@@ -25,10 +22,37 @@ bool answerKey(window::MainWindow& m, const toolkit::KeyPress& key) {
     case toolkit::Key::Right:
         seekBy(m, seekStepSeconds);
         return true;
-    case toolkit::Key::Escape:
-        break;
+    default:
+        return false;
     }
-    return false;
+}
+
+} // namespace
+
+bool answerKey(window::MainWindow& m, const toolkit::KeyPress& key) {
+    if (key.key == toolkit::Key::Escape) {
+        escEntersFullScreen(m);
+        return false;
+    }
+    if (key.modified || key.focusUsesIt)
+        return false;
+    if (key.key == toolkit::Key::F11) {
+        if (!key.repeated)
+            m.fullScreenItem.click();
+        return true;
+    }
+    return answerPlayerKey(m, key);
+}
+
+bool answerFullScreenKey(window::MainWindow& m, const toolkit::KeyPress& key) {
+    if (key.key == toolkit::Key::Escape || key.modified || key.focusUsesIt)
+        return false;
+    if (key.key == toolkit::Key::F11) {
+        if (!key.repeated)
+            m.player.setDisplaySize(player::DisplaySize::Fitted);
+        return true;
+    }
+    return answerPlayerKey(m, key);
 }
 
 void togglePause(window::MainWindow& m) {

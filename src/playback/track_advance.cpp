@@ -76,8 +76,24 @@ void serveAdvanceRequest(window::MainWindow& m) {
     queue.markServed();
 }
 
+void startRowNow(window::MainWindow& m, int row) {
+    window::Playlist& list = m.playlist;
+    list.select(row);
+    m.advanceQueue.choose(list.selectedRow());
+    list.pathFollowsTitle();
+    m.advanceQueue.markServed();
+}
+
 void requestNextTrack(window::MainWindow& m) {
     m.advanceQueue.raise();
+}
+
+void startPreviousTrack(window::MainWindow& m) {
+    window::Playlist& list = m.playlist;
+    if (list.count() == 0)
+        return;
+    const int row = list.selectedRow();
+    list.select(row <= 0 ? list.count() - 1 : row - 1);
 }
 
 void toggleRandomPlay(window::MainWindow& m) {

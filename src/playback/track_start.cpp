@@ -1,6 +1,7 @@
 #include "playback/track_start.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "playback/display_modes.h"
@@ -92,6 +93,39 @@ void handleFailedStart(window::MainWindow& m, toolkit::SkipFailures& guard,
     }
 }
 
+// Auto-resize in the normal state. The player has the size it took for the new media; where the
+// window around it would not fit in the screen's free area, the player is made smaller first.
+// The window follows the player, and a window that grew is moved back inside that area where it
+// now passes an edge.
+void fitWindowToMedia(window::MainWindow& m, toolkit::SkipFailures& guard) {
+    const window::PlayerLayout& layout = m.layout;
+    const std::optional<toolkit::ScreenArea> area =
+        m.services.desktop.availableArea(m.state.mainWindowHandle);
+    if (area) {
+        const window::Extent natural{m.player.width(), m.player.height()};
+        const window::Extent fitted =
+            layout.playerFittedTo(natural, m.player.controlBarHeight(), *area,
+                                  m.shared.listPanelWidth, m.listPanelItem.checked());
+        if (fitted != natural)
+            guard.run([&] {
+                m.player.move(m.player.left(), m.player.top(), fitted.width, fitted.height);
+            });
+    }
+    const window::Extent before{m.mainForm.width(), m.mainForm.height()};
+    guard.run([&] {
+        m.mainForm.setWidth(layout.normalWindowWidth(m.player.width(), m.shared.listPanelWidth,
+                                                     m.listPanelItem.checked()));
+    });
+    guard.run([&] { m.mainForm.setHeight(layout.windowHeight(m.player.height())); });
+    const window::Extent after{m.mainForm.width(), m.mainForm.height()};
+    if (area && (after.width > before.width || after.height > before.height)) {
+        const window::Place place{m.mainForm.left(), m.mainForm.top()};
+        const window::Place inside = layout.placeInside(place, after, *area);
+        if (inside != place)
+            m.mainForm.move(inside.left, inside.top);
+    }
+}
+
 } // namespace
 
 // Guarded mode for what can fail here: the selection of the path, a placement that comes out
@@ -127,14 +161,8 @@ void startSelectedTrack(window::MainWindow& m) {
             });
             guard.run([&] { m.player.setHeight(layout.playerHeight(m.mainForm.height())); });
         }
-        if (m.autoResizeItem.checked()) {
-            // The player's size is the one it took for the new media.
-            guard.run([&] {
-                m.mainForm.setWidth(layout.normalWindowWidth(
-                    m.player.width(), m.shared.listPanelWidth, m.listPanelItem.checked()));
-            });
-            guard.run([&] { m.mainForm.setHeight(layout.windowHeight(m.player.height())); });
-        }
+        if (m.autoResizeItem.checked())
+            fitWindowToMedia(m, guard);
         m.state.playerLayoutEnabled = true;
     }
 

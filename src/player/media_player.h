@@ -25,7 +25,7 @@ enum class PlayerChange {
     Track,     // an open has ended, with the file opened or not
     Length,    // length() is known, or another
     Seekable,  // seekable() reads another value
-    Volume,    // volume() reads another value
+    Volume,    // volume() or muted() reads another value
     Seeked,    // the position jumped: a seek has landed
 };
 
@@ -41,6 +41,9 @@ public:
     // has taken for the new media (its picture plus its own control bar when that is shown).
     virtual void open(const std::string& path) = 0;
     virtual std::string fileName() const = 0;
+    // The file open now as the player opened it: the absolute path, a relative one resolved
+    // against the current folder. Empty while nothing is open (also after a failed open).
+    virtual std::string openedPath() const = 0;
 
     // NothingOpen also after a failed open.
     virtual PlayState playState() = 0;
@@ -57,6 +60,8 @@ public:
         setShowControls(shown);
         setShowPositionControls(shown);
     }
+    // The part of height() that the control bar takes: 0 while it is hidden.
+    virtual double controlBarHeight() const = 0;
 
     // Placement. A negative width or height fails.
     virtual double left() const = 0;
@@ -87,6 +92,9 @@ public:
     // The volume of the player's own control bar, 0 to 100; a put shows on the bar at once.
     virtual int volume() = 0;
     virtual void setVolume(int volume) = 0;
+    // The mute of the player's own control bar, apart from the volume; a put shows at once.
+    virtual bool muted() = 0;
+    virtual void setMuted(bool muted) = 0;
 
     // Listeners are told of each change after it, on the thread the player runs on (a player may
     // tell them later, once control is back in the event loop); they read the player afresh. A

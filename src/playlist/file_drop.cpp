@@ -45,26 +45,28 @@ void acceptFileDrag([[maybe_unused]] window::MainWindow& m, toolkit::DragEvent& 
     drag.effect = drag.data.hasFiles ? (drag.effect & toolkit::DropCopy) : toolkit::DropNone;
 }
 
-void dropFiles(window::MainWindow& m, toolkit::DragEvent& drop) {
-    const toolkit::DropData& data = drop.data;
+void appendDroppedFiles(window::MainWindow& m, const std::vector<std::string>& files) {
     // One holder for the whole drop: a list file's separator-less first line takes the list
     // file's own extension text as its title.
     std::string holder;
-    if (data.hasFiles) {
-        for (const std::string& path : data.files) {
-            searchBack(path, holder, [](char c) { return isTitleSeparator(c) || c == '.'; });
-            const player::MediaKind kind = player::mediaKindOfExtension(holder);
-            if (kind == player::MediaKind::ListFile) {
-                appendDroppedList(m, path, holder);
-            } else if (kind != player::MediaKind::None) {
-                searchBack(path, holder, isTitleSeparator);
-                if (path.empty())
-                    continue;
-                m.state.playlistModified = true;
-                m.playlist.append(path, holder);
-            }
+    for (const std::string& path : files) {
+        searchBack(path, holder, [](char c) { return isTitleSeparator(c) || c == '.'; });
+        const player::MediaKind kind = player::mediaKindOfExtension(holder);
+        if (kind == player::MediaKind::ListFile) {
+            appendDroppedList(m, path, holder);
+        } else if (kind != player::MediaKind::None) {
+            searchBack(path, holder, isTitleSeparator);
+            if (path.empty())
+                continue;
+            m.state.playlistModified = true;
+            m.playlist.append(path, holder);
         }
     }
+}
+
+void dropFiles(window::MainWindow& m, toolkit::DragEvent& drop) {
+    if (drop.data.hasFiles)
+        appendDroppedFiles(m, drop.data.files);
     if (m.player.playState() == player::PlayState::NothingOpen) {
         m.advanceQueue.raise();
         // A failing advance changes nothing; the request stays pending for the poll loop.
@@ -73,6 +75,13 @@ void dropFiles(window::MainWindow& m, toolkit::DragEvent& drop) {
         } catch (const toolkit::Failure&) {
         }
     }
+}
+
+bool dropTakes(std::string_view path) {
+    std::size_t after = path.size();
+    while (after > 0 && !isTitleSeparator(path[after - 1]) && path[after - 1] != '.')
+        --after;
+    return player::mediaKindOfExtension(path.substr(after)) != player::MediaKind::None;
 }
 
 } // namespace playlist

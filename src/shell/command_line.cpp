@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 
+#include "playlist/file_drop.h"
 #include "toolkit/utf8.h"
 
 namespace shell {
@@ -15,17 +16,18 @@ constexpr std::string_view kUsage =
     "Play music and videos from a playlist.\n"
     "\n"
     "The files given are added to the playlist as if they were dropped on it: .wav, .mp3,\n"
-    ".mid, .avi, .mpg and .mpeg files, and the entries of .m3u list files; other files are\n"
-    "skipped. A folder adds the files directly inside it, in the order of their names (not\n"
-    "the files of its subfolders, nor hidden files). Playback starts when nothing is playing.\n"
+    ".mid, .avi, .mpg and .mpeg files, and the entries of .m3u list files; a file of another\n"
+    "kind is named on standard error and left out. A folder adds the files of those kinds\n"
+    "directly inside it, in the order of their names (not the files of its subfolders, nor\n"
+    "hidden files). Playback starts when nothing is playing.\n"
     "Only files on this computer are opened: a file:// URL stands for its file, other URLs\n"
     "are refused. When pelumo runs already, the files are handed to it and this start ends.\n"
     "\n"
     "Options:\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "  --         end of the options: every argument after it is a file or a folder,\n"
-    "             also one whose name starts with '-'\n";
+    "  -h, --help     show this help and exit\n"
+    "  -v, --version  show the version and exit\n"
+    "  --             end of the options: every argument after it is a file or a folder,\n"
+    "                 also one whose name starts with '-'\n";
 
 bool asciiEqualNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -147,7 +149,10 @@ Operand readOperand(const std::string& arg, const std::string& currentFolder,
     FolderListing listing = listFolder(*r.path);
     switch (listing.kind) {
     case FolderListing::Kind::NotAFolder:
-        out.paths.push_back(*r.path);
+        if (playlist::dropTakes(*r.path))
+            out.paths.push_back(*r.path);
+        else
+            out.refusal = "pelumo takes " + std::string(playlist::takenKinds) + " files";
         break;
     case FolderListing::Kind::Unreadable:
         out.refusal = "the folder cannot be read";
@@ -209,11 +214,11 @@ CommandLine readCommandLine(const std::vector<std::string>& args, std::string_vi
         }
         if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == "--help") {
+        } else if (arg == "--help" || arg == "-h") {
             result.action = CommandAction::Help;
             result.output = kUsage;
             return result;
-        } else if (arg == "--version") {
+        } else if (arg == "--version" || arg == "-v") {
             result.action = CommandAction::Version;
             result.output = "pelumo " + std::string(version) + "\n";
             return result;

@@ -44,15 +44,18 @@ using FolderLister = std::function<FolderListing(const std::string& absolutePath
 
 // The program's command line, without the program's own name (UTF-8 arguments).
 //
-// Options come anywhere before "--", and the first of them decides: "--help" and "--version"
-// end the start with their text, anything else that starts with "-" is an unknown option. After
+// Options come anywhere before "--", and the first of them decides: "--help" or "-h" and
+// "--version" or "-v" end the start with their text, anything else that starts with "-" is an
+// unknown option. After
 // "--" every argument is a file. Only when no option ends the start are the files looked at:
 // an empty argument is skipped; a relative path is made absolute against 'currentFolder' (refused
 // when that is empty: the folder is gone) and
 // every path is cleaned lexically ("//", "." and ".." go, as Qt's cleanPath does); a file: URL
 // of this machine stands for its path; any other URL (scheme://...) is refused; a folder is
 // replaced by the files directly inside it, hidden ones left out, in byte order of their names.
-// What the files are (media, list files, anything else) is the drop's business, not this one's.
+// A file named itself (not found in a folder) is refused when the drop would take nothing of it
+// (playlist::dropTakes), so that the user hears of it; what a folder's files are is the drop's
+// business, which skips the other kinds.
 CommandLine readCommandLine(const std::vector<std::string>& args, std::string_view version,
                             const std::string& currentFolder, const FolderLister& listFolder);
 

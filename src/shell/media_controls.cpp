@@ -5,7 +5,9 @@
 #include <limits>
 
 #include "playback/player_input.h"
+#include "playback/track_advance.h"
 #include "player/media_player.h"
+#include "playlist/file_drop.h"
 #include "shell/tray_icon.h"
 #include "window/main_window.h"
 
@@ -57,6 +59,47 @@ void stopFromControls(window::MainWindow& m) {
 
 void nextFromControls(window::MainWindow& m) {
     m.nextItem.click();
+}
+
+void previousFromControls(window::MainWindow& m) {
+    playback::startPreviousTrack(m);
+}
+
+bool answerMediaKey(window::MainWindow& m, const toolkit::KeyPress& key) {
+    using toolkit::Key;
+    void (*command)(window::MainWindow&) = nullptr;
+    switch (key.key) {
+    case Key::MediaPlay:
+        command = playPauseFromControls;
+        break;
+    case Key::MediaPause:
+        command = pauseFromControls;
+        break;
+    case Key::MediaStop:
+        command = stopFromControls;
+        break;
+    case Key::MediaNext:
+        command = nextFromControls;
+        break;
+    case Key::MediaPrevious:
+        command = previousFromControls;
+        break;
+    default:
+        return false;
+    }
+    if (key.modified)
+        return false;
+    if (!key.repeated)
+        command(m);
+    return true;
+}
+
+bool answerMainWindowKey(window::MainWindow& m, const toolkit::KeyPress& key) {
+    return answerMediaKey(m, key) || playback::answerKey(m, key);
+}
+
+bool answerFullScreenKey(window::MainWindow& m, const toolkit::KeyPress& key) {
+    return answerMediaKey(m, key) || playback::answerFullScreenKey(m, key);
 }
 
 bool controlsCanSeek(window::MainWindow& m) {
@@ -120,19 +163,25 @@ void raiseFromControls(window::MainWindow& m) {
         showOrHideWindow(m);
 }
 
-std::vector<std::string> pathsOfUri(std::string_view uri, const std::string& currentFolder,
-                                    const FolderLister& listFolder) {
+Operand operandOfUri(std::string_view uri, const std::string& currentFolder,
+                     const FolderLister& listFolder) {
     constexpr std::string_view scheme = "file:";
-    if (uri.size() < scheme.size())
-        return {};
-    for (std::size_t i = 0; i < scheme.size(); ++i) {
+    bool isFileUri = uri.size() >= scheme.size();
+    for (std::size_t i = 0; isFileUri && i < scheme.size(); ++i) {
         char c = uri[i];
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-        if (c != scheme[i])
-            return {};
+        isFileUri = c == scheme[i];
     }
-    return readOperand(std::string(uri), currentFolder, listFolder).paths;
+    if (!isFileUri)
+        return {{}, "pelumo opens file: URIs only"};
+    Operand operand = readOperand(std::string(uri), currentFolder, listFolder);
+    std::erase_if(operand.paths,
+                  [](const std::string& path) { return !playlist::dropTakes(path); });
+    if (operand.paths.empty() && operand.refusal.empty())
+        operand.refusal =
+            "nothing in it is of a kind pelumo takes (" + std::string(playlist::takenKinds) + ")";
+    return operand;
 }
 
 } // namespace shell

@@ -8,6 +8,7 @@
 #include "playlist/list_files.h"
 #include "shell/settings_file.h"
 #include "shell/tray_icon.h"
+#include "shell/volume_file.h"
 #include "toolkit/failure.h"
 #include "window/layout_metrics.h"
 #include "window/main_window.h"
@@ -47,6 +48,7 @@ void startUp(window::MainWindow& m) {
     }
     m.trayMenu.setVisible(false);
     ensureSettingsFile(m);
+    restoreVolume(m);
     shell::addTrayIcon(m);
     m.state.mainWindowHandle = m.mainForm.handle();
     m.services.random.seedFromClock();
@@ -115,11 +117,13 @@ void closeMainWindow(window::MainWindow& m) {
         }
     }
     writeSettingsOrTell(m, true);
+    saveVolume(m);
     removeTrayAndEnd(m);
 }
 
 void exitFromTray(window::MainWindow& m) {
     writeSettingsOrTell(m, false);
+    saveVolume(m);
     removeTrayAndEnd(m);
 }
 

@@ -14,8 +14,20 @@ class MenuItem;
 // The numbers are the ones the platform reports and tests name.
 enum class WindowState : int { Normal = 0, Minimized = 1, Maximized = 2 };
 
-// The keys the program answers; the binding hands no others to the program.
-enum class Key { Escape, Space, Left, Right };
+// The keys the program answers; the binding hands no others to the program. The media keys are
+// the keyboard's own (XF86AudioPlay and the others); MediaPlay is also the play/pause key.
+enum class Key {
+    Escape,
+    Space,
+    Left,
+    Right,
+    F11,
+    MediaPlay,
+    MediaPause,
+    MediaStop,
+    MediaNext,
+    MediaPrevious,
+};
 
 // A key pressed in a form with key preview, as the binding sees it.
 struct KeyPress {

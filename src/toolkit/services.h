@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,15 @@ enum class TrayClick { Left, Right };
 // or take it away.
 enum class TrayRequest { Add, Update, Remove };
 
+// A part of the screen, in twips from the screen's top-left.
+struct ScreenArea {
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    friend bool operator==(const ScreenArea&, const ScreenArea&) = default;
+};
+
 // ---- Desktop services ----------------------------------------------------------------------
 
 // What the window toolkit and the platform give the handlers, besides the controls. Modal calls
@@ -81,6 +91,13 @@ public:
     // The z-order call: puts the window with this handle on top of all others (or releases it)
     // and shows it, keeping its place and size.
     virtual void setTopmost(std::int32_t windowHandle, bool topmost) = 0;
+
+    // The part of the screen that the window with this handle is on that windows may take (the
+    // screen without its panels and docks), where the platform tells it.
+    virtual std::optional<ScreenArea> availableArea(std::int32_t windowHandle) {
+        (void)windowHandle;
+        return std::nullopt;
+    }
 
     // Opens the menu as a popup at the mouse pointer; an item chosen there runs its click().
     virtual void popupMenu(MenuItem& menu) = 0;
@@ -118,7 +135,7 @@ struct TextLimits {
 // A list: a million rows of long paths fit; a line is a path, and the system opens no path of
 // 4096 bytes or more.
 inline constexpr TextLimits listFileLimits{std::size_t{64} << 20, 4096};
-// set.ini: six short numbers.
+// set.ini and the volume file: a few short lines.
 inline constexpr TextLimits settingsFileLimits{std::size_t{64} << 10, 4096};
 
 // Reads a text file line by line. Lines end at CR LF, a lone CR or a lone LF; a UTF-8 byte-order

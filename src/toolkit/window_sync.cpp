@@ -76,6 +76,8 @@ void WindowSync::hide(Time at) {
 }
 
 void WindowSync::configured(Size client, std::optional<Point> clientPos, Time at) {
+    if (!placeTold_)
+        clientPos = wantedClient().pos;
     // A new size without a place: the manager may have moved the frame too, so the place last
     // told is no longer known to be the window's until a report tells it again.
     if (clientPos) {

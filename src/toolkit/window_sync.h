@@ -8,7 +8,8 @@
 
 namespace toolkit {
 
-// Screen geometry in pixels.
+// Screen geometry in logical pixels: the device pixels over the screen's scale, as the window
+// system binding converts them.
 struct Point {
     int x = 0;
     int y = 0;
@@ -79,6 +80,10 @@ public:
     // 'holdMs': 0 where the window system tells a state before or with its geometry.
     explicit WindowSync(Time holdMs = defaultHoldMs) : holdMs_(holdMs) {}
     void setHold(Time holdMs) { holdMs_ = holdMs; }
+    // False where the window system tells no window's place (a Wayland client's window): the
+    // window is then where the model puts it, whatever place a report gives, so that no made-up
+    // place ever reaches the model.
+    void setPlaceTold(bool told) { placeTold_ = told; }
 
     struct Action {
         enum class Kind {
@@ -180,6 +185,7 @@ private:
     std::optional<Rect> lastAsked_;
     int retries_ = 0;
     Time holdMs_;
+    bool placeTold_ = true;
     std::optional<Time> holdUntil_;
     std::deque<Action> actions_;
 };

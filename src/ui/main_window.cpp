@@ -8,6 +8,7 @@
 #include "playlist/file_drop.h"
 #include "playlist/list_files.h"
 #include "playlist/list_model.h"
+#include "shell/media_controls.h"
 #include "shell/poll_loop.h"
 #include "shell/startup.h"
 #include "shell/tray_icon.h"
@@ -56,7 +57,7 @@ void bindEvents(MainWindow& m) {
     m.mainForm.onLoad = on(shell::startUp);
     m.mainForm.onUnload = on(shell::closeMainWindow);
     m.mainForm.onResize = on(playback::layOutOnResize);
-    m.mainForm.onKeyDown = on(playback::answerKey);
+    m.mainForm.onKeyDown = on(shell::answerMainWindowKey);
 
     m.clearButton.onClick = on(playlist::clearPlaylist);
     m.titleList.onClick = on(playback::startSelectedTrack);

@@ -106,6 +106,9 @@ public:
     // The folder that holds set.ini and Plist.m3u, with no trailing separator; decided once
     // before the window loads.
     std::string programFolder;
+    // The user's state folder of the program, which keeps the volume between runs, with no
+    // trailing separator; empty where there is none (nothing is then kept).
+    std::string stateFolder;
 
     // The about box while it is loaded.
     std::unique_ptr<AboutBox> aboutBox;
@@ -120,6 +123,7 @@ public:
 
     std::string settingsPath() const { return programFolder + "/set.ini"; }
     std::string defaultListPath() const { return programFolder + "/Plist.m3u"; }
+    std::string volumePath() const { return stateFolder + "/volume"; }
 };
 
 } // namespace window

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "toolkit/form.h"
+#include "toolkit/services.h"
 #include "window/layout_metrics.h"
 
 namespace window {
@@ -12,6 +13,13 @@ struct Extent {
     double width = 0;
     double height = 0;
     bool operator==(const Extent&) const = default;
+};
+
+// A place in twips.
+struct Place {
+    double left = 0;
+    double top = 0;
+    bool operator==(const Place&) const = default;
 };
 
 // The layout rules of the main window: the player's place and size for each window state with the
@@ -56,6 +64,18 @@ public:
     double minimumWindowHeight() const { return minimumHeight; }
     double minimumWindowWidth() const { return normalMargin + listPanelNormalWidth; }
     double minimumWindowWidthWithoutList() const { return minimumWidthWithoutList; }
+
+    // Auto-resize in the normal state: the player's size for new media, given the size it took
+    // for them ('natural': its picture above its control bar, 'barHeight' of it) and the screen's
+    // area free for windows. Where the window around that player would be wider or taller than
+    // the area, the picture is scaled down, keeping its aspect, until the window fits; the bar
+    // keeps its height. A player whose window fits keeps its size.
+    Extent playerFittedTo(Extent natural, double barHeight, const toolkit::ScreenArea& area,
+                          double listPanelWidth, bool listShown) const;
+    // Where a window of this outer size and place goes so that it lies inside the area: moved
+    // left and up by what it passes the area's right and bottom edges, never past its left and
+    // top ones. A window inside stays where it is.
+    Place placeInside(Place windowPlace, Extent windowSize, const toolkit::ScreenArea& area) const;
 
     // The "all clear" button's left and the title list's, right of the player.
     double clearButtonLeft(double playerWidth) const { return playerWidth + clearButtonOffset; }

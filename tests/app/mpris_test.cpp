@@ -65,6 +65,31 @@ TEST_F(MprisFixture, PositionRunsInMicrosecondsWhilePlayingAndTheLengthIsInTheMe
     EXPECT_TRUE(seeked.isEmpty());
 }
 
+// A row from a list file written with relative lines: the URL is the absolute file:// URL of the
+// path as the player opened it (against the current folder), percent-encoded, not a relative
+// "file:" one.
+TEST(Mpris, TheTracksUrlIsTheAbsoluteFileUrlOfWhatThePlayerOpened) {
+    const struct {
+        const char* row;
+        const char* url;
+    } cases[] = {
+        {"../Videos/clip1080.mp4", "file:///home/Videos/clip1080.mp4"},
+        {"music/./a b#1.wav", "file:///home/user/music/a%20b%231.wav"},
+        {"/abs/曲.mp3", "file:///abs/%E6%9B%B2.mp3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        support::Harness h;
+        h.player.currentFolder = "/home/user";
+        h.files.files[c.row] = "";
+        h.rows({{c.row, "title"}});
+        app::Mpris mpris{h.m(), h.player};
+        h.m().titleList.setListIndex(0);
+        EXPECT_EQ(mpris.metadata().value(QStringLiteral("xesam:url")).toString(),
+                  QString::fromUtf8(c.url));
+    }
+}
+
 // The player tells its changes as they come, and the bus hears only the properties that changed:
 // no look every so often, and nothing while a track merely plays on.
 TEST_F(MprisFixture, EachChangeOfThePlayerTellsTheBusWhatChangedAndNothingElse) {
@@ -124,27 +149,33 @@ TEST_F(MprisFixture, TheControlsActAsTheProgramsOwn) {
         << "a stopped track is still the track";
 }
 
-TEST(Mpris, OpenUriTakesLocalFilesAndStartsThemOnceTheCallIsAnswered) {
+// A URI that is taken is answered at once and opened after, playing at once; one that is not is
+// answered with why.
+TEST(Mpris, OpenUriTakesLocalFilesOfTheKindsTakenAndPlaysThemOnceTheCallIsAnswered) {
     const struct {
         const char* uri;
-        bool taken;
+        const char* refusal; // empty: taken
     } cases[] = {
-        {"file:///music/new%20song.mp3", true},
-        {"http://example.org/new.mp3", false},
-        {"/music/new.mp3", false},
+        {"file:///music/new%20song.mp3", ""},
+        {"file:///music/song.flac", "pelumo takes wav, mid, mp3, mpg, avi, mpeg and m3u files"},
+        {"http://example.org/new.mp3", "pelumo opens file: URIs only"},
+        {"/music/new.mp3", "pelumo opens file: URIs only"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uri);
         support::Harness h;
         h.files.files["/music/new song.mp3"] = "";
+        // Another track plays: what is opened plays all the same.
+        h.player.setState(player::PlayState::Playing);
+        h.files.files["/music/song.flac"] = "";
         app::Mpris mpris{h.m(), h.player};
-        EXPECT_EQ(mpris.openUri(QString::fromUtf8(c.uri)), c.taken);
+        EXPECT_EQ(mpris.openUri(QString::fromUtf8(c.uri)), QString::fromUtf8(c.refusal));
         EXPECT_EQ(h.m().playlist.count(), 0) << "nothing before the answer";
         qttest::settle();
-        if (c.taken) {
+        if (!*c.refusal) {
             ASSERT_EQ(h.m().playlist.count(), 1);
             EXPECT_EQ(h.m().playlist.path(0), "/music/new song.mp3");
-            EXPECT_EQ(h.player.fileName(), "/music/new song.mp3") << "the idle player starts it";
+            EXPECT_EQ(h.player.fileName(), "/music/new song.mp3") << "it plays at once";
         } else {
             EXPECT_EQ(h.m().playlist.count(), 0);
             EXPECT_EQ(h.player.opens(), 0);

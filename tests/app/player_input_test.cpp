@@ -2,6 +2,7 @@
 #include "playback/player_input.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -49,6 +50,12 @@ struct KeysWindow : support::BoundMainWindow {
         QTest::keyClick(main()->windowHandle(), key, mods);
         qttest::settle();
     }
+    // A key that has no text, which QTest cannot type: the event as the platform delivers it.
+    void pressNamed(Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(main()->windowHandle(), &event);
+        qttest::settle();
+    }
 };
 
 struct KeysFixture : ::testing::Test, KeysWindow {
@@ -88,6 +95,35 @@ TEST_F(KeysFixture, LeftAndRightSeekFiveSeconds) {
     press(Qt::Key_Right);
     EXPECT_EQ(player.position(), 0);
     EXPECT_EQ(m.titleList.listIndex(), 1);
+}
+
+// The keyboard's media keys and F11 reach the program as the named keys, whatever has the focus.
+TEST_F(KeysFixture, TheMediaKeysAndF11AreNamedKeys) {
+    m.titleList.setListIndex(1);
+    const struct {
+        Qt::Key key;
+        PlayState state;
+        const char* file;
+    } presses[] = {
+        {Qt::Key_MediaPlay, PlayState::Paused, "/music/b.wav"},
+        {Qt::Key_MediaTogglePlayPause, PlayState::Playing, "/music/b.wav"},
+        {Qt::Key_MediaPause, PlayState::Paused, "/music/b.wav"},
+        {Qt::Key_MediaStop, PlayState::Stopped, "/music/b.wav"},
+        {Qt::Key_MediaPrevious, PlayState::Playing, "/music/a.wav"},
+    };
+    for (const auto& p : presses) {
+        focus(binding.form().widget(m.clearButton));
+        pressNamed(p.key);
+        EXPECT_EQ(player.playState(), p.state) << p.key;
+        EXPECT_EQ(player.fileName(), p.file) << p.key;
+    }
+    const int requests = m.advanceQueue.requests();
+    pressNamed(Qt::Key_MediaNext);
+    EXPECT_EQ(m.advanceQueue.requests(), requests + 1);
+    // The fake player's file is audio by its name, and the full-screen item follows it.
+    m.fullScreenItem.setEnabled(true);
+    pressNamed(Qt::Key_F11);
+    EXPECT_EQ(player.displaySize(), player::DisplaySize::FullScreen);
 }
 
 TEST(Keys, TheListsKeysTheButtonsSpaceAndTheMenuShortcutsStay) {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Regenerates the tiny media the engine tests and benchmarks play. Run from this folder; needs
-# ffmpeg and python3. The outputs are committed, so the tests need neither.
+# ffmpeg and python3. The outputs are committed, so the tests need neither (dvd_subtitles.py
+# writes the subtitle stream of subtitled.mpg).
 set -e
 ff="ffmpeg -hide_banner -loglevel error -y"
 $ff -f lavfi -i "sine=frequency=440:duration=1:sample_rate=8000" -ac 1 -c:a pcm_s16le tone.wav
@@ -14,6 +15,12 @@ $ff -f lavfi -i "$bars" -f lavfi -i "$tone" -c:v mpeg1video -q:v 12 -c:a mp2 -b:
     -f mpeg bars.mpg
 $ff -f lavfi -i "$bars" -f lavfi -i "$tone" -c:v mpeg2video -q:v 12 -c:a mp2 -b:a 64k -ac 1 \
     -f vob bars.mpeg
+# Two seconds of bars with a DVD subtitle stream: a box with a word at the bottom, each second.
+python3 dvd_subtitles.py subtitles.tmp.mpg 320 240 2
+$ff -f lavfi -i "smptebars=size=320x240:rate=25:duration=2" -c:v mpeg2video -q:v 12 -f vob \
+    bars.tmp.mpg
+$ff -i bars.tmp.mpg -i subtitles.tmp.mpg -map 0 -map 1 -c copy -f vob subtitled.mpg
+rm bars.tmp.mpg subtitles.tmp.mpg
 # A 160x120 picture with 2:1 pixels: 320x120 on screen.
 $ff -f lavfi -i "testsrc=size=160x120:rate=25:duration=1" -vf setsar=2/1 -c:v mpeg4 -q:v 12 \
     narrow.avi

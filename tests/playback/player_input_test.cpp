@@ -15,8 +15,18 @@ using player::PlayState;
 using toolkit::Key;
 using toolkit::KeyPress;
 
-// A 60-second track at 20 seconds in the given state; the key goes through the form as the
-// binding hands it over.
+// A 60-second track at 20 seconds in the given state, in the first row.
+void holdAt20(Playback& h, const char* name, PlayState state) {
+    h.player.defaultScript.durationMs = 60000;
+    h.track(name);
+    h.m().titleList.setListIndex(0);
+    h.player.pause();
+    h.player.seek(20);
+    h.player.setState(state);
+}
+
+// The track at 20 seconds in the given state; the key goes through the form as the binding hands
+// it over.
 struct KeyCase {
     const char* name;
     PlayState before;
@@ -87,12 +97,7 @@ TEST(PlayerKeys, SpaceTogglesThePauseAndTheArrowsSeekFiveSeconds) {
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         Playback h;
-        h.player.defaultScript.durationMs = 60000;
-        h.track("a.wav");
-        h.m().titleList.setListIndex(0);
-        h.player.pause();
-        h.player.seek(20);
-        h.player.setState(c.before);
+        holdAt20(h, "a.wav", c.before);
         EXPECT_EQ(h.m().mainForm.userKeyDown(c.key), c.used);
         EXPECT_EQ(h.player.playState(), c.after);
         EXPECT_DOUBLE_EQ(h.player.position(), c.position);
@@ -127,6 +132,122 @@ TEST(PlayerKeys, NoKeyIsAnsweredOnceTheProgramHasEnded) {
     h.m().endProgram();
     EXPECT_FALSE(h.m().mainForm.userKeyDown({.key = Key::Space}));
     EXPECT_EQ(h.player.playState(), PlayState::Playing);
+}
+
+// F11 in the main window is the full-screen command with its menu item's rules; in full screen it
+// leaves, and Space and the arrows act there as in the main window.
+TEST(PlayerKeys, F11RunsTheFullScreenCommandAndFullScreenTakesThePlayersKeys) {
+    struct Case {
+        const char* name;
+        PlayState state;
+        DisplaySize before;
+        bool onTop;
+        bool inFullScreen; // the key comes from the full-screen window
+        KeyPress key;
+        bool used;
+        DisplaySize after;
+        PlayState afterState;
+        double position;
+    };
+    const KeyPress f11{.key = Key::F11};
+    const std::vector<Case> cases = {
+        {"F11 shows a playing video full screen", PlayState::Playing, DisplaySize::Fitted, false,
+         false, f11, true, DisplaySize::FullScreen, PlayState::Playing, 20},
+        {"and a paused one", PlayState::Paused, DisplaySize::Fitted, false, false, f11, true,
+         DisplaySize::FullScreen, PlayState::Paused, 20},
+        {"nothing while stopped", PlayState::Stopped, DisplaySize::Fitted, false, false, f11, true,
+         DisplaySize::Fitted, PlayState::Stopped, 20},
+        {"nothing while on top", PlayState::Playing, DisplaySize::Fitted, true, false, f11, true,
+         DisplaySize::Fitted, PlayState::Playing, 20},
+        {"a held F11 does it once",
+         PlayState::Playing,
+         DisplaySize::Fitted,
+         false,
+         false,
+         {.key = Key::F11, .repeated = true},
+         true,
+         DisplaySize::Fitted,
+         PlayState::Playing,
+         20},
+        {"Ctrl+F11 is left alone",
+         PlayState::Playing,
+         DisplaySize::Fitted,
+         false,
+         false,
+         {.key = Key::F11, .modified = true},
+         false,
+         DisplaySize::Fitted,
+         PlayState::Playing,
+         20},
+        {"F11 in full screen leaves", PlayState::Playing, DisplaySize::FullScreen, false, true, f11,
+         true, DisplaySize::Fitted, PlayState::Playing, 20},
+        {"also while stopped", PlayState::Stopped, DisplaySize::FullScreen, false, true, f11, true,
+         DisplaySize::Fitted, PlayState::Stopped, 20},
+        {"Space in full screen pauses",
+         PlayState::Playing,
+         DisplaySize::FullScreen,
+         false,
+         true,
+         {.key = Key::Space},
+         true,
+         DisplaySize::FullScreen,
+         PlayState::Paused,
+         20},
+        {"Right in full screen seeks",
+         PlayState::Paused,
+         DisplaySize::FullScreen,
+         false,
+         true,
+         {.key = Key::Right},
+         true,
+         DisplaySize::FullScreen,
+         PlayState::Paused,
+         25},
+        {"Left in full screen seeks back",
+         PlayState::Playing,
+         DisplaySize::FullScreen,
+         false,
+         true,
+         {.key = Key::Left},
+         true,
+         DisplaySize::FullScreen,
+         PlayState::Playing,
+         15},
+        {"a focused slider of the full-screen bar keeps its arrows",
+         PlayState::Paused,
+         DisplaySize::FullScreen,
+         false,
+         true,
+         {.key = Key::Right, .focusUsesIt = true},
+         false,
+         DisplaySize::FullScreen,
+         PlayState::Paused,
+         20},
+        {"Esc is the full-screen window's own",
+         PlayState::Playing,
+         DisplaySize::FullScreen,
+         false,
+         true,
+         {.key = Key::Escape},
+         false,
+         DisplaySize::FullScreen,
+         PlayState::Playing,
+         20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Playback h;
+        holdAt20(h, "clip.avi", c.state);
+        if (c.onTop)
+            h.m().alwaysOnTopItem.click();
+        h.player.setDisplaySize(c.before);
+        const bool used = c.inFullScreen ? playback::answerFullScreenKey(h.m(), c.key)
+                                         : h.m().mainForm.userKeyDown(c.key);
+        EXPECT_EQ(used, c.used);
+        EXPECT_EQ(h.player.displaySize(), c.after);
+        EXPECT_EQ(h.player.playState(), c.afterState);
+        EXPECT_DOUBLE_EQ(h.player.position(), c.position);
+    }
 }
 
 TEST(PictureDoubleClick, TogglesFullScreenAsTheMenuDoesAndLeavesItWhereTheMenuCannot) {

@@ -62,6 +62,66 @@ TEST(TrackStart, AutoResizeFitsTheNormalWindowToThePlayerWithoutLayingItOut) {
     }
 }
 
+// The screen's free area is 12000 x 9000 twips (800 x 600 pixels) and the window starts at
+// 3000, 1500, 6000 x 5000. A video whose window fits is sized as without the area and stays
+// where it is unless it now passes an edge; a larger one is scaled down to fit; a desktop that
+// tells no area leaves the window at the video's size.
+TEST(TrackStart, AutoResizeKeepsTheWindowInsideTheScreensFreeArea) {
+    const toolkit::ScreenArea area{0, 0, 12000, 9000};
+    const struct {
+        const char* what;
+        bool areaTold;
+        double width, height; // the natural size with the 690 bar
+        window::Extent player, window;
+        window::Place place;
+    } cases[] = {
+        {"fits", true, 4800, 4290, {4800, 4290}, {6470, 4990}, {3000, 1500}},
+        {"fits, moved back from the right edge",
+         true,
+         8000,
+         4290,
+         {8000, 4290},
+         {9670, 4990},
+         {2330, 1500}},
+        // 1920 x 1080: the width leaves 12000 - 1670 = 10330 of the picture's 28800, a tighter
+        // scale than the height's 7610 of 16200.
+        {"1080p, scaled down and moved inside",
+         true,
+         28800,
+         16890,
+         {10330, 16200 * 10330 / 28800.0 + 690},
+         {12000, 16200 * 10330 / 28800.0 + 1390},
+         {0, 1500}},
+        {"1080p where no area is told",
+         false,
+         28800,
+         16890,
+         {28800, 16890},
+         {30470, 17590},
+         {3000, 1500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Playback h;
+        auto& m = h.m();
+        m.mainForm.design(3000, 1500, 6000, 5000);
+        if (c.areaTold)
+            h.desktop.screenArea = area;
+        player::FakePlayer::Script clip;
+        clip.width = c.width;
+        clip.height = c.height;
+        h.player.script("/media/clip.avi", clip);
+        h.track("clip.avi");
+        m.titleList.setListIndex(0);
+        EXPECT_DOUBLE_EQ(h.player.width(), c.player.width);
+        EXPECT_DOUBLE_EQ(h.player.height(), c.player.height);
+        EXPECT_DOUBLE_EQ(m.mainForm.width(), c.window.width);
+        EXPECT_DOUBLE_EQ(m.mainForm.height(), c.window.height);
+        EXPECT_DOUBLE_EQ(m.mainForm.left(), c.place.left);
+        EXPECT_DOUBLE_EQ(m.mainForm.top(), c.place.top);
+    }
+}
+
 TEST(TrackStart, AutoResizeOffFitsThePlayerToTheWindow) {
     Playback h;
     auto& m = h.m();

@@ -163,52 +163,66 @@ TEST(FileDrop, AListFileThatFailsWhileReadKeepsItsFirstItemsAndTheDropGoesOn) {
 }
 
 // Files dropped on the list and files opened with the program (its command line, a second
-// start) arrive the same way: appended, and played through the advance step only when nothing is
-// open in the player.
-TEST(FileArrival, StartsPlaybackThroughTheAdvanceStepOnlyWhenNothingIsOpen) {
+// start, the media controls) are appended alike, after the rows already there. A drop starts
+// playback, through the advance step, only when nothing is open in the player; what the user
+// opens plays at once whatever the player does, and every request pending before (start-up's
+// among them) is served by it, so that the next tick does not move on.
+TEST(FileArrival, ADropStartsAnIdlePlayerAndWhatIsOpenedPlaysAtOnce) {
     using Arrival = void (*)(support::Harness&, const std::vector<std::string>&);
     const struct {
         const char* name;
         Arrival arrive;
+        bool startsAlways;
     } arrivals[] = {
-        {"drop",
-         [](support::Harness& h, const std::vector<std::string>& paths) { drop(h, paths); }},
+        {"drop", [](support::Harness& h, const std::vector<std::string>& paths) { drop(h, paths); },
+         false},
         {"open with",
          [](support::Harness& h, const std::vector<std::string>& paths) {
              playlist::openWith(h.m(), paths);
-         }},
+         },
+         true},
     };
     const struct {
         const char* name;
         player::PlayState state;
-        bool starts;
     } states[] = {
-        {"nothing open", player::PlayState::NothingOpen, true},
-        {"playing", player::PlayState::Playing, false},
-        {"paused", player::PlayState::Paused, false},
-        {"stopped at an end", player::PlayState::Stopped, false},
+        {"nothing open", player::PlayState::NothingOpen},
+        {"playing", player::PlayState::Playing},
+        {"paused", player::PlayState::Paused},
+        {"stopped at an end", player::PlayState::Stopped},
     };
     for (const auto& arrival : arrivals) {
         for (const auto& c : states) {
             SCOPED_TRACE(::testing::Message() << arrival.name << ", " << c.name);
             support::Harness h;
             h.m().randomPlayItem.setChecked(false);
-            h.files.files["/m/a.mp3"] = "";
-            h.files.files["/m/b.mp3"] = "";
+            for (const char* path : {"/m/kept.mp3", "/m/a.mp3", "/m/b.mp3"})
+                h.files.files[path] = "";
+            h.rows({{"/m/kept.mp3", "kept.mp3"}});
             h.player.setState(c.state);
-            h.m().advanceQueue.restore({.lastAdvancedRow = 3, .advanceRequests = 3});
+            // Start-up's pending request, as the geometry step leaves it.
+            h.m().advanceQueue.restore(
+                {.lastAdvancedRow = 0,
+                 .advanceRequests = window::AdvanceQueue::afterFirstGeometry});
             arrival.arrive(h, {"/m/a.mp3", "/m/b.mp3"});
-            EXPECT_EQ(h.m().titleList.listCount(), 2);
-            if (c.starts) {
+            EXPECT_EQ(h.m().titleList.listCount(), 3);
+            const bool starts = arrival.startsAlways || c.state == player::PlayState::NothingOpen;
+            if (starts && arrival.startsAlways) {
+                // The first file opened, not the first row of the list.
                 EXPECT_EQ(h.player.fileName(), "/m/a.mp3");
+                EXPECT_EQ(h.m().titleList.listIndex(), 1);
+                EXPECT_EQ(h.m().pathList.listIndex(), 1);
+                EXPECT_EQ(h.m().advanceQueue.counters(),
+                          (window::AdvanceCounters{.lastAdvancedRow = 1, .advanceRequests = 1}));
+            } else if (starts) {
+                // The advance step's row after the selection (none): the list's first.
+                EXPECT_EQ(h.player.fileName(), "/m/kept.mp3");
                 EXPECT_EQ(h.m().titleList.listIndex(), 0);
-                EXPECT_EQ(h.m().pathList.listIndex(), 0);
-                EXPECT_EQ(h.m().advanceQueue.lastAdvancedRow(), 0);
-                EXPECT_EQ(h.m().advanceQueue.requests(), 0);
+                EXPECT_FALSE(h.m().advanceQueue.due());
             } else {
                 EXPECT_EQ(h.player.opens(), 0);
                 EXPECT_EQ(h.m().titleList.listIndex(), -1);
-                EXPECT_EQ(h.m().advanceQueue.requests(), 3);
+                EXPECT_EQ(h.m().advanceQueue.requests(), window::AdvanceQueue::afterFirstGeometry);
             }
         }
     }

@@ -47,8 +47,10 @@ TEST(OpenWith, AppendsByTheDropRulesAfterTheRowsAlreadyThere) {
         SCOPED_TRACE(c.name);
         support::Harness h;
         h.files.files["/lists/x.m3u"] = "/music/one.mp3\r\n\r\n/music/two.mpeg\r\n";
+        for (const auto& [path, title] : c.appended)
+            h.files.files[path] = "";
         h.rows({{"/old/kept.mp3", "kept.mp3"}});
-        h.player.setState(player::PlayState::Playing); // only the appending is under test here
+        h.player.setState(player::PlayState::Playing);
 
         playlist::openWith(h.m(), c.args);
 
@@ -56,6 +58,8 @@ TEST(OpenWith, AppendsByTheDropRulesAfterTheRowsAlreadyThere) {
         expected.insert(expected.end(), c.appended.begin(), c.appended.end());
         EXPECT_EQ(rowsOf(h.m()), expected);
         EXPECT_EQ(h.m().state.playlistModified, c.appended.empty() ? 0 : 1);
+        // The first row appended plays; files that append nothing start nothing.
+        EXPECT_EQ(h.player.fileName(), c.appended.empty() ? "" : c.appended.front().first);
     }
 }
 
@@ -86,4 +90,25 @@ TEST(OpenWith, DoesNothingOnceTheProgramHasEnded) {
     playlist::openWith(h.m(), {"/music/first.mp3"});
     EXPECT_EQ(h.m().titleList.listCount(), 0);
     EXPECT_EQ(h.player.opens(), 0);
+}
+
+// A file opened that cannot play is reported and removed as after any start, and the advance
+// that follows plays as after any failed start: the removed row leaves no selection, so the
+// list's first row. Nothing is left pending.
+TEST(OpenWith, AnOpenedFileThatCannotPlayIsReportedAndRemovedAsAnyOther) {
+    support::Harness h;
+    h.m().randomPlayItem.setChecked(false);
+    h.files.files["/m/kept.mp3"] = "";
+    h.files.files["/m/b.mp3"] = "";
+    h.rows({{"/m/kept.mp3", "kept.mp3"}});
+    h.player.setState(player::PlayState::Playing);
+
+    playlist::openWith(h.m(), {"/m/missing.mp3", "/m/b.mp3"});
+
+    EXPECT_EQ(h.desktop.boxTexts(),
+              std::vector<std::string>{"ファイルが存在しないか不正なファイルです"});
+    EXPECT_EQ(rowsOf(h.m()), (Rows{{"/m/kept.mp3", "kept.mp3"}, {"/m/b.mp3", "b.mp3"}}));
+    EXPECT_EQ(h.player.fileName(), "/m/kept.mp3");
+    EXPECT_EQ(h.m().titleList.listIndex(), 0);
+    EXPECT_FALSE(h.m().advanceQueue.due());
 }

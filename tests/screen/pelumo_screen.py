@@ -466,6 +466,11 @@ class Session:
         out = self.xcmd("xprop", "-id", str(w), "_NET_WM_STATE")
         return set(re.findall(r"_NET_WM_STATE_\w+", out))
 
+    def stacking(self):
+        """The managed windows from the bottom of the stack to its top."""
+        out = self.xcmd("xprop", "-root", "_NET_CLIENT_LIST_STACKING")
+        return [int(h, 16) for h in re.findall(r"0x[0-9a-fA-F]+", out)]
+
     def client_list(self):
         out = self.xcmd("xprop", "-root", "_NET_CLIENT_LIST")
         return [int(h, 16) for h in re.findall(r"0x[0-9a-fA-F]+", out)]
@@ -568,6 +573,13 @@ class Session:
 
     def click_center(self, x, y, width, height, button=1):
         self.click(x + width // 2, y + height // 2, button)
+
+    def set_maximized(self, w, on):
+        """Maximizes or restores the window as the window manager's own button does."""
+        self.x.client_message(self.x.root, w, "_NET_WM_STATE",
+                              [1 if on else 0, self.x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                               self.x.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2, 0],
+                              _X.SUBSTRUCTURE_NOTIFY | _X.SUBSTRUCTURE_REDIRECT)
 
     def minimize(self, w):
         self.xcmd("xdotool", "windowminimize", "--sync", str(w), timeout=10)

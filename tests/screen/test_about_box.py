@@ -1,8 +1,9 @@
 """The about box opens from the main menu, Enter and Esc close it, and the main window takes
 commands again afterwards. While it is open the main window takes no input: a click on a title
-row starts nothing and a Shift+click removes nothing. The box belongs to the main window
-(transient for it, so out of the task bar and iconified with it) and its frame offers no
-minimize or maximize."""
+row starts nothing and a Shift+click removes nothing, also with the window on top (after Ctrl+T
+once and three times), after it left the top again (Ctrl+T twice) and maximized on top. The box
+belongs to the main window (transient for it, so out of the task bar and iconified with it) and
+its frame offers no minimize or maximize."""
 
 import os
 import re
@@ -89,6 +90,7 @@ def modal_to_main_window(s, tracks):
     s.wait_until(lambda: playing(tracks[0]), 15, f"{tracks[0]} to start by itself")
     time.sleep(0.5)
     x, rows = list_rows(s, w)
+    g = s.geometry(w)
     # The clicks reach the list while no box is open.
     s.click(x, rows[1])
     s.wait_until(lambda: playing(tracks[1]), 10, f"a click on row 2 to start {tracks[1]}")
@@ -131,13 +133,65 @@ def modal_to_main_window(s, tracks):
     s.click(x, rows[2])
     s.wait_until(lambda: playing(tracks[2]), 10,
                  f"a click on row 3 to start {tracks[2]} once the box is closed")
-    return app, w
+    return app, w, (g["x"] + g["width"] - x, [y - g["y"] for y in rows])
+
+
+def rows_now(s, w, place):
+    """The rows' screen places now, from their places in the client area measured before: the
+    list keeps its distance from the window's right edge (within a few pixels, also maximized)
+    and its rows their distance from the top."""
+    from_right, from_top = place
+    g = s.geometry(w)
+    return g["x"] + g["width"] - from_right, [g["y"] + dy for dy in from_top]
+
+
+def holds_in_every_state(s, w, tracks, place):
+    """After each further Ctrl+T (on top, off, on again), and maximized on top, a click on a row
+    with the box open starts nothing; once the box is closed, the same click starts the row."""
+    playing = lambda t: s.window_name(w) == f"{t} : Pelumo"  # noqa: E731
+    cases = [(1, False), (1, False), (1, False), (0, True)]
+    on_top = False
+    for n, (toggles, maximized) in enumerate(cases):
+        for _ in range(toggles):
+            s.key("ctrl+t", window=w)
+            on_top = not on_top
+            s.wait_until(lambda: ("_NET_WM_STATE_ABOVE" in s.net_wm_state(w)) == on_top, 5,
+                         f"Ctrl+T to put the window {'on top' if on_top else 'off the top'}")
+        if maximized:
+            s.set_maximized(w, True)
+            s.wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in s.net_wm_state(w), 5,
+                         "the window manager to maximize the window")
+        time.sleep(0.5)
+        state = f"{'on top' if on_top else 'not on top'}{', maximized' if maximized else ''}"
+        before = s.window_name(w)
+        x, rows = rows_now(s, w, place)
+        target = tracks[n % 2]
+        if before == f"{target} : Pelumo":
+            target = tracks[(n + 1) % 2]
+        row = rows[tracks.index(target)]
+        box = open_box(s, w)
+        s.click(x, row)
+        time.sleep(1.5)
+        s.screenshot(f"about-{n}-clicked")
+        s.expect_eq(s.window_name(w), before,
+                    f"the caption after a click on {target}'s row with the box open, {state}")
+        s.expect(s.search(f"^{CAPTION}$") == [box], f"the about box still open, {state}",
+                 f"windows named {CAPTION}: {s.search(f'^{CAPTION}$')}")
+        close_box(s, box, "Escape")
+        s.click(x, row)
+        s.wait_until(lambda: playing(target), 5,
+                     f"a click on {target}'s row to start it once the box is closed, {state}")
+    s.set_maximized(w, False)
+    s.wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" not in s.net_wm_state(w), 5,
+                 "the window back to normal")
 
 
 def test(s):
     ps.need("import", "convert")
-    app, w = modal_to_main_window(s, ["one.wav", "two.wav", "three.wav"])
+    tracks = ["one.wav", "two.wav", "three.wav"]
+    app, w, place = modal_to_main_window(s, tracks)
     closes_with_keys(s, w)
+    holds_in_every_state(s, w, tracks, place)
     s.close_and_expect_end(app, w)
 
 

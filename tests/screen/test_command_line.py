@@ -1,9 +1,11 @@
-"""The command line as a Linux user expects it: --help and --version print and end with status 0,
-an unknown option says so and ends with status 2, and none of them shows a window or a tray
-icon, takes the lock or writes a file; a URL is refused with a message while the other arguments
-still count; a folder adds the files directly inside it in name order, by the drop's rules, in a
-first start and in a second start that hands them to the running one. --version in a second
-start prints and hands nothing over.
+"""The command line as a Linux user expects it: --help or -h and --version or -v print and end
+with status 0, an unknown option says so and ends with status 2, and none of them shows a window
+or a tray icon, takes the lock or writes a file; without a display to show the window on, one
+line says so and the status is 1; a URL, and a file of a kind the program does not take, are
+refused with a message while the other arguments still count (a start with only such a file is a
+start with no file); a folder adds the files directly inside it in name order, by the drop's
+rules, in a first start and in a second start that hands them to the running one. --version in a
+second start prints and hands nothing over.
 """
 
 import os
@@ -23,6 +25,8 @@ from test_desktop_open_with import close_and_save  # noqa: E402
 UNKNOWN = "pelumo: unknown option '{}'; try 'pelumo --help'\n"
 URL = "https://example.com/a.wav"
 URL_REFUSED = f"pelumo: cannot open '{URL}': only files on this computer can be opened"
+NOT_TAKEN = "pelumo: cannot open '{}': pelumo takes wav, mid, mp3, mpg, avi, mpeg and m3u files"
+NO_DISPLAY = "pelumo: no X or Wayland display to show the window on\n"
 
 
 def project_version():
@@ -93,8 +97,35 @@ def test(s):
     s.expect(out.startswith("Usage: pelumo ") and all(
         w in out for w in ("--version", "--help", "folder", "URL")), "the usage", out)
 
+    s.expect_eq(run_alone(s, ["-h"]), (0, out, ""), "exit code, usage and stderr of -h")
+
     code, out, err = run_alone(s, ["missing.wav", "--version"])
     s.expect_eq((code, out, err), (0, f"pelumo {project_version()}\n", ""), "--version")
+    s.expect_eq(run_alone(s, ["-v"]), (0, out, ""), "-v")
+
+    # No display to show the window on: neither named, or one named that is not there.
+    no_x = {k: v for k, v in s.env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    for name, env in (("no DISPLAY nor WAYLAND_DISPLAY", no_x),
+                      ("a DISPLAY with no X server", dict(no_x, DISPLAY=":4242")),
+                      ("no display and the platform unset", dict(no_x, QT_QPA_PLATFORM=""))):
+        r = subprocess.run([s.program, "a.wav"], env=env, capture_output=True, text=True,
+                           timeout=30, cwd=s.root)
+        s.expect_eq((r.returncode, r.stdout, r.stderr), (1, "", NO_DISPLAY), f"a start with {name}")
+
+    # A file of a kind the program does not take is named and left out: the start is one with
+    # no file.
+    clip = os.path.join(s.root, "clip.mp4")
+    with open(clip, "wb") as f:
+        f.write(b"\0" * 64)
+    alone = s.start_program(files={"set.ini": ps.RANDOM_OFF}, args=["clip.mp4"], cwd=s.root)
+    w = s.wait_main_window()
+    s.wait_until(lambda: NOT_TAKEN.format("clip.mp4") in alone.output(), 10,
+                 "the line that names the file and the kinds taken")
+    time.sleep(1)
+    s.expect_eq(s.window_name(w), "Pelumo", "the caption of a start with no file")
+    s.close_and_expect_end(alone, w)
+    s.expect_eq(alone.proc.returncode, 0, "the exit status")
+    s.expect_eq(alone.read("Plist.m3u"), b"\r\n", "the list, still empty")
 
     for args, option in ((["--bogus"], "--bogus"), (["a.wav", "-x.wav"], "-x.wav"),
                          (["--help=all"], "--help=all")):
@@ -128,11 +159,13 @@ def test(s):
                            (["extra", "--nope"], (2, "", UNKNOWN.format("--nope")))):
         s.expect_eq(run_alone(s, args, cwd=s.root, home_too=False), expected,
                     f"a second start with {args}")
-    second = s.start_program(args=[URL, "more/"], cwd=s.root)
+    second = s.start_program(args=[URL, "more/", clip], cwd=s.root)
     code = second.wait(15)
     s.expect_eq(code, 0, "exit code of the second start with a folder")
     s.expect_eq(sorted(os.listdir(second.folder)), ["pelumo"], "the second start's folder")
     s.expect(URL_REFUSED in second.output(), "the second start refuses the URL", second.output())
+    s.expect(NOT_TAKEN.format(clip) in second.output(), "the second start names the .mp4",
+             second.output())
 
     s.expect(first.running(), "the first instance keeps running", "it ended")
     s.expect_eq(close_and_save(s, first, w), [upper, lower, *elsewhere, later, y, z],

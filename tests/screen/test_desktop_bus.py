@@ -1,5 +1,6 @@
 """The program on a private session bus: it answers as an MPRIS media player (PlayPause, Next,
-PlaybackStatus, Metadata, Quit as the close box), and holds the screensaver off while a video plays
+PlaybackStatus, Metadata with the absolute file:// URL also of a list's relative row, Quit as
+the close box), and holds the screensaver off while a video plays
 and gives it back at pause and at exit; audio alone holds nothing.
 
 The test starts its own dbus-daemon with a configuration of its own (no service activation) and a
@@ -211,7 +212,10 @@ def check_player(s, bus):
     a, b = os.path.join(root, "a.wav"), os.path.join(root, "b.wav")
     silent_wav(a, 60)
     silent_wav(b, 60)
-    default_list = f"{a}\r\n{b}\r\n".encode()
+    # The second line is relative, as a list written by hand may hold it: the player opens it
+    # against its current folder (the program's), and xesam:url is still the absolute URL.
+    relative_b = os.path.join("..", os.path.basename(root), "b.wav")
+    default_list = f"{a}\r\n{relative_b}\r\n".encode()
     p = start(s, bus.env, {"set.ini": b"0\r\n0\r\n2\r\n-1\r\n0\r\n1\r\n",
                            "Plist.m3u": default_list})
     w = s.wait_window("Pelumo")
@@ -228,8 +232,9 @@ def check_player(s, bus):
     s.wait_until(lambda: bus.status() == "Playing", 10, "Playing after a second PlayPause")
 
     bus.call("Next")
-    s.wait_until(lambda: bus.metadata() == ("b.wav", "file://" + b), 10,
-                 "Metadata of the next track after Next")
+    s.wait_until(lambda: bus.metadata()[0] == "b.wav", 10, "the next track after Next")
+    s.expect_eq(bus.metadata(), ("b.wav", "file://" + b),
+                f"Metadata of the list's relative row {relative_b}")
     s.expect_eq(bus.status(), "Playing", "PlaybackStatus after Next")
 
     # Audio alone never holds the screensaver.

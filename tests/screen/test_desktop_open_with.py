@@ -1,7 +1,9 @@
-"""Files on the command line ("Open with"): the first start appends them by the drop rules and plays;
-a second start hands its files to the running instance and ends with no window and no file
-written; a second start without files just ends; after a crash, the socket left behind does not
-keep the next start from running or from taking the files of the one after it.
+"""Files on the command line ("Open with"): the first start appends them by the drop rules after
+the default list's rows and plays the first of them, not the default list's first row; a second
+start hands its files to the running instance, whose first one then plays at once although
+another track plays, and ends with no window and no file written; a second start without files
+just ends and changes nothing; after a crash, the socket left behind does not keep the next
+start from running or from taking the files of the one after it.
 """
 
 import os
@@ -48,8 +50,8 @@ def close_and_save(s, p, window):
 
 def test(s):
     media = tempfile.mkdtemp(prefix="media-", dir=s.root)
-    x, y, z = (os.path.join(media, n) for n in ("x.wav", "y.wav", "z.wav"))
-    for path in (x, y, z):
+    d, x, y, z = (os.path.join(media, n) for n in ("d.wav", "x.wav", "y.wav", "z.wav"))
+    for path in (d, x, y, z):
         silent_wav(path, 60)
     listed = os.path.join(media, "more.m3u")
     with open(listed, "wb") as f:
@@ -59,16 +61,25 @@ def test(s):
     socket = os.path.join(s.env["XDG_RUNTIME_DIR"], "pelumo", "forward.sock")
 
     # The first start: a media file, a list file and an ignored file, appended by the drop rules
-    # in the order given; playback starts from the idle player.
-    first = start(s, [x, listed, os.path.join(media, "notes.txt")], files={"set.ini": IN_ORDER})
+    # in the order given after the default list's row; the first file opened plays.
+    first = start(s, [x, listed, os.path.join(media, "notes.txt")],
+                  files={"set.ini": IN_ORDER, "Plist.m3u": ps.m3u([d])})
     w = s.wait_window("^x.wav : Pelumo$", timeout=20)
     s.wait_until(lambda: os.path.exists(socket), 10, "the forwarding socket")
+    # Still x.wav a while later: the advance start-up left pending is served by it.
+    time.sleep(1.0)
+    s.expect_eq(s.window_name(w), "x.wav : Pelumo", "the caption a second after the start")
 
-    # Second starts: a relative path resolves against the second start's own folder.
+    # Second starts: a relative path resolves against the second start's own folder, and the
+    # file plays at once, while x.wav plays. One without files changes nothing.
     second_start(s, ["y.wav"], cwd=media)
+    s.wait_until(lambda: s.window_name(w) == "y.wav : Pelumo", 10,
+                 "the file of the second start to play")
     second_start(s, [])
+    time.sleep(1.0)
+    s.expect_eq(s.window_name(w), "y.wav : Pelumo", "the caption after a start without files")
     s.expect(first.running(), "the first instance keeps running", "it ended")
-    s.expect_eq(close_and_save(s, first, w), [x, z, y], "the playlist of the first instance")
+    s.expect_eq(close_and_save(s, first, w), [d, x, z, y], "the playlist of the first instance")
 
     # A crash leaves the lock and the socket behind; the next start runs and listens anew.
     crashed = start(s, [x], files={"set.ini": IN_ORDER})

@@ -60,7 +60,11 @@ def test(s):
 
     def remove_folder():
         os.remove(lock)
-        shutil.rmtree(socket_folder)
+        # Moved aside in one step, then removed: the running instance may already be making its
+        # socket again inside the folder, which would make a removal in place find it not empty.
+        aside = socket_folder + ".gone"
+        os.rename(socket_folder, aside)
+        shutil.rmtree(aside)
 
     for n, (what, clean) in enumerate([("the two files", remove_files),
                                        ("the lock and the socket's folder", remove_folder)]):

@@ -1,6 +1,7 @@
-"""The program's position, length, seeking, volume, shuffle and opening over MPRIS, driven with
-playerctl on a private session bus, and the player's keys in the main window: Space with the
-list focused pauses and plays again, Right seeks 5 s on.
+"""The program's position, length, seeking, volume, shuffle, opening (a .flac refused with an
+error) and previous over MPRIS, driven with playerctl on a private session bus, and the player's
+keys in the main window: Space with the list focused pauses and plays again, Right seeks 5 s on,
+the keyboard's play key plays and pauses.
 
 The bus is the one of test_desktop_bus.py (its own dbus-daemon, stopped by process id)."""
 
@@ -93,9 +94,16 @@ def test(s):
     w = s.wait_main_window()
     s.wait_until(lambda: value(bus, "status") is not None, 20, "the player on the bus")
 
-    # Opening: a local file is taken as on the command line, other schemes are refused.
+    # Opening: a local file is taken as on the command line, other schemes are refused, and so
+    # is a file of a kind the program does not take, with why.
     code, _, err = playerctl(bus, "open", "http://127.0.0.1:9/x.wav")
     s.expect(code != 0, "an http URI is refused", err)
+    flac = os.path.join(media, "song.flac")
+    with open(flac, "wb") as f:
+        f.write(b"fLaC" + b"\0" * 60)
+    code, out = bus.send(MPRIS, PATH, f"{PLAYER}.OpenUri", "string:file://" + flac)
+    s.expect(code != 0 and "pelumo takes wav, mid, mp3, mpg, avi, mpeg and m3u files" in out,
+             "OpenUri of a .flac answered with an error that says why", f"{code}: {out}")
     uri = "file://" + track.replace(" ", "%20")
     code, _, err = playerctl(bus, "open", uri)
     s.expect_eq(code, 0, f"playerctl open answered ({err})")
@@ -173,6 +181,31 @@ def test(s):
     s.expect(moved < 5.5, "Right seeks 5 s", f"{moved:.2f} s")
     s.expect_eq(value(bus, "metadata", "xesam:url"), uri, "the same track after the keys")
     check_extreme_offsets(s, bus)
+
+    # The keyboard's media keys are the media controls' own, in the main window too.
+    s.key("XF86AudioPlay")
+    s.wait_until(lambda: value(bus, "status") == "Playing", 10, "Playing after the play key")
+    s.key("XF86AudioPlay")
+    s.wait_until(lambda: value(bus, "status") == "Paused", 10, "Paused after the play key again")
+    # Previous on a list of one row starts that row again, from its start.
+    can = bus.prop("CanGoPrevious") or ""
+    s.expect("boolean true" in can, "CanGoPrevious true", can)
+    code, _, err = playerctl(bus, "previous")
+    s.expect_eq(code, 0, f"playerctl previous answered ({err})")
+    s.wait_until(lambda: value(bus, "status") == "Playing" and (number(bus, "position") or 99) < 3,
+                 10, "Previous to start the row again")
+
+    # A file opened while a track plays plays at once.
+    playerctl(bus, "play")
+    s.wait_until(lambda: value(bus, "status") == "Playing", 10, "Playing")
+    other = os.path.join(media, "other.wav")
+    silent_wav(other, 60)
+    code, _, err = playerctl(bus, "open", "file://" + other)
+    s.expect_eq(code, 0, f"playerctl open of a second file answered ({err})")
+    s.wait_until(lambda: value(bus, "metadata", "xesam:url") == "file://" + other, 10,
+                 "the second file opened to be the track")
+    s.wait_until(lambda: s.window_name(w) == "other.wav : Pelumo", 10,
+                 "the second file opened to play")
 
     # Quit is the close box: the opened file changed the list, so the save prompt comes first.
     bus.call_root("Quit")

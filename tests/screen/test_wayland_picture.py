@@ -36,11 +36,13 @@ def bar_colours(rgb):
 
 
 class Weston:
-    """weston's headless compositor on a socket, a runtime folder and a HOME of its own (so that it
-    reads no weston.ini of the user's); started and ended by process id."""
+    """weston on a socket, a runtime folder and a HOME of its own (so that it reads no weston.ini
+    of the user's), started and ended by process id: its headless back end, or with 'x_display'
+    its X11 back end in a window on that X server (at +0+0), which takes its input from there."""
 
-    def __init__(self, s, root):
+    def __init__(self, s, root, x_display=None):
         self.root = root
+        self.x_display = x_display
         self.runtime = os.path.join(root, "runtime")
         home = os.path.join(root, "home")
         for folder in (self.runtime, home):
@@ -56,16 +58,26 @@ class Weston:
 
     def __enter__(self):
         log = open(os.path.join(self.root, "weston.log"), "wb")
+        env = self.env
+        args = ["weston", "--backend=headless-backend.so"]
+        if self.x_display:
+            # No panel: nothing on the screen but the program's windows, and no launcher that a
+            # stray click could start.
+            config = os.path.join(self.root, "weston.ini")
+            with open(config, "w") as f:
+                f.write("[core]\nidle-time=0\n[shell]\npanel-position=none\n")
+            env = dict(self.env, DISPLAY=self.x_display)
+            args = ["weston", f"--config={config}", "--backend=x11-backend.so"]
         self.proc = subprocess.Popen(
-            ["weston", "--backend=headless-backend.so", "--use-pixman", f"--socket={self.socket}",
-             f"--width={WIDTH}", f"--height={HEIGHT}", "--debug", "--idle-time=0"],
-            env=self.env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+            args + ["--use-pixman", f"--socket={self.socket}", f"--width={WIDTH}",
+                    f"--height={HEIGHT}", "--debug", "--idle-time=0"],
+            env=env, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         log.close()
         path = os.path.join(self.runtime, self.socket)
         deadline = time.time() + 15
         while not os.path.exists(path):
             if self.proc.poll() is not None or time.time() > deadline:
-                raise ps.Skipped("weston's headless back end did not start: " + self.log()[-300:])
+                raise ps.Skipped("weston did not start: " + self.log()[-300:])
             time.sleep(0.05)
         self.env["WAYLAND_DISPLAY"] = self.socket
         return self

@@ -47,14 +47,6 @@ def expect_outer(s, w, size, what):
     return outer(s, w)
 
 
-def set_maximized(s, w, on):
-    """Maximizes or restores the window as the window manager's own button does."""
-    s.x.client_message(s.x.root, w, "_NET_WM_STATE",
-                       [1 if on else 0, s.x.atom("_NET_WM_STATE_MAXIMIZED_VERT"),
-                        s.x.atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2, 0],
-                       ps._X.SUBSTRUCTURE_NOTIFY | ps._X.SUBSTRUCTURE_REDIRECT)
-
-
 def expect_list_left(s, w, want, what):
     """Waits for the title list's left to be where 'want' puts it for the window's outer width,
     within three pixels; the program lays the window out again after the window manager's
@@ -136,14 +128,14 @@ def test(s):
 
     # Maximized, the list panel is 1550 wide and the player window width - 1550 - 190; back to
     # normal, the panel is 1800 again and the player as wide as the window - 1800 + 130.
-    set_maximized(s, w, True)
+    s.set_maximized(w, True)
     s.wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in s.net_wm_state(w), 10,
                  "the window manager to maximize the window")
     expect_list_left(s, w, lambda width: px(width * TWIPS - LIST_WIDTH - 190 + 30),
                      "maximized: the list's left (panel 1550)")
     s.screenshot("maximized")
 
-    set_maximized(s, w, False)
+    s.set_maximized(w, False)
     s.wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" not in s.net_wm_state(w), 10,
                  "the window manager to restore the window")
     expect_list_left(s, w, lambda width: px(width * TWIPS - 1800 + 130 + 30),

@@ -39,6 +39,14 @@ shell::CommandLine read(const Strings& args, FakeFolders& fs,
     return shell::readCommandLine(args, "9.8", currentFolder, fs.lister());
 }
 
+// A command line to run, with the paths it gives and the lines it says.
+struct PathsCase {
+    const char* name;
+    Strings args;
+    Strings paths;
+    Strings complaints;
+};
+
 std::string unknown(const std::string& option) {
     return "pelumo: unknown option '" + option + "'; try 'pelumo --help'";
 }
@@ -55,7 +63,9 @@ TEST(CommandLine, TheFirstOptionDecidesAndNoFileIsLookedAtWhenTheStartEnds) {
     };
     const std::vector<Case> cases = {
         {"help", {"--help"}, CommandAction::Help, {}, 0},
+        {"short help", {"-h"}, CommandAction::Help, {}, 0},
         {"version", {"--version"}, CommandAction::Version, {}, 0},
+        {"short version", {"a.mp3", "-v", "--help"}, CommandAction::Version, {}, 0},
         {"an option after files", {"a.mp3", "/music", "--version"}, CommandAction::Version, {}, 0},
         {"help before an unknown option", {"--help", "--bogus"}, CommandAction::Help, {}, 0},
         {"an unknown option before help",
@@ -64,6 +74,7 @@ TEST(CommandLine, TheFirstOptionDecidesAndNoFileIsLookedAtWhenTheStartEnds) {
          {unknown("--bogus")},
          2},
         {"a short option", {"a.mp3", "-x"}, CommandAction::Refuse, {unknown("-x")}, 2},
+        {"no bundled short options", {"-hv"}, CommandAction::Refuse, {unknown("-hv")}, 2},
         {"a lone dash", {"-"}, CommandAction::Refuse, {unknown("-")}, 2},
         {"no abbreviations", {"--vers"}, CommandAction::Refuse, {unknown("--vers")}, 2},
         {"no values", {"--help=all"}, CommandAction::Refuse, {unknown("--help=all")}, 2},
@@ -94,9 +105,11 @@ TEST(CommandLine, TheFirstOptionDecidesAndNoFileIsLookedAtWhenTheStartEnds) {
 TEST(CommandLine, HelpAndVersionText) {
     FakeFolders fs;
     EXPECT_EQ(read({"--version"}, fs).output, "pelumo 9.8\n");
+    EXPECT_EQ(read({"-v"}, fs).output, "pelumo 9.8\n");
     const std::string help = read({"--help"}, fs).output;
+    EXPECT_EQ(read({"-h"}, fs).output, help);
     EXPECT_EQ(help.rfind("Usage: pelumo [OPTION]... [FILE | FOLDER]...\n", 0), 0u) << help;
-    for (const char* mention : {"--help", "--version", "--  ", "folder", ".m3u", "URL"})
+    for (const char* mention : {"-h, --help", "-v, --version", "--  ", "folder", ".m3u", "URL"})
         EXPECT_NE(help.find(mention), std::string::npos) << mention;
     EXPECT_EQ(help.back(), '\n');
     EXPECT_TRUE(read({}, fs).output.empty());
@@ -118,22 +131,22 @@ TEST(CommandLine, PathsAreMadeAbsoluteAndClean) {
          {"/home/u/b.mp3", "/music/a.mp3", "/home/u/sub/c.wav"},
          {}},
         {"dots and doubled slashes",
-         {"./a.mp3", "../v/b.mp3", "/music//x/./y/../c.mp3", "a/"},
+         {"./a.mp3", "../v/b.mp3", "/music//x/./y/../c.mp3", "a.wav/"},
          "/home/u",
-         {"/home/u/a.mp3", "/home/v/b.mp3", "/music/x/c.mp3", "/home/u/a"},
+         {"/home/u/a.mp3", "/home/v/b.mp3", "/music/x/c.mp3", "/home/u/a.wav"},
          {}},
         {"above the root", {"../../../a.mp3"}, "/home", {"/a.mp3"}, {}},
         {"in the root", {"a.mp3"}, "/", {"/a.mp3"}, {}},
         {"empty arguments are skipped", {"", "a.mp3", ""}, "/home/u", {"/home/u/a.mp3"}, {}},
         {"after -- everything is a file",
-         {"--", "-x.mp3", "--help", "--", "-"},
+         {"--", "-x.mp3", "--help.mp3", "--", "-.mid"},
          "/home/u",
-         {"/home/u/-x.mp3", "/home/u/--help", "/home/u/--", "/home/u/-"},
-         {}},
+         {"/home/u/-x.mp3", "/home/u/--help.mp3", "/home/u/-.mid"},
+         {"pelumo: cannot open '--': pelumo takes wav, mid, mp3, mpg, avi, mpeg and m3u files"}},
         {"files on both sides of --",
-         {"a.mp3", "--", "--version"},
+         {"a.mp3", "--", "--version.avi"},
          "/home/u",
-         {"/home/u/a.mp3", "/home/u/--version"},
+         {"/home/u/a.mp3", "/home/u/--version.avi"},
          {}},
         {"a colon is no URL without //",
          {"Song:Remix.mp3", "1://x.mp3"},
@@ -150,6 +163,45 @@ TEST(CommandLine, PathsAreMadeAbsoluteAndClean) {
         SCOPED_TRACE(c.name);
         FakeFolders fs;
         const shell::CommandLine r = read(c.args, fs, c.currentFolder);
+        EXPECT_EQ(r.action, CommandAction::Run);
+        EXPECT_EQ(r.paths, c.paths);
+        EXPECT_EQ(r.complaints, c.complaints);
+    }
+}
+
+// A file named on the command line that the drop would skip is refused by name, in one line that
+// says what the program takes; the others still count. Missing files of a taken kind are taken:
+// the track start tells of them.
+TEST(CommandLine, AFileOfAKindNotTakenIsNamedAndLeftOut) {
+    const auto notTaken = [](const std::string& arg) {
+        return "pelumo: cannot open '" + arg +
+               "': pelumo takes wav, mid, mp3, mpg, avi, mpeg and m3u files";
+    };
+    const std::vector<PathsCase> cases = {
+        {"one not taken alone", {"x.mp4"}, {}, {notTaken("x.mp4")}},
+        {"the others still count",
+         {"a.MP3", "clip.mkv", "/music/song.flac", "b.m3u", "file:///music/c.ogg"},
+         {"/home/u/a.MP3", "/home/u/b.m3u"},
+         {notTaken("clip.mkv"), notTaken("/music/song.flac"), notTaken("file:///music/c.ogg")}},
+        {"every kind taken, in any case",
+         {"1.wav", "2.MID", "3.mp3", "4.Mpg", "5.avi", "6.mpeg", "7.m3u"},
+         {"/home/u/1.wav", "/home/u/2.MID", "/home/u/3.mp3", "/home/u/4.Mpg", "/home/u/5.avi",
+          "/home/u/6.mpeg", "/home/u/7.m3u"},
+         {}},
+        {"the text after the last dot decides",
+         {"a.mp3.part", "noext", "b.tar.avi"},
+         {"/home/u/b.tar.avi"},
+         {notTaken("a.mp3.part"), notTaken("noext")}},
+        {"a folder's other files go to the drop unnamed",
+         {"/music"},
+         {"/music/a.mp3", "/music/notes.txt"},
+         {}},
+    };
+    for (const PathsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFolders fs;
+        fs.folders["/music"] = listed({"notes.txt", "a.mp3"});
+        const shell::CommandLine r = read(c.args, fs);
         EXPECT_EQ(r.action, CommandAction::Run);
         EXPECT_EQ(r.paths, c.paths);
         EXPECT_EQ(r.complaints, c.complaints);
@@ -201,13 +253,7 @@ TEST(CommandLine, FileUrlsOfThisComputerAreTheirPathsAndOtherUrlsAreRefused) {
 }
 
 TEST(CommandLine, AFolderGivesTheFilesDirectlyInsideItInByteOrder) {
-    struct Case {
-        const char* name;
-        Strings args;
-        Strings paths;
-        Strings complaints;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<PathsCase> cases = {
         {"byte order, hidden files left out, other files kept for the drop",
          {"/music"},
          {"/music/01 b.mp3", "/music/10 a.mp3", "/music/2 c.mp3", "/music/B.wav", "/music/a.mp3",
@@ -235,7 +281,7 @@ TEST(CommandLine, AFolderGivesTheFilesDirectlyInsideItInByteOrder) {
          {"/home/u/a.mp3"},
          {"pelumo: cannot open '/locked': the folder cannot be read"}},
     };
-    for (const Case& c : cases) {
+    for (const PathsCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeFolders fs;
         fs.folders["/music"] = listed({"a.mp3", "B.wav", "notes.txt", "\xC3\xA4.mp3", ".hidden.mp3",
@@ -258,6 +304,7 @@ TEST(CommandLine, AFoldersFilesAreTakenByTheDropRules) {
     fs.folders["/music"] = listed({"b.mp3", "notes.txt", "a.m3u", "c.MPEG", "d.m3u8"});
     support::Harness h;
     h.files.files["/music/a.m3u"] = "/other/one.wav\r\n";
+    h.files.files["/other/one.wav"] = "";
     h.player.setState(player::PlayState::Playing);
 
     playlist::openWith(h.m(), read({"/music", "e.mid"}, fs).paths);

@@ -195,10 +195,155 @@ TEST(MediaControls, RaiseBringsAWindowInTheTrayBackAsTheTraysShowDoes) {
     EXPECT_EQ(m.mainForm.windowState(), toolkit::WindowState::Maximized);
 }
 
-// What OpenUri takes, by the command line's rules for one argument.
-TEST(MediaControls, AnOpenedUriStandsForLocalFilesOnly) {
+// The keyboard's media keys do what the desktop's media controls ask, in the main window and in
+// full screen alike.
+TEST(MediaControls, TheMediaKeysActAsTheMediaControls) {
+    using toolkit::Key;
+    struct Case {
+        const char* name;
+        PlayState before;
+        toolkit::KeyPress key;
+        bool used;
+        PlayState after;
+        int nextRequests;
+        int selectedRow;
+    };
+    const std::vector<Case> cases = {
+        {"play pauses what plays",
+         PlayState::Playing,
+         {.key = Key::MediaPlay},
+         true,
+         PlayState::Paused,
+         0,
+         0},
+        {"play plays what is paused",
+         PlayState::Paused,
+         {.key = Key::MediaPlay},
+         true,
+         PlayState::Playing,
+         0,
+         0},
+        {"pause pauses",
+         PlayState::Playing,
+         {.key = Key::MediaPause},
+         true,
+         PlayState::Paused,
+         0,
+         0},
+        {"pause leaves a pause as it is",
+         PlayState::Paused,
+         {.key = Key::MediaPause},
+         true,
+         PlayState::Paused,
+         0,
+         0},
+        {"stop stops", PlayState::Playing, {.key = Key::MediaStop}, true, PlayState::Stopped, 0, 0},
+        {"next asks for the next track",
+         PlayState::Playing,
+         {.key = Key::MediaNext},
+         true,
+         PlayState::Playing,
+         1,
+         0},
+        {"previous starts the row above, the first wrapping to the last",
+         PlayState::Paused,
+         {.key = Key::MediaPrevious},
+         true,
+         PlayState::Playing,
+         0,
+         1},
+        {"a held key acts once",
+         PlayState::Playing,
+         {.key = Key::MediaPlay, .repeated = true},
+         true,
+         PlayState::Playing,
+         0,
+         0},
+        {"with Ctrl the key is left alone",
+         PlayState::Playing,
+         {.key = Key::MediaStop, .modified = true},
+         false,
+         PlayState::Playing,
+         0,
+         0},
+        {"a focused button does not take them",
+         PlayState::Playing,
+         {.key = Key::MediaPause, .focusUsesIt = true},
+         true,
+         PlayState::Paused,
+         0,
+         0},
+    };
+    for (const Case& c : cases) {
+        for (const bool fullScreen : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fullScreen ? " (full screen)" : ""));
+            Paused h;
+            h.player.setState(c.before);
+            const int requests = h.m().advanceQueue.requests();
+            const bool used = fullScreen ? shell::answerFullScreenKey(h.m(), c.key)
+                                         : shell::answerMediaKey(h.m(), c.key);
+            EXPECT_EQ(used, c.used);
+            EXPECT_EQ(h.player.playState(), c.after);
+            EXPECT_EQ(h.m().advanceQueue.requests() - requests, c.nextRequests);
+            EXPECT_EQ(h.m().playlist.selectedRow(), c.selectedRow);
+        }
+    }
+    Paused h;
+    EXPECT_FALSE(shell::answerMediaKey(h.m(), {.key = Key::Space}));
+    EXPECT_EQ(h.player.playState(), PlayState::Paused);
+}
+
+// The main window's keys go through the form: the media keys beside the player's own.
+TEST(MediaControls, TheMainWindowHandsTheMediaKeysOn) {
+    Paused h;
+    EXPECT_TRUE(h.m().mainForm.userKeyDown({.key = toolkit::Key::MediaPlay}));
+    EXPECT_EQ(h.player.playState(), PlayState::Playing);
+    EXPECT_TRUE(h.m().mainForm.userKeyDown({.key = toolkit::Key::Space}));
+    EXPECT_EQ(h.player.playState(), PlayState::Paused);
+}
+
+// Previous goes up the list in list order whatever the play order, wrapping from the first row to
+// the last; a click's start, with its failure path, starts it.
+TEST(MediaControls, PreviousStartsTheRowAboveInListOrder) {
+    struct Case {
+        const char* name;
+        int selected; // -1 for none
+        bool random;
+        int started;
+    };
+    const std::vector<Case> cases = {
+        {"the row above", 2, false, 1},
+        {"the first wraps to the last", 0, false, 2},
+        {"no selection gives the last", -1, false, 2},
+        {"in list order also at random", 2, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        support::Harness h;
+        for (const char* path : {"/music/a.wav", "/music/b.wav", "/music/c.wav"})
+            h.files.files[path] = "";
+        h.rows({{"/music/a.wav", "a.wav"}, {"/music/b.wav", "b.wav"}, {"/music/c.wav", "c.wav"}});
+        h.m().randomPlayItem.setChecked(c.random);
+        if (c.selected >= 0)
+            h.m().titleList.setListIndex(c.selected);
+        const window::AdvanceCounters counters = h.m().advanceQueue.counters();
+        shell::previousFromControls(h.m());
+        EXPECT_EQ(h.m().playlist.selectedRow(), c.started);
+        EXPECT_EQ(h.player.fileName(), h.m().playlist.path(c.started));
+        EXPECT_EQ(h.player.playState(), PlayState::Playing);
+        EXPECT_EQ(h.m().advanceQueue.counters(), counters) << "no advance is asked for";
+    }
+    support::Harness empty;
+    shell::previousFromControls(empty.m());
+    EXPECT_EQ(empty.player.opens(), 0);
+}
+
+// What OpenUri takes, by the command line's rules for one argument, and why it refuses the rest.
+TEST(MediaControls, AnOpenedUriStandsForLocalFilesOfTheKindsTakenOnly) {
     const std::map<std::string, std::vector<std::string>> folders = {
-        {"/music/album", {"b.mp3", "a.mp3", ".hidden.mp3"}}};
+        {"/music/album", {"b.mp3", "a.mp3", ".hidden.mp3", "cover.jpg"}},
+        {"/music/pictures", {"cover.jpg"}},
+        {"/music/empty", {}}};
     const shell::FolderLister lister = [&folders](const std::string& path) {
         shell::FolderListing out;
         if (const auto it = folders.find(path); it != folders.end()) {
@@ -208,24 +353,43 @@ TEST(MediaControls, AnOpenedUriStandsForLocalFilesOnly) {
         return out;
     };
     using Paths = std::vector<std::string>;
-    const std::vector<std::pair<std::string, Paths>> cases = {
-        {"file:///music/new%20song.mp3", {"/music/new song.mp3"}},
-        {"FILE:///music/x.mp3", {"/music/x.mp3"}},
-        {"file://localhost/music/new%20song.mp3", {"/music/new song.mp3"}},
-        {"file:///music/album", {"/music/album/a.mp3", "/music/album/b.mp3"}},
-        {"file:///music/./sub/../x.mp3?q#f", {"/music/x.mp3"}},
-        {"file://otherhost/music/new.mp3", {}},
-        {"file:relative.mp3", {}},
-        {"file:///music/%00.mp3", {}},
-        {"http://example.org/new.mp3", {}},
-        {"smb://server/share/new.mp3", {}},
-        {"/music/new.mp3", {}},
-        {"new.mp3", {}},
-        {"", {}},
+    const std::string noUri = "pelumo opens file: URIs only";
+    const std::string notTaken = "pelumo takes wav, mid, mp3, mpg, avi, mpeg and m3u files";
+    const std::string nothingIn =
+        "nothing in it is of a kind pelumo takes (wav, mid, mp3, mpg, avi, mpeg and m3u)";
+    struct Case {
+        std::string uri;
+        Paths paths;
+        std::string refusal;
     };
-    for (const auto& [uri, paths] : cases) {
-        SCOPED_TRACE(uri);
-        EXPECT_EQ(shell::pathsOfUri(uri, "/home/u", lister), paths);
+    const std::vector<Case> cases = {
+        {"file:///music/new%20song.mp3", {"/music/new song.mp3"}, ""},
+        {"FILE:///music/x.mp3", {"/music/x.mp3"}, ""},
+        {"file://localhost/music/new%20song.mp3", {"/music/new song.mp3"}, ""},
+        {"file:///music/list.M3U", {"/music/list.M3U"}, ""},
+        {"file:///music/album", {"/music/album/a.mp3", "/music/album/b.mp3"}, ""},
+        {"file:///music/./sub/../x.mp3?q#f", {"/music/x.mp3"}, ""},
+        {"file:///music/song.flac", {}, notTaken},
+        {"file:///music/clip.mp4", {}, notTaken},
+        // The drop's reading: the text after the last separator or dot.
+        {"file:///music/mp3", {"/music/mp3"}, ""},
+        {"file:///music/a.mp3.part", {}, notTaken},
+        {"file:///music/pictures", {}, nothingIn},
+        {"file:///music/empty", {}, nothingIn},
+        {"file://otherhost/music/new.mp3", {}, "the file is on another computer"},
+        {"file:relative.mp3", {}, "a file URL names an absolute path"},
+        {"file:///music/%00.mp3", {}, "the URL does not name a file"},
+        {"http://example.org/new.mp3", {}, noUri},
+        {"smb://server/share/new.mp3", {}, noUri},
+        {"/music/new.mp3", {}, noUri},
+        {"new.mp3", {}, noUri},
+        {"", {}, noUri},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.uri);
+        const shell::Operand operand = shell::operandOfUri(c.uri, "/home/u", lister);
+        EXPECT_EQ(operand.paths, c.paths);
+        EXPECT_EQ(operand.refusal, c.refusal);
     }
 }
 

@@ -56,6 +56,9 @@ public:
     void setTopmost(std::int32_t windowHandle, bool topmost) override {
         topmostCalls.emplace_back(windowHandle, topmost);
     }
+    // The screen's area free for windows, the same for every window; none: not told.
+    std::optional<toolkit::ScreenArea> screenArea;
+    std::optional<toolkit::ScreenArea> availableArea(std::int32_t) override { return screenArea; }
     void popupMenu(toolkit::MenuItem& menu) override;
     bool trayNotify(toolkit::TrayRequest request, const toolkit::TrayIconState& icon) override {
         trayCalls.emplace_back(request, icon);

@@ -312,6 +312,21 @@ TEST(WindowSync, RequestWithoutAnAnsweredPlaceAsksWhereTheWindowIs) {
     EXPECT_EQ(sync.waitingRequests(), 0u);
 }
 
+// A Wayland client's window, as Qt reports it: every report with the place (0, 0), whatever the
+// place asked, and client-side decorations as the frame. The window is where the model puts it:
+// it settles, no report moves the model, and the user's resize still reaches it.
+TEST(WindowSync, WhereNoPlaceIsToldTheModelsPlaceStands) {
+    WindowSync sync(0);
+    sync.setPlaceTold(false);
+    const std::vector<std::string> actions = run(
+        sync, {place(0, 80, 100, 400, 320), show(1), frame(2, 3, 3, 30, 3), mapNotify(2),
+               confAt(3, 0, 0, 394, 287), tick(5000), confAt(6000, 0, 0, 494, 387), tick(6001)});
+    EXPECT_EQ(only(actions, "User"), std::vector<std::string>{"UserResized 500x420"});
+    EXPECT_EQ(only(actions, "Query"), std::vector<std::string>{});
+    EXPECT_TRUE(sync.settled());
+    EXPECT_EQ(sync.wantedOuterPos(), (Point{80, 100}));
+}
+
 TEST(WindowSync, WakesForTheOldestWaitingRequestAndTheFrame) {
     WindowSync sync;
     run(sync, {place(0, 200, 80, 400, 320), show(10)});

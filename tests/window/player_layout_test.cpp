@@ -76,3 +76,80 @@ TEST(PlayerLayout, MinimumsAndThePlacesBesideThePlayer) {
 }
 
 } // namespace
+
+// Auto-resize within the screen's free area (1920 x 1080 pixels less a 32-pixel panel at the
+// bottom: 28800 x 15720 twips). The window adds 1670 to the player's width beside a shown list
+// (130 beside a hidden one) and 700 to its height, so the picture has 27130 (28670) x 14330 above
+// a 690 bar. A picture whose window fits keeps its size; a larger one is scaled down, keeping its
+// aspect, by the tighter of the two directions; the bar keeps its height.
+TEST(PlayerLayout, AutoResizeScalesALargerPictureDownUntilTheWindowFits) {
+    const toolkit::ScreenArea area{0, 0, 28800, 15720};
+    const struct {
+        const char* what;
+        Extent natural;
+        double bar, panel;
+        bool shown;
+        Extent player;
+    } cases[] = {
+        {"small video as before", {4800, 3600 + 690}, 690, 1800, true, {4800, 4290}},
+        {"fits exactly", {27130, 14330 + 690}, 690, 1800, true, {27130, 15020}},
+        {"1080p: the height is tighter",
+         {28800, 16200 + 690},
+         690,
+         1800,
+         true,
+         {28800 * 14330 / 16200.0, 15020}},
+        {"1080p beside a hidden list",
+         {28800, 16200 + 690},
+         690,
+         0,
+         false,
+         {28800 * 14330 / 16200.0, 15020}},
+        {"2.39:1 is held by the width",
+         {28800, 12060 + 690},
+         690,
+         1800,
+         true,
+         {27130, 12060 * 27130 / 28800.0 + 690}},
+        {"the same beside a hidden list",
+         {28800, 12060 + 690},
+         690,
+         0,
+         false,
+         {28670, 12060 * 28670 / 28800.0 + 690}},
+        {"2160p", {57600, 32400 + 690}, 690, 1800, true, {57600 * 14330 / 32400.0, 15020}},
+        {"no bar", {28800, 16200}, 0, 1800, true, {28800 * 15020 / 16200.0, 15020}},
+        // No picture (audio): the bar under nothing keeps its size.
+        {"audio", {4800, 690}, 690, 1800, true, {4800, 690}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Extent fitted = layout.playerFittedTo(c.natural, c.bar, area, c.panel, c.shown);
+        EXPECT_DOUBLE_EQ(fitted.width, c.player.width);
+        EXPECT_DOUBLE_EQ(fitted.height, c.player.height);
+        EXPECT_LE(layout.normalWindowWidth(fitted.width, c.panel, c.shown), area.width + 1e-6);
+        EXPECT_LE(layout.windowHeight(fitted.height), area.height + 1e-6);
+    }
+    // An area smaller than the window's own parts leaves the bar alone, never a negative size.
+    EXPECT_EQ(layout.playerFittedTo({4800, 4290}, 690, {0, 0, 1000, 1000}, 1800, true),
+              (Extent{0, 690}));
+}
+
+TEST(PlayerLayout, AWindowPassingTheAreasEdgeIsMovedBackInside) {
+    // The free area of a second screen right of the first, below a 450-twip panel.
+    const toolkit::ScreenArea area{28800, 450, 19200, 15750};
+    const struct {
+        window::Place at;
+        Extent size;
+        window::Place inside;
+    } cases[] = {
+        {{30000, 1000}, {6000, 4000}, {30000, 1000}},   // inside: stays
+        {{45000, 14000}, {6000, 4000}, {42000, 12200}}, // past the right and the bottom
+        {{28000, 0}, {6000, 4000}, {28800, 450}},       // past the left and the top
+        {{40000, 3000}, {25000, 17000}, {28800, 450}},  // larger than the area: its top-left
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.at.left << "," << c.at.top);
+        EXPECT_EQ(layout.placeInside(c.at, c.size, area), c.inside);
+    }
+}

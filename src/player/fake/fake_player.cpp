@@ -1,9 +1,16 @@
 #include "player/fake/fake_player.h"
 #include <algorithm>
+#include <filesystem>
 
 #include "toolkit/failure.h"
 
 namespace player {
+
+std::string FakePlayer::openedPath() const {
+    if (fileName_.empty() || state_ == PlayState::NothingOpen)
+        return {};
+    return (std::filesystem::path(currentFolder) / fileName_).lexically_normal().string();
+}
 
 void FakePlayer::open(const std::string& path) {
     calls.push_back("put:" + path);
@@ -92,6 +99,14 @@ void FakePlayer::setVolume(int volume) {
     const int was = volume_;
     volume_ = std::clamp(volume, 0, 100);
     if (volume_ != was)
+        tell(PlayerChange::Volume);
+}
+
+void FakePlayer::setMuted(bool muted) {
+    calls.push_back(std::string("mute:") + (muted ? "1" : "0"));
+    const bool was = muted_;
+    muted_ = muted;
+    if (muted_ != was)
         tell(PlayerChange::Volume);
 }
 

@@ -42,11 +42,15 @@ public:
     // MediaPlayer
     void open(const std::string& path) override;
     std::string fileName() const override { return fileName_; }
+    std::string openedPath() const override;
+    // What a relative path is resolved against.
+    std::string currentFolder = "/home/user";
     PlayState playState() override;
     DisplaySize displaySize() override;
     void setDisplaySize(DisplaySize size) override;
     void setShowControls(bool show) override;
     void setShowPositionControls(bool show) override;
+    double controlBarHeight() const override { return barShown() ? barHeight_ : 0; }
     void play() override;
     void pause() override;
     void stop() override;
@@ -56,11 +60,13 @@ public:
     void seek(double seconds) override;
     int volume() override { return volume_; }
     void setVolume(int volume) override;
+    bool muted() override { return muted_; }
+    void setMuted(bool muted) override;
 
     bool barShown() const { return showControls_ || showPosition_; }
     int opens() const { return opens_; }
     // "put:<path>", "display:<n>", "controls:<0|1>", "position:<0|1>", "move", "seek:<ms>",
-    // "volume:<n>", ...
+    // "volume:<n>", "mute:<0|1>", ...
     std::vector<std::string> calls;
 
 protected:
@@ -85,6 +91,7 @@ private:
     double positionMs_ = 0;              // where the track stood when it last stopped running
     std::optional<double> runningSince_; // the test clock's time since when it runs on
     int volume_ = 100;
+    bool muted_ = false;
     int opens_ = 0;
 };
 

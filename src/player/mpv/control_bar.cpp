@@ -91,11 +91,7 @@ ControlBar::ControlBar(QWidget* parent, const PlayerHooks& hooks)
         if (!seek_->isSliderDown())
             seekToSlider();
     });
-    connect(mute_, &QToolButton::clicked, this, [this] {
-        muted_ = !muted_;
-        hooks_.setMute(muted_);
-        refresh();
-    });
+    connect(mute_, &QToolButton::clicked, this, [this] { setMuted(!muted_); });
     connect(volume_, &QSlider::valueChanged, this, [this](int v) { hooks_.setVolume(v); });
     refresh();
 }
@@ -114,6 +110,12 @@ void ControlBar::setVolume(int volume) {
 
 void ControlBar::stepVolume(int by) {
     volume_->setValue(volume_->value() + by);
+}
+
+void ControlBar::setMuted(bool muted) {
+    muted_ = muted;
+    hooks_.setMute(muted_);
+    refresh();
 }
 
 void ControlBar::loadIcons() {
@@ -187,6 +189,24 @@ void runPlayerMenu(QWidget* parent, const PlayerHooks& hooks, const QPoint& glob
                                     [&hooks, v = s.value] { hooks.pickDisplaySize(v); });
         a->setCheckable(true);
         a->setChecked(display == s.value);
+    }
+    // The subtitle tracks of what is open, and none: one of them is checked, as the display sizes.
+    const std::vector<SubtitleChoice> subtitles =
+        hooks.subtitles ? hooks.subtitles() : std::vector<SubtitleChoice>{};
+    if (!subtitles.empty()) {
+        menu.addSeparator();
+        bool anyShown = false;
+        for (const SubtitleChoice& s : subtitles) {
+            QAction* a =
+                menu.addAction(s.caption, parent, [&hooks, id = s.id] { hooks.showSubtitle(id); });
+            a->setCheckable(true);
+            a->setChecked(s.shown);
+            anyShown = anyShown || s.shown;
+        }
+        QAction* none =
+            menu.addAction(QStringLiteral("字幕なし"), parent, [&hooks] { hooks.showSubtitle(0); });
+        none->setCheckable(true);
+        none->setChecked(!anyShown);
     }
     menu.exec(globalPos);
 }

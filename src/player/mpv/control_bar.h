@@ -24,6 +24,8 @@ public:
     // Moves the volume slider, which sets the engine's volume.
     void setVolume(int volume);
     void stepVolume(int by);
+    // Shows the mute button as muted or not, and sets the engine's mute.
+    void setMuted(bool muted);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -53,8 +55,9 @@ private:
     int shownMuted_ = -1;
 };
 
-// The player's right-click menu (play/pause, stop, fitted, full screen) at 'globalPos'; returns
-// when it closes, after the chosen action has run.
+// The player's right-click menu (play/pause, stop, fitted, full screen, and the subtitle tracks
+// with none where what is open has any) at 'globalPos'; returns when it closes, after the chosen
+// action has run.
 void runPlayerMenu(QWidget* parent, const PlayerHooks& hooks, const QPoint& globalPos);
 
 } // namespace player::mpv

@@ -1,6 +1,7 @@
 #include "player/mpv/mpv_options.h"
 
 #include <string>
+#include <utility>
 
 #include "player/mpv/engine_library.h"
 
@@ -13,7 +14,9 @@ namespace {
 // such content opens nothing else.
 constexpr const char* formatWhitelist =
     "wav,w64,mp3,mp2,aac,ac3,eac3,dts,flac,ogg,opus,aiff,au,caf,ape,wv,tta,amr,voc,mpc,mpc8,"
-    "avi,mpeg,mpegts,mpegvideo,m4v,h264,hevc,mov,matroska,asf,flv,rm,nut,dv,mxf,3gp";
+    "avi,mpeg,mpegts,mpegvideo,m4v,h264,hevc,mov,matroska,asf,flv,rm,nut,dv,mxf,3gp,"
+    // The subtitle files beside a video: .srt, .ass and .ssa, .vtt, and the text kinds of .sub.
+    "srt,ass,webvtt,microdvd,subviewer,subviewer1,mpsub";
 
 int setLavfOptions(const MpvApi& api, mpv_handle* mpv, const char* option, bool withFormats) {
     char protocolKey[] = "protocol_whitelist";
@@ -69,12 +72,15 @@ std::string setEngineOptions(const MpvApi& api, mpv_handle* mpv, bool nullOutput
     setOption("save-position-on-quit", "no");
     setOption("access-references", "no");
     setOption("ordered-chapters", "no");
+    // The player adds the subtitle files beside a video itself, and only regular files of the
+    // subtitle kinds (player/subtitles.h); libavformat alone reads them, within the formats
+    // above, so that none is read as a playlist, an edit list or an archive that opens more.
     setOption("sub-auto", "no");
+    setOption("sub-demuxer", "lavf");
     setOption("audio-file-auto", "no");
     setOption("cover-art-auto", "no");
     setOption("autoload-files", "no");
     setOption("audio-display", "no");
-    setOption("sid", "no");
     setOption("osd-level", "0");
     setOption("hwdec", "no");
     setOption("vd-lavc-threads", "2");
@@ -105,6 +111,17 @@ bool setHardwareDecoding(const MpvApi& api, mpv_handle* mpv, bool on) {
     const char* value = on ? "auto-safe" : "no";
     return mpvTook(api, api.mpv_set_property_string(mpv, "hwdec", value),
                    std::string("hwdec=") + value);
+}
+
+bool setSoftwareConversion(const MpvApi& api, mpv_handle* mpv) {
+    bool took = true;
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"sws-allow-zimg", "no"},
+                                      {"sws-fast", "yes"},
+                                      {"sws-scaler", "bilinear"}})
+        took = mpvTook(api, api.mpv_set_property_string(mpv, name, value),
+                       std::string(name) + "=" + value) &&
+               took;
+    return took;
 }
 
 } // namespace player::mpv

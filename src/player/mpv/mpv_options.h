@@ -21,4 +21,12 @@ std::string setEngineOptions(const MpvApi& api, mpv_handle* mpv, bool nullOutput
 // said on standard error, when mpv refuses.
 bool setHardwareDecoding(const MpvApi& api, mpv_handle* mpv, bool on);
 
+// The software picture's colour conversion: libswscale's unscaled fast path, which takes one
+// chroma sample for each 2x2 block of pixels (as VLC's X11 output converts), in place of zimg's
+// interpolated chroma, which cost the picture some 0.3 of a core at 1080p30 against 0.04; and a
+// bilinear scaler where the picture is scaled. Set as the software picture is given mpv's video;
+// the OpenGL picture converts on the GPU and never reads them. False, and said on standard error,
+// when mpv refuses one (the picture then converts as mpv's defaults say).
+bool setSoftwareConversion(const MpvApi& api, mpv_handle* mpv);
+
 } // namespace player::mpv

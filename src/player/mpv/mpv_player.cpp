@@ -51,12 +51,11 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
         }
     };
     hooks.setVolume = [this](int v) { applyVolume(v); };
-    hooks.setMute = [this](bool m) {
-        mute_ = m ? 1 : 0;
-        if (outputVolume_)
-            outputVolume_->setMute(m);
-    };
+    hooks.setMute = [this](bool m) { applyMute(m); };
+    hooks.subtitles = [this] { return subtitleChoices(); };
+    hooks.showSubtitle = [this](std::int64_t id) { showSubtitle(id); };
     hooks.pictureDoubleClicked = options_.onPictureDoubleClick;
+    hooks.fullScreenKey = options_.onFullScreenKey;
     reconnect_.setSingleShot(true);
     QObject::connect(&reconnect_, &QTimer::timeout, notifier_.get(), [this] { reconnectOutput(); });
     widget_ = new PlayerWidget(parent, std::move(hooks));
@@ -113,6 +112,10 @@ int MpvPlayer::dpi() const {
 double MpvPlayer::barHeight() const {
     const int px = widget_ ? widget_->barHeightPixels() : 30;
     return toolkit::toTwips(px, dpi());
+}
+
+double MpvPlayer::controlBarHeight() const {
+    return showControls_ || showPosition_ ? barHeight() : 0;
 }
 
 void MpvPlayer::placementChanged() {
@@ -297,6 +300,10 @@ PlayState MpvPlayer::playState() {
     return state_;
 }
 
+std::string MpvPlayer::openedPath() const {
+    return state_ == PlayState::NothingOpen ? std::string() : openedPath_;
+}
+
 void MpvPlayer::open(const std::string& path) {
     fileName_ = path;
     open(path, true);
@@ -380,6 +387,9 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
                                                     MPV_FORMAT_INT64, &videoTrack) >= 0;
     if (widget_)
         widget_->picture()->setPictureShown(picture);
+    if (picture)
+        addSideSubtitles(local->path);
+    showChosenSubtitle();
     if (takeSize)
         takeMediaSize();
 }
@@ -402,7 +412,7 @@ void MpvPlayer::takeMediaSize() {
                                    &par) < 0 ||
         !(par > 0))
         par = 1;
-    const double bar = showControls_ || showPosition_ ? barHeight() : 0;
+    const double bar = controlBarHeight();
     if (w <= 0 || h <= 0) {
         // No picture: the bar under a small black area, about the width of a small video.
         takeSize(audioWidth, audioPictureHeight + bar);
@@ -562,6 +572,23 @@ void MpvPlayer::applyVolume(int volume) {
     volume_ = volume;
     if (outputVolume_)
         outputVolume_->setVolume(volume_);
+    if (changed)
+        announce(PlayerChange::Volume);
+}
+
+void MpvPlayer::setMuted(bool muted) {
+    // Through the bar, which shows it and hands it on to applyMute.
+    if (widget_)
+        widget_->setMuted(muted);
+    else
+        applyMute(muted);
+}
+
+void MpvPlayer::applyMute(bool muted) {
+    const bool changed = mute_ != int(muted);
+    mute_ = muted ? 1 : 0;
+    if (outputVolume_)
+        outputVolume_->setMute(muted);
     if (changed)
         announce(PlayerChange::Volume);
 }

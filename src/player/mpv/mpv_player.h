@@ -9,10 +9,13 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "player/media_player.h"
 #include "player/mpv/engine_library.h"
+#include "player/mpv/player_hooks.h"
 
+class QKeyEvent;
 class QObject;
 class QWidget;
 struct mpv_handle;
@@ -39,6 +42,9 @@ struct Options {
     std::function<void()> onNews{};
     // Run when the user double-clicks the picture; without it, a double-click leaves full screen.
     std::function<void()> onPictureDoubleClick{};
+    // Run for each key pressed in the full-screen window, before the widget with the focus sees
+    // it; true when the key was used (see PlayerHooks::fullScreenKey).
+    std::function<bool(const QKeyEvent&)> onFullScreenKey{};
 };
 
 // The real player on libmpv: one mpv handle, the widget that shows it, and FluidSynth for MIDI.
@@ -54,11 +60,13 @@ public:
 
     void open(const std::string& path) override;
     std::string fileName() const override { return fileName_; }
+    std::string openedPath() const override;
     PlayState playState() override;
     DisplaySize displaySize() override { return display_; }
     void setDisplaySize(DisplaySize size) override;
     void setShowControls(bool show) override;
     void setShowPositionControls(bool show) override;
+    double controlBarHeight() const override;
     void play() override;
     void pause() override;
     void stop() override;
@@ -70,6 +78,9 @@ public:
     // mpv's volume; a put moves the control bar's volume, which sets mpv's.
     int volume() override;
     void setVolume(int volume) override;
+    // The control bar's mute; a put shows on its button and mutes the output.
+    bool muted() override { return mute_ == 1; }
+    void setMuted(bool muted) override;
 
     // Starts the engine on a thread of its own, if it has not started yet. Without this call the
     // first operation that needs mpv starts it and waits.
@@ -84,6 +95,11 @@ public:
     int64_t engineCount(const char* property);
     // A text property of mpv's (current-ao, the audio output in use); "" where it has none.
     std::string engineText(const char* property);
+    // The subtitle tracks of the open file, as the menu offers them, and the one to show (0 for
+    // none), at once also while paused. A video that opens shows the one chooseSubtitle() picks
+    // for the user's languages.
+    std::vector<SubtitleChoice> subtitleChoices();
+    void showSubtitle(std::int64_t id);
     // The height of the control bar in twips.
     double barHeight() const;
     // The size the player takes for media without a picture, in twips, without the bar.
@@ -117,6 +133,13 @@ private:
     void handleEvent(const mpv_event& event);
     void applyBar(bool wasShown);
     void takeMediaSize();
+    // The subtitle files beside a video that opened, added to its tracks (not shown yet).
+    void addSideSubtitles(const std::string& videoPath);
+    // Shows the subtitle track the rules choose for what has just opened, or none.
+    void showChosenSubtitle();
+    // mpv's sid, the track shown (0 for none), and the subtitles visible. False, and said, when
+    // mpv refuses.
+    bool selectSubtitle(std::int64_t id);
     // Whether a current entry plays or is paused (not one held at its end).
     bool hasCurrentEntry();
     // mpv's own figures in seconds, negative where mpv has none.
@@ -128,6 +151,7 @@ private:
     void outputChanged(const std::string& output);
     void reconnectOutput();
     std::chrono::milliseconds reconnectDelay() const;
+    void applyMute(bool muted);
     // The logical DPI of the screen the widget is on, for the twips conversions.
     int dpi() const;
 

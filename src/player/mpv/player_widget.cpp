@@ -46,8 +46,6 @@ void PlayerWidget::useSoftware() {
 void PlayerWidget::replacePicture(Picture* next) {
     Picture* old = picture_;
     const bool fullScreen = isFullScreenShown();
-    if (fullScreen)
-        fullScreen_->giveBack(this);
     old->detach();
     next->setPictureShown(old->pictureShown());
     next->widget()->setAccessibleName(old->widget()->accessibleName());
@@ -57,7 +55,7 @@ void PlayerWidget::replacePicture(Picture* next) {
     old->widget()->deleteLater();
     next->widget()->stackUnder(bar_);
     if (fullScreen)
-        fullScreen_->take(next->widget());
+        fullScreen_->holdPicture(next->widget());
     else
         next->widget()->show();
     layoutChildren();
@@ -90,13 +88,19 @@ void PlayerWidget::setVolume(int volume) {
     bar_->setVolume(volume);
 }
 
+void PlayerWidget::setMuted(bool muted) {
+    bar_->setMuted(muted);
+}
+
 int PlayerWidget::barHeightPixels() const {
     return bar_->sizeHint().height();
 }
 
 void PlayerWidget::setBarShown(bool shown) {
     barShown_ = shown;
-    bar_->setVisible(shown);
+    // Over the full-screen picture the bar shows whatever the window shows.
+    if (bar_->parentWidget() == this)
+        bar_->setVisible(shown);
     layoutChildren();
 }
 
@@ -105,7 +109,8 @@ void PlayerWidget::layoutChildren() {
     const int h = std::max(0, height() - bar);
     if (video()->parentWidget() == this)
         video()->setGeometry(0, 0, width(), h);
-    bar_->setGeometry(0, h, width(), bar);
+    if (bar_->parentWidget() == this)
+        bar_->setGeometry(0, h, width(), bar);
 }
 
 void PlayerWidget::resizeEvent(QResizeEvent*) {
@@ -120,17 +125,27 @@ bool PlayerWidget::isFullScreenShown() const {
     return fullScreen_ && fullScreen_->holdsPicture();
 }
 
+bool PlayerWidget::fullScreenBarShown() const {
+    return isFullScreenShown() && fullScreen_->barShown();
+}
+
 void PlayerWidget::setFullScreen(bool on) {
     if (on == isFullScreenShown())
         return;
     if (on) {
-        if (!fullScreen_)
-            fullScreen_ = std::make_unique<FullScreenWindow>(
-                [this] { hooks_.pickDisplaySize(DisplaySize::Fitted); },
-                [this](const QPoint& globalPos) { openMenu(globalPos); });
-        fullScreen_->take(video());
+        if (!fullScreen_) {
+            FullScreenWindow::Callbacks callbacks;
+            callbacks.leave = [this] { hooks_.pickDisplaySize(DisplaySize::Fitted); };
+            callbacks.menu = [this](const QPoint& globalPos) { openMenu(globalPos); };
+            callbacks.key = [this](const QKeyEvent& key) {
+                return hooks_.fullScreenKey && hooks_.fullScreenKey(key);
+            };
+            fullScreen_ = std::make_unique<FullScreenWindow>(std::move(callbacks));
+        }
+        fullScreen_->show(video(), bar_);
     } else {
         fullScreen_->giveBack(this);
+        bar_->setVisible(barShown_);
         layoutChildren();
         fullScreen_->hide();
     }

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "player/mpv/full_screen_window.h"
 #include "player/mpv/picture.h"
 #include "player/mpv/player_hooks.h"
 #include "player/mpv/video_area.h"
@@ -15,7 +16,7 @@ namespace player::mpv {
 class ControlBar;
 
 // The player as the main window shows it: the picture above the control bar, a right-click
-// menu, and a full-screen window that takes the picture while the display size is 3.
+// menu, and a full-screen window that takes the picture and the bar while the display size is 3.
 class PlayerWidget : public QWidget {
     Q_OBJECT
 public:
@@ -40,8 +41,12 @@ public:
     // The bar's volume, 0 to 100; a put moves it and sets the engine's.
     int volume() const;
     void setVolume(int volume);
+    // The bar's mute; a put shows on its button and sets the engine's.
+    void setMuted(bool muted);
     // The full-screen window (nullptr until first used); for tests and screenshots.
     QWidget* fullScreenWindow() const;
+    // Whether the bar shows over the full-screen picture now.
+    bool fullScreenBarShown() const;
 
 protected:
     void resizeEvent(QResizeEvent*) override;

@@ -1,23 +1,78 @@
 #include "player/mpv/video_area.h"
 
 #include "player/mpv/engine_library.h"
+#include "player/mpv/mpv_options.h"
 
-#include <QContextMenuEvent>
-#include <QKeyEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <pthread.h>
 #include <utility>
 
 namespace player::mpv {
 
+namespace {
+
+// A frame whose rows start on 64-byte boundaries, as mpv's software renderer asks: libswscale
+// converts into it in place only where they start on 32, and QImage's own buffer starts 16 bytes
+// into its allocation, so mpv would convert into a frame of its own and copy it over.
+QImage alignedFrame(QSize size) {
+    constexpr std::size_t align = 64;
+    const std::size_t stride =
+        (static_cast<std::size_t>(size.width()) * 4 + align - 1) / align * align;
+    void* data = std::aligned_alloc(align, stride * static_cast<std::size_t>(size.height()));
+    if (!data)
+        return QImage(size, QImage::Format_RGB32);
+    return QImage(
+        static_cast<uchar*>(data), size.width(), size.height(), static_cast<qsizetype>(stride),
+        QImage::Format_RGB32, [](void* p) { std::free(p); }, data);
+}
+
+} // namespace
+
 void makeOpaque(QImage& frame) {
-    // Rows of a 32-bit image are whole pixels with no gap, so the frame is one run of them.
-    auto* p = reinterpret_cast<std::uint32_t*>(frame.bits());
-    const std::size_t n = static_cast<std::size_t>(frame.sizeInBytes()) / sizeof(std::uint32_t);
-    for (std::size_t i = 0; i < n; ++i)
-        p[i] |= 0xff000000u;
+    constexpr std::uint32_t opaque = 0xff000000u;
+    const int w = frame.width();
+    const int h = frame.height();
+    if (w == 0 || h == 0)
+        return;
+    const auto row = [&frame](int y) {
+        return reinterpret_cast<std::uint32_t*>(frame.scanLine(y));
+    };
+    // Whether the conversion left any pixel between the middle row's first and last opaque ones
+    // unset; then every pixel is set, as for a renderer that writes nothing there.
+    {
+        const std::uint32_t* p = row(h / 2);
+        int first = 0;
+        while (first < w && (p[first] & opaque) != opaque)
+            ++first;
+        int last = w - 1;
+        while (last > first && (p[last] & opaque) != opaque)
+            --last;
+        for (int x = first; x < last; ++x) {
+            if ((p[x] & opaque) != opaque) {
+                for (int y = 0; y < h; ++y) {
+                    std::uint32_t* q = row(y);
+                    for (int i = 0; i < w; ++i)
+                        q[i] |= opaque;
+                }
+                return;
+            }
+        }
+    }
+    // From each end of a row up to the first opaque pixel: the bars beside the picture, or the
+    // whole row above or below it.
+    for (int y = 0; y < h; ++y) {
+        std::uint32_t* p = row(y);
+        int x = 0;
+        for (; x < w && (p[x] & opaque) != opaque; ++x)
+            p[x] |= opaque;
+        for (int r = w - 1; r > x && (p[r] & opaque) != opaque; --r)
+            p[r] |= opaque;
+    }
 }
 
 VideoArea::VideoArea(QWidget* parent, PictureInput input)
@@ -38,18 +93,34 @@ QSize VideoArea::targetSize() const {
 bool VideoArea::attach(const MpvApi& lib, mpv_handle* mpv) {
     detach();
     api_ = &lib;
+    if (!screen_ && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // The X connection Qt has opened is $DISPLAY's, and so is this one.
+        screen_ = XShmOutput::open(nullptr);
+        if (screen_) {
+            // A native window of its own for the frames to be put on; its parents stay as they
+            // are, so the main window is not made anew.
+            setAttribute(Qt::WA_DontCreateNativeAncestors);
+            setAttribute(Qt::WA_NativeWindow);
+            setAttribute(Qt::WA_PaintOnScreen);
+            setAttribute(Qt::WA_NoSystemBackground);
+        }
+    }
     char api[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
                                  {MPV_RENDER_PARAM_INVALID, nullptr}};
+    setSoftwareConversion(*api_, mpv);
     mpv_render_context* render = nullptr;
     if (api_->mpv_render_context_create(&render, mpv, params) < 0)
         return false;
+    const auto window = screen_ ? static_cast<std::uint32_t>(winId()) : 0u;
     {
         const std::lock_guard lock(mutex_);
         quit_ = false;
         updatePending_ = true;
         resized_ = true;
         target_ = targetSize();
+        pictureOn_ = pictureShown();
+        window_ = window;
     }
     // Called on mpv's threads; it may only wake the render thread.
     api_->mpv_render_context_set_update_callback(
@@ -79,33 +150,55 @@ void VideoArea::detach() {
 }
 
 void VideoArea::renderLoop(mpv_render_context* render) {
+    pthread_setname_np(pthread_self(), "pelumo-picture");
     QImage image;
+    bool rendered = false; // whether the segment holds a frame (drawing on screen)
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return quit_ || updatePending_ || resized_; });
+        wake_.wait(lock, [this] { return quit_ || updatePending_ || resized_ || reshow_; });
         if (quit_)
             break;
         const bool updated = std::exchange(updatePending_, false);
         const bool resized = std::exchange(resized_, false);
+        const bool again = std::exchange(reshow_, false);
         const QSize size = target_;
+        const bool pictureOn = pictureOn_;
+        const std::uint32_t window = window_;
         lock.unlock();
 
         const uint64_t flags = updated ? api_->mpv_render_context_update(render) : 0;
-        if ((flags & MPV_RENDER_UPDATE_FRAME) || resized) {
-            if (image.size() != size)
-                image = QImage(size, QImage::Format_RGB32);
-            int sizeParam[2] = {image.width(), image.height()};
-            // Format_RGB32 is 0xffRRGGBB in native order: blue first in memory on little-endian.
-            char format[] = "bgr0";
-            size_t stride = static_cast<size_t>(image.bytesPerLine());
+        const bool redraw = (flags & MPV_RENDER_UPDATE_FRAME) || resized;
+        // Format_RGB32 is 0xffRRGGBB in native order: blue first in memory on little-endian, as
+        // the X server's 24-bit pixels are.
+        char format[] = "bgr0";
+        const auto draw = [&](std::uint8_t* pixels, std::size_t stride) {
+            int sizeParam[2] = {size.width(), size.height()};
             mpv_render_param params[] = {{MPV_RENDER_PARAM_SW_SIZE, sizeParam},
                                          {MPV_RENDER_PARAM_SW_FORMAT, format},
                                          {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-                                         {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+                                         {MPV_RENDER_PARAM_SW_POINTER, pixels},
                                          {MPV_RENDER_PARAM_INVALID, nullptr}};
             api_->mpv_render_context_render(render, params);
             if (flags & MPV_RENDER_UPDATE_FRAME)
                 newFrameDrawn();
+        };
+        if (screen_) {
+            if (redraw) {
+                std::uint8_t* pixels = screen_->frame(size.width(), size.height());
+                rendered = pixels != nullptr;
+                if (pixels)
+                    draw(pixels, screen_->stride());
+            }
+            if (redraw || again) {
+                if (pictureOn && rendered)
+                    screen_->show(window);
+                else
+                    screen_->showBlack(window);
+            }
+        } else if (redraw) {
+            if (image.size() != size)
+                image = alignedFrame(size);
+            draw(image.bits(), static_cast<std::size_t>(image.bytesPerLine()));
             makeOpaque(image);
             lock.lock();
             std::swap(shown_, image);
@@ -116,6 +209,38 @@ void VideoArea::renderLoop(mpv_render_context* render) {
     }
     lock.unlock();
     api_->mpv_render_context_free(render);
+}
+
+void VideoArea::reshow() {
+    {
+        const std::lock_guard lock(mutex_);
+        pictureOn_ = pictureShown();
+        reshow_ = true;
+    }
+    wake_.notify_one();
+}
+
+void VideoArea::repaintPicture() {
+    if (screen_ && thread_.joinable())
+        reshow();
+    else
+        update();
+}
+
+QPaintEngine* VideoArea::paintEngine() const {
+    // Qt paints nothing of a widget that draws on screen.
+    return screen_ ? nullptr : QWidget::paintEngine();
+}
+
+bool VideoArea::event(QEvent* e) {
+    if (e->type() == QEvent::WinIdChange && screen_ && thread_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            window_ = static_cast<std::uint32_t>(internalWinId());
+        }
+        reshow();
+    }
+    return PictureWidget<QWidget>::event(e);
 }
 
 void VideoArea::resizeEvent(QResizeEvent*) {
@@ -130,6 +255,12 @@ void VideoArea::resizeEvent(QResizeEvent*) {
 }
 
 void VideoArea::paintEvent(QPaintEvent*) {
+    if (screen_) {
+        // Exposed: the render thread puts the frame it holds again.
+        if (thread_.joinable())
+            reshow();
+        return;
+    }
     QPainter painter(this);
     const std::lock_guard lock(mutex_);
     if (shown_.isNull() || !pictureShown()) {
@@ -137,78 +268,6 @@ void VideoArea::paintEvent(QPaintEvent*) {
         return;
     }
     painter.drawImage(rect(), shown_);
-}
-
-FullScreenWindow::FullScreenWindow(std::function<void()> onLeave,
-                                   std::function<void(const QPoint&)> onMenu)
-    : window_(std::make_unique<QWidget>()), onLeave_(std::move(onLeave)),
-      onMenu_(std::move(onMenu)) {
-    window_->setWindowTitle(QStringLiteral("Pelumo"));
-    window_->setStyleSheet(QStringLiteral("background: black"));
-    window_->installEventFilter(this);
-}
-
-FullScreenWindow::~FullScreenWindow() {
-    // A picture still held goes with the window.
-    window_->removeEventFilter(this);
-    if (picture_)
-        picture_->removeEventFilter(this);
-    window_.reset();
-}
-
-void FullScreenWindow::take(QWidget* picture) {
-    picture_ = picture;
-    picture->setParent(window_.get());
-    picture->setGeometry(window_->rect());
-    picture->show();
-    picture->installEventFilter(this);
-    window_->showFullScreen();
-    window_->activateWindow();
-    window_->setFocus();
-}
-
-void FullScreenWindow::giveBack(QWidget* owner) {
-    picture_->removeEventFilter(this);
-    picture_->setParent(owner);
-    picture_->show();
-}
-
-void FullScreenWindow::hide() {
-    window_->hide();
-}
-
-bool FullScreenWindow::holdsPicture() const {
-    return picture_ && picture_->parentWidget() == window_.get();
-}
-
-bool FullScreenWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_.get()) {
-        switch (event->type()) {
-        case QEvent::Resize:
-            if (holdsPicture())
-                picture_->setGeometry(window_->rect());
-            break;
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                onLeave_();
-                return true;
-            }
-            break;
-        case QEvent::Close:
-            // The window manager's close leaves full screen; the window itself stays for later.
-            onLeave_();
-            event->ignore();
-            return true;
-        default:
-            break;
-        }
-    }
-    if (event->type() == QEvent::ContextMenu && holdsPicture() &&
-        (watched == picture_ || watched == window_.get())) {
-        onMenu_(static_cast<QContextMenuEvent*>(event)->globalPos());
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace player::mpv

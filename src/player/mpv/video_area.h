@@ -1,28 +1,33 @@
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 #include <condition_variable>
-#include <functional>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "player/mpv/picture.h"
+#include "player/mpv/x_shm_output.h"
 
 struct mpv_render_context;
 
 namespace player::mpv {
 
-// Sets the unused byte of every pixel of a Format_RGB32 frame to 0xff. mpv's software renderer
-// leaves it undefined (often 0), and a window with an alpha channel (Wayland's) takes 0 for
-// transparent; Qt copies the byte as it is. One pass over the frame, which the compiler
-// vectorises.
+// Sets the unused byte of every pixel of a Format_RGB32 frame of mpv's software renderer to 0xff.
+// A window with an alpha channel (Wayland's) takes 0 for transparent, and Qt copies the byte as
+// it is. libswscale's conversion writes 0xff there already; mpv clears the rest of the frame (the
+// bars beside or above and below the picture, the frame before the first) with zeros. So each row
+// is set from either end up to its first opaque pixel, which costs a few pixels a row where the
+// picture fills it; where the middle row shows unset pixels inside the picture (a conversion that
+// leaves the byte as it was), the whole frame is set.
 void makeOpaque(QImage& frame);
 
-// The picture: mpv's software renderer draws into an image that the widget paints. With no render
-// context (null video output) it stays black.
+// The picture: mpv's software renderer draws into an image that the widget paints, or on X, where
+// the server offers shared memory, into a segment that the X server puts on the picture's own
+// native window (XShmOutput), so that no frame is copied into the window's backing store on the
+// GUI thread. With no render context (null video output) it stays black.
 //
 // Rendering runs on a thread of its own. mpv's video output waits (up to 0.2 s) for each frame it
 // hands over to be rendered, and the GUI thread blocks in mpv calls (an open, a stop), so a
@@ -35,16 +40,25 @@ public:
     bool attach(const MpvApi& api, mpv_handle* mpv) override;
     // Stops the render thread and frees the render context.
     void detach() override;
+    // Whether frames go to the X server straight from the render thread.
+    bool drawsOnScreen() const { return screen_ != nullptr; }
+    QPaintEngine* paintEngine() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
+    void repaintPicture() override;
 
 private:
     void renderLoop(mpv_render_context* render);
     QSize targetSize() const;
+    // Has the render thread put the frame on the window again (an expose, a new window).
+    void reshow();
 
     const MpvApi* api_ = nullptr;
+    // Used by the render thread alone while it runs.
+    std::unique_ptr<XShmOutput> screen_;
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -52,38 +66,11 @@ private:
     bool quit_ = false;
     bool updatePending_ = false;
     bool resized_ = false;
+    bool reshow_ = false;
+    bool pictureOn_ = true;    // pictureShown(), for the render thread
+    std::uint32_t window_ = 0; // the native window frames are put on
     QSize target_;
     QImage shown_; // the last frame rendered, at the size it was rendered for
-};
-
-// The full-screen display: a window of its own that takes the picture while the display size is
-// full screen. Its Esc and the window manager's close ask to leave full screen ('onLeave'); the
-// window itself stays for later. A right-click on it or on the picture opens the player's menu
-// ('onMenu', at the pointer).
-class FullScreenWindow : public QObject {
-    Q_OBJECT
-public:
-    FullScreenWindow(std::function<void()> onLeave,
-                     std::function<void(const QPoint& globalPos)> onMenu);
-    ~FullScreenWindow() override;
-
-    // Moves 'picture' into the window and shows it full screen, with the focus.
-    void take(QWidget* picture);
-    // Gives the picture back to 'owner', shown there; the window stays up until hide().
-    void giveBack(QWidget* owner);
-    void hide();
-    // Whether the window holds the picture now.
-    bool holdsPicture() const;
-    QWidget* window() const { return window_.get(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    std::unique_ptr<QWidget> window_;
-    QPointer<QWidget> picture_;
-    std::function<void()> onLeave_;
-    std::function<void(const QPoint&)> onMenu_;
 };
 
 } // namespace player::mpv

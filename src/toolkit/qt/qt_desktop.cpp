@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
@@ -19,6 +20,7 @@
 #include "toolkit/qt/qt_paths.h"
 #include "toolkit/qt/qt_pictures.h"
 #include "toolkit/qt/qt_text.h"
+#include "toolkit/qt/twips.h"
 
 namespace toolkit::qt {
 
@@ -162,6 +164,20 @@ void QtDesktop::setTopmost(std::int32_t windowHandle, bool topmost) {
     if (it == windows_.end() || !it->second.widget || !it->second.topmost)
         return;
     it->second.topmost(topmost);
+}
+
+std::optional<ScreenArea> QtDesktop::availableArea(std::int32_t windowHandle) {
+    auto it = windows_.find(windowHandle);
+    if (it == windows_.end() || !it->second.widget)
+        return std::nullopt;
+    const QWidget* w = it->second.widget;
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    // In the window's logical pixels, as every twips figure of the binding.
+    const QRect r = screen->availableGeometry();
+    return ScreenArea{toTwips(r.x(), w), toTwips(r.y(), w), toTwips(r.width(), w),
+                      toTwips(r.height(), w)};
 }
 
 void QtDesktop::popupMenu(MenuItem& menu) {

@@ -28,6 +28,7 @@ public:
     FileDialogResult openFileDialog(const FileDialogSpec& request) override;
     FileDialogResult saveFileDialog(const FileDialogSpec& request) override;
     void setTopmost(std::int32_t windowHandle, bool topmost) override;
+    std::optional<ScreenArea> availableArea(std::int32_t windowHandle) override;
     void popupMenu(MenuItem& menu) override;
     bool trayNotify(TrayRequest request, const TrayIconState& icon) override;
     bool trayAvailable() override;

@@ -63,6 +63,12 @@ QtForm::QtForm(Form& form, QtDesktop& desktop, Options options, QWidget* client)
     // the active window.
     if (window_->windowHandle())
         window_->windowHandle()->installEventFilter(this);
+    // An owned window comes back with its owner (ownerShown, ownerExposed).
+    if (options.owner) {
+        options.owner->installEventFilter(this);
+        if (QWindow* owner = options.owner->window()->windowHandle())
+            owner->installEventFilter(this);
+    }
 
     form.observer = watch([this](Change c) {
         switch (c) {
@@ -122,6 +128,26 @@ void QtForm::controlGone() {
     // The other controls may be dying too; none of them is touched again.
     bound_.clear();
     window_->hide();
+}
+
+void QtForm::ownerShown() {
+    // The window manager iconifies an owned window with its owner, and gives it back when the
+    // owner is restored; an owner that was hidden (into the tray) and is shown again comes back
+    // alone, leaving this window iconified, or below it, over a window that takes no input.
+    ownerReturning_ = true;
+    if (bound() && form_.visible() && modelState() == WindowState::Minimized)
+        guarded([this] { form_.setWindowState(WindowState::Normal); });
+}
+
+void QtForm::ownerExposed() {
+    // The owner is on the screen again: the window manager, which forgot what belonged to it
+    // when it let it go, is told again, and this window goes above it.
+    if (!ownerReturning_ || !bound() || !window_->isVisible())
+        return;
+    ownerReturning_ = false;
+    if (xcb_)
+        xcb_->setTransientFor(options_.owner->window()->windowHandle()->winId());
+    window_->raise();
 }
 
 void QtForm::windowClosing() {

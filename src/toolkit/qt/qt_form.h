@@ -43,8 +43,9 @@ public:
         bool closeButton = true; // a close box in the title bar
         bool toolWindow = false; // not in the task bar
         // The window this one belongs to (null: none): the window manager keeps this one with it
-        // (above it, iconified with it, out of the task bar), and the owner takes no input, from
-        // the keyboard or the mouse, while this one is shown.
+        // (above it, iconified with it, out of the task bar), this one comes back with it when
+        // it is shown again, and the owner takes no input, from the keyboard or the mouse, while
+        // this one is shown.
         QWidget* owner = nullptr;
     };
 
@@ -128,6 +129,9 @@ private:
     void windowStateChanged();
     void windowClosing();
     void userChangedState(WindowState state);
+    void ownerShown();
+    void ownerExposed();
+    bool ownerReturning_ = false;
     void userChangedGeometry(const WindowSync::Action& a);
     bool reportingGeometry_ = false;
 

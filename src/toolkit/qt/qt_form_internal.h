@@ -78,14 +78,22 @@ public:
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr* result) override;
 
     std::uint32_t window() const { return window_; }
-    // Asks the window manager for this client area, whatever Qt believes the window has.
+    // Asks the window manager for this client area (in logical pixels, as every place and size
+    // here), whatever Qt believes the window has.
     void configure(const Rect& client);
     // The client area's place on the screen and its size, read from the server now.
     std::optional<Rect> geometry() const;
+    // Puts the window on top of the others or releases it, through the window manager: Qt's own
+    // flag, changed on a window that has been mapped, makes Qt create a new native window at its
+    // next show, which takes the native windows of its children with the old one and leaves the
+    // windows it owns tied to one that is gone.
+    void setAbove(bool above);
+    // Tells the window manager again which window this one belongs to (ICCCM WM_TRANSIENT_FOR).
+    void setTransientFor(std::uintptr_t owner);
 
     struct Atoms {
         std::uint32_t frameExtents = 0, netState = 0, maxVert = 0, maxHorz = 0, hidden = 0,
-                      fullScreen = 0, wmState = 0;
+                      fullScreen = 0, wmState = 0, above = 0;
     };
 
 private:
@@ -93,6 +101,8 @@ private:
                Atoms atoms);
     void readFrame();
     void readState();
+    void askAbove(bool above);
+    const QWindow* qtWindow() const;
 
     QtForm& form_;
     xcb_connection_t* c_;
@@ -100,6 +110,7 @@ private:
     std::uint32_t root_;
     std::uint32_t parent_;
     Atoms atoms_;
+    bool above_ = false;
 };
 
 } // namespace toolkit::qt

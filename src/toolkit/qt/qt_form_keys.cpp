@@ -1,9 +1,7 @@
 // Keys reach the form first: the default button takes Enter and Esc, and a form with key preview
-// sees every key before the widget with the focus.
+// sees every key before the widget with the focus. The same filter sees an owned window's owner
+// shown again.
 
-#include <QAbstractButton>
-#include <QAbstractSlider>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -14,27 +12,18 @@
 
 namespace toolkit::qt {
 
-namespace {
-
-// Whether the widget with the focus uses the key itself: Space presses a button, the arrows move
-// a slider.
-bool focusUses(Key key) {
-    QWidget* focus = QApplication::focusWidget();
-    switch (key) {
-    case Key::Space:
-        return qobject_cast<QAbstractButton*>(focus) != nullptr;
-    case Key::Left:
-    case Key::Right:
-        return qobject_cast<QAbstractSlider*>(focus) != nullptr;
-    case Key::Escape:
-        break;
-    }
-    return false;
-}
-
-} // namespace
-
 bool QtForm::eventFilter(QObject* watched, QEvent* event) {
+    if (options_.owner && watched == options_.owner) {
+        if (event->type() == QEvent::Show)
+            ownerShown();
+        return QObject::eventFilter(watched, event);
+    }
+    if (options_.owner && watched == options_.owner->window()->windowHandle()) {
+        if (event->type() == QEvent::Expose &&
+            options_.owner->window()->windowHandle()->isExposed())
+            ownerExposed();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || !alive() ||
         watched != static_cast<QObject*>(window_->windowHandle()))
         return QObject::eventFilter(watched, event);
@@ -44,16 +33,10 @@ bool QtForm::eventFilter(QObject* watched, QEvent* event) {
         guarded([this] { defaultModel_->click(); });
         return true;
     }
-    const std::optional<Key> named = namedKey(key->key());
-    if (named && form_.keyPreview && window_->isEnabled()) {
-        KeyPress press;
-        press.key = *named;
-        press.modified =
-            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        press.repeated = key->isAutoRepeat();
-        press.focusUsesIt = focusUses(*named);
+    const std::optional<KeyPress> press = keyPressOf(*key);
+    if (press && form_.keyPreview && window_->isEnabled()) {
         bool used = false;
-        guarded([&] { used = form_.userKeyDown(press); });
+        guarded([&] { used = form_.userKeyDown(*press); });
         if (used)
             return true;
     }

@@ -49,6 +49,9 @@ void QtForm::startSync() {
     // geometry and nothing is held.
     if (!xcb_)
         sync_.setHold(0);
+    // A Wayland client is never told where its window is: what Qt gives as its place is made up.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        sync_.setPlaceTold(false);
 }
 
 QSize QtForm::modelOuterSize() const {
@@ -170,12 +173,18 @@ void QtForm::showNow() {
     askingState_ = true;
     window_->setWindowState(qtState(modelState()));
     askingState_ = false;
+    // A window manager takes the state away from a window it lets go of: a window on top is
+    // mapped on top again.
+    if (xcb_ && window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        xcb_->setAbove(true);
     window_->show();
     if (xcb_ && xcb_->window() != window_->windowHandle()->winId()) {
-        // Qt makes a new native window at the show where a flag it cannot change on an unmapped
-        // window has changed (always on top): its reports are read from now on, and it was made
-        // with the geometry Qt had.
+        // Qt makes a new native window at a show where a stacking flag has changed since the
+        // last one (this binding asks the window manager instead): its reports are read from
+        // now on, and it was made with the geometry Qt had.
         xcb_ = XcbReports::attach(*this);
+        if (xcb_ && window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            xcb_->setAbove(true);
         const Rect r = toRect(window_->geometry());
         sync_.configured(r.size, r.pos, now());
     }
@@ -348,11 +357,14 @@ void QtForm::setTopmost(bool topmost) {
     if (isTop != topmost) {
         // The window system is told about the flag on the window as it is: setting it on the
         // widget would unmap and map the window again, which a window manager can lose, and it
-        // would flicker.
+        // would flicker. On X11 the window manager is asked directly (see XcbReports::setAbove);
+        // the widget's flags still tell the state.
         Qt::WindowFlags flags = window_->windowFlags();
         flags.setFlag(Qt::WindowStaysOnTopHint, topmost);
         window_->overrideWindowFlags(flags);
-        if (QWindow* handle = window_->windowHandle())
+        if (xcb_)
+            xcb_->setAbove(topmost);
+        else if (QWindow* handle = window_->windowHandle())
             handle->setFlags(flags);
     }
     if (!window_->isVisible()) {

@@ -3,6 +3,8 @@
 #include <Qt>
 #include <optional>
 
+class QKeyEvent;
+
 #include "toolkit/form.h"
 
 namespace toolkit::qt {
@@ -14,5 +16,9 @@ int mouseButtons(Qt::MouseButtons b);
 int shiftMask(Qt::KeyboardModifiers m);
 // The key the program answers that a Qt key is, if it is one.
 std::optional<Key> namedKey(int qtKey);
+// A key press the program answers, as the toolkit hands it over: with its modifiers, its repeat,
+// and whether the widget with the focus uses it itself (Space presses a button, the arrows move a
+// slider). Nothing for another key.
+std::optional<KeyPress> keyPressOf(const QKeyEvent& event);
 
 } // namespace toolkit::qt

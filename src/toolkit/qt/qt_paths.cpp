@@ -176,6 +176,31 @@ std::string runtimeFolder() {
     return runtimeFolderFor(xdg, QDir::cleanPath(cache).toStdString());
 }
 
+std::string stateFolderFor(const std::string& xdgStateHome, const std::string& home) {
+    // A relative $XDG_STATE_HOME is invalid and is ignored, as the base-directory rules say.
+    if (!xdgStateHome.empty() && xdgStateHome.front() == '/')
+        return QDir::cleanPath(QString::fromStdString(xdgStateHome + "/pelumo")).toStdString();
+    if (home.empty() || home.front() != '/')
+        return {};
+    return QDir::cleanPath(QString::fromStdString(home + "/.local/state/pelumo")).toStdString();
+}
+
+std::string stateFolder() {
+    const std::string folder = stateFolderFor(qEnvironmentVariable("XDG_STATE_HOME").toStdString(),
+                                              qEnvironmentVariable("HOME").toStdString());
+    if (folder.empty())
+        return {};
+    // The parents as the user's umask makes them, the program's own folder for the user alone.
+    const QFileInfo info(QString::fromStdString(folder));
+    QDir().mkpath(info.absolutePath());
+#ifdef Q_OS_UNIX
+    ::mkdir(folder.c_str(), 0700);
+#else
+    QDir().mkpath(info.absoluteFilePath());
+#endif
+    return folder;
+}
+
 bool folderWritable(const std::string& folder) {
     if (folder.empty())
         return false;

@@ -20,6 +20,13 @@ std::string installFolder();
 std::string programFolderFor(const std::string& executableFolder,
                              const std::string& installedIn = installFolder());
 
+// The program's folder in the user's state folder, which keeps the volume between runs:
+// "pelumo" in $XDG_STATE_HOME when that is an absolute path, else in ~/.local/state. The folder
+// is made (the user's alone) when it is missing; "" when there is no home to put it in.
+std::string stateFolder();
+// The same path for a given $XDG_STATE_HOME ("" when unset) and home folder, without making it.
+std::string stateFolderFor(const std::string& xdgStateHome, const std::string& home);
+
 // True when a file can be created and removed in the folder.
 bool folderWritable(const std::string& folder);
 

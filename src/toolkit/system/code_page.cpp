@@ -5,6 +5,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 
@@ -152,12 +153,14 @@ std::string encodeText(std::string_view utf8, const std::string& codeSet) {
 
 std::string systemPath(const std::string& utf8Path, const std::string& codeSet) {
     const bool utf8 = isUtf8Name(codeSet);
-    std::optional<Converter> toSystem, toCp932;
+    // Made on first need (most paths are ASCII). Held by pointer: an optional of it trips GCC's
+    // maybe-uninitialized warning at -O3 on the destructor's test.
+    std::unique_ptr<Converter> toSystem, toCp932;
     const auto inSystem = [&](std::string_view text) {
         if (utf8 || isAscii(text))
             return std::string(text);
         if (!toSystem)
-            toSystem.emplace(codeSet, "UTF-8");
+            toSystem = std::make_unique<Converter>(codeSet, "UTF-8");
         // A character the code page cannot hold: no file is named so in it.
         return toSystem->exactly(text).value_or(std::string(text));
     };
@@ -181,7 +184,7 @@ std::string systemPath(const std::string& utf8Path, const std::string& codeSet) 
         std::string name = inSystem(part);
         if (found && !part.empty() && !isAscii(part) && !exists(out + name)) {
             if (!toCp932)
-                toCp932.emplace("CP932", "UTF-8");
+                toCp932 = std::make_unique<Converter>("CP932", "UTF-8");
             std::optional<std::string> cp932 = toCp932->exactly(part);
             if (cp932 && *cp932 != name && exists(out + *cp932))
                 name = *std::move(cp932);

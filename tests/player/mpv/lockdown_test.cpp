@@ -107,6 +107,26 @@ TEST_F(LockDown, PlaylistsManifestsAndAddressesOpenNothing) {
     putAllLures();
 }
 
+// Subtitle files beside a video whose content points elsewhere are read as subtitles or not at
+// all: the video plays, and nothing is fetched.
+TEST_F(LockDown, SubtitleFilesBesideAVideoOpenNothingElse) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(listener_.port()) + "/x.srt";
+    fs::copy_file(std::string(PELUMO_TEST_DATA) + "/bars.avi", dir_ / "side.avi");
+    const std::vector<std::pair<std::string, std::string>> lures = {
+        {"side.srt", "# mpv EDL v0\n" + url + ",0,1\n"},
+        {"side.vtt", "#EXTM3U\n" + url + "\n"},
+        {"side.ass", "ffconcat version 1.0\nfile '" + url + "'\n"},
+        {"side.ja.sub", "[playlist]\nFile1=" + url + "\nNumberOfEntries=1\n"},
+    };
+    for (const auto& [name, text] : lures)
+        std::ofstream(dir_ / name, std::ios::binary) << text;
+    testing::EngineFixture engine;
+    engine.player.open((dir_ / "side.avi").string());
+    EXPECT_EQ(engine.player.playState(), PlayState::Playing);
+    testing::waitFor([] { return false; }, 300ms);
+    EXPECT_FALSE(listener_.connectionWaiting());
+}
+
 // The same run under strace, in a child process with its own home holding an mpv configuration
 // and a script: no process is started, no internet connection is made and neither is read.
 TEST_F(LockDown, TraceShowsNoProcessConnectionOrUserConfiguration) {

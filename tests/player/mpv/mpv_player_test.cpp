@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -329,7 +330,8 @@ TEST_F(MpvPlayerTest, FullScreenReturnsToFittedOnItsOwnEsc) {
     player.open(media("bars.avi"));
     player.setDisplaySize(DisplaySize::FullScreen);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(player.widget()->fullScreenWindow(), &esc);
+    // As the platform delivers it: to the window, before any widget of it.
+    QCoreApplication::sendEvent(player.widget()->fullScreenWindow()->windowHandle(), &esc);
     EXPECT_EQ(player.displaySize(), DisplaySize::Fitted);
     EXPECT_FALSE(player.widget()->isFullScreenShown());
     // Esc outside full screen does nothing to the display size.
@@ -345,19 +347,25 @@ TEST_F(MpvPlayerTest, PathsAreLocalFilesRelativeToTheCurrentFolder) {
     const auto old = std::filesystem::current_path();
     std::filesystem::current_path(dir);
 
+    // What it opened is told as the absolute path (empty for what it did not open).
     struct Case {
         const char* path;
         PlayState state;
+        std::string opened;
     };
-    for (const Case c :
-         {Case{"-v", PlayState::Playing}, Case{"http://x.wav", PlayState::Playing},
-          Case{"./http:/x.wav", PlayState::Playing}, Case{"--help", PlayState::NothingOpen},
-          Case{"http://127.0.0.1:9/x.wav", PlayState::NothingOpen},
-          Case{"av://lavfi:sine", PlayState::NothingOpen},
-          Case{"edl://x.wav", PlayState::NothingOpen}, Case{"file:x.wav", PlayState::NothingOpen},
-          Case{"memory://RIFF", PlayState::NothingOpen}}) {
+    const std::string d = dir.string();
+    for (const Case& c : {Case{"-v", PlayState::Playing, d + "/-v"},
+                          Case{"http://x.wav", PlayState::Playing, d + "/http:/x.wav"},
+                          Case{"./http:/x.wav", PlayState::Playing, d + "/http:/x.wav"},
+                          Case{"--help", PlayState::NothingOpen, ""},
+                          Case{"http://127.0.0.1:9/x.wav", PlayState::NothingOpen, ""},
+                          Case{"av://lavfi:sine", PlayState::NothingOpen, ""},
+                          Case{"edl://x.wav", PlayState::NothingOpen, ""},
+                          Case{"file:x.wav", PlayState::NothingOpen, ""},
+                          Case{"memory://RIFF", PlayState::NothingOpen, ""}}) {
         player.open(c.path);
         EXPECT_EQ(player.playState(), c.state) << c.path;
+        EXPECT_EQ(player.openedPath(), c.opened) << c.path;
     }
     std::filesystem::current_path(old);
     std::filesystem::remove_all(dir);

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSlider>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <cmath>
 #include <cstdint>
@@ -150,6 +151,25 @@ TEST_F(PlayerControls, VolumeIsTheBarsBothWays) {
     }
     volume->setValue(25); // the user's drag
     EXPECT_EQ(player.volume(), 25);
+}
+
+TEST_F(PlayerControls, MuteIsTheBarsButtonBothWaysAndKeepsTheVolume) {
+    openPausedAt(0);
+    QToolButton* mute = nullptr;
+    for (QToolButton* b : player.widget()->findChildren<QToolButton*>())
+        if (b->toolTip() == QStringLiteral("消音"))
+            mute = b;
+    ASSERT_TRUE(mute);
+    player.setVolume(60);
+    EXPECT_FALSE(player.muted());
+    player.setMuted(true);
+    EXPECT_TRUE(player.muted());
+    EXPECT_EQ(mute->accessibleName(), QStringLiteral("消音解除")) << "the bar shows a put";
+    EXPECT_EQ(player.volume(), 60);
+    mute->click(); // the user's click
+    EXPECT_FALSE(player.muted());
+    EXPECT_EQ(mute->accessibleName(), QStringLiteral("消音"));
+    EXPECT_EQ(player.volume(), 60);
 }
 
 TEST_F(PlayerControls, TheWheelOverThePictureMovesTheVolumeFiveANotch) {

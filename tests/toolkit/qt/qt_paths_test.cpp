@@ -86,3 +86,33 @@ TEST(QtPaths, TheInstallFolderIsKnownFromTheBuild) {
     EXPECT_FALSE(folder.isEmpty());
     EXPECT_TRUE(QDir::isAbsolutePath(folder)) << folder.toStdString();
 }
+
+TEST(QtPaths, TheStateFolderIsXdgStateHomesOrTheHomesLocalState) {
+    const struct {
+        const char* xdg;
+        const char* home;
+        const char* folder;
+    } cases[] = {
+        {"/x/state", "/home/u", "/x/state/pelumo"},
+        {"/x/state/", "/home/u", "/x/state/pelumo"},
+        {"", "/home/u", "/home/u/.local/state/pelumo"},
+        {"relative/state", "/home/u", "/home/u/.local/state/pelumo"},
+        {"", "", ""},
+        {"", "relative", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toolkit::qt::stateFolderFor(c.xdg, c.home), c.folder) << c.xdg << " " << c.home;
+
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const EnvironmentValue xdg("XDG_STATE_HOME", QByteArray());
+    const EnvironmentValue user("HOME", home.path().toUtf8());
+    const std::string folder = toolkit::qt::stateFolder();
+    EXPECT_EQ(folder, home.path().toStdString() + "/.local/state/pelumo");
+    const QFileInfo made(QString::fromStdString(folder));
+    EXPECT_TRUE(made.isDir());
+    EXPECT_EQ(made.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions())
+        << "the user's alone";
+}
