@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "offscreen.h"
 #include "player/mpv/mpv_player.h"
 
 namespace {
@@ -90,8 +91,7 @@ double playerCpu(player::PlacedPlayer& p, const std::string& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int runs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 3;
