@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "offscreen.h"
 #include "player/midi_bytes.h"
 #include "player/mpv/engine_support.h"
 #include "player/mpv/midi_stream.h"
@@ -61,8 +62,7 @@ std::pair<double, double> timedSeek(player::mpv::MpvPlayer& p, double to) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "offscreen.h"
 #include "player/mpv/mpv_player.h"
 
 namespace {
@@ -86,8 +87,7 @@ double playerCpu(player::PlacedPlayer& p, const std::string& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int runs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 3;

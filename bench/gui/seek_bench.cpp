@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "offscreen.h"
 #include "player/mpv/engine_support.h"
 #include "player/mpv/mpv_player.h"
 #include "player/mpv/player_widget.h"
@@ -87,8 +88,7 @@ std::vector<double> bareSeeks(const std::string& file, int seeks) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int seeks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;

@@ -29,6 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "offscreen.h"
 #include "player/mpv/mpv_player.h"
 #include "support/scripted_desktop.h"
 #include "toolkit/qt/qt_clock.h"
@@ -216,8 +217,7 @@ MpvFigures runMpv(const std::vector<std::string>& paths, const std::string& extr
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     const int count = argc > 1 ? std::max(2, std::atoi(argv[1])) : 20;

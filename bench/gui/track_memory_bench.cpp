@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "app/main_window_binding.h"
+#include "offscreen.h"
 #include "player/mpv/mpv_player.h"
 #include "toolkit/qt/qt_clock.h"
 #include "toolkit/qt/qt_desktop.h"
@@ -346,8 +347,7 @@ std::string report(const char* who, const Run& run, int transitions, bool withGo
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::offscreenUnlessTold();
     const int transitions = argc > 1 ? std::max(20, std::atoi(argv[1])) : 3000;
     const int count = argc > 2 ? std::max(2, std::atoi(argv[2])) : 1000;
     const fs::path dir = fs::temp_directory_path() / ("pelumo-memory-" + std::to_string(getpid()));
