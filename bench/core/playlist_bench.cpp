@@ -46,7 +46,7 @@ void readBench(std::size_t lines) {
     for (int round = 0; round < 3; ++round) {
         support::Harness h;
         h.files.files["/l/big.m3u"] = text;
-        auto file = h.files.openForRead("/l/big.m3u");
+        auto file = h.files.openForRead("/l/big.m3u", toolkit::listFileLimits);
         const std::size_t before = liveBytes;
         const auto start = std::chrono::steady_clock::now();
         playlist::readList(h.m(), *file, playlist::ListReadMode::Add);

@@ -1,6 +1,7 @@
 // Figures of the file service on long list files: reading 100000 lines in UTF-8, in CP932 (each
-// line first tried as UTF-8), and writing them back atomically. Prints medians of five runs in
-// milliseconds; asserts nothing.
+// line first tried as UTF-8), and writing them back atomically; a list whose one line is 10 MB
+// long (skipped as longer than any path), in UTF-8 and as bytes that are not UTF-8, beside the
+// plain read of the same bytes. Prints medians of five runs in milliseconds; asserts nothing.
 //
 //   bench_list_file_bench [lines]     (default 100000)
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "toolkit/qt/qt_files.h"
+#include "toolkit/system/regular_file.h"
 
 namespace {
 
@@ -34,7 +36,7 @@ template <class F> double timed(F&& f) {
 
 std::size_t readAll(toolkit::qt::QtFileSystem& fs, const std::string& path) {
     std::size_t bytes = 0;
-    auto reader = fs.openForRead(path);
+    auto reader = fs.openForRead(path, toolkit::listFileLimits);
     while (!reader->atEnd())
         bytes += reader->readLine().size();
     return bytes;
@@ -70,5 +72,25 @@ int main(int argc, char** argv) {
     std::printf("  read CP932 in a UTF-8 locale     %8.1f ms  (fallback on every line)\n",
                 readFallback);
     std::printf("  read CP932 in a CP932 locale     %8.1f ms\n", readCp932);
+
+    const std::string longPath = dir.filePath("long.m3u").toStdString();
+    const std::string longBinary = dir.filePath("long-binary.m3u").toStdString();
+    utf8.writeWhole(longPath, "/m/a.mp3\r\n/" + std::string(10'000'000, 'x') + "\r\n/m/b.mp3\r\n");
+    utf8.writeWhole(longBinary, "/m/a.mp3\r\n/" + std::string(10'000'000, '\x81') + "\r\n");
+    const auto plainRead = [&sink](const std::string& path) {
+        toolkit::system::RegularFile file(path);
+        std::string bytes;
+        file.readAll(bytes, std::string::npos);
+        sink += bytes.size();
+    };
+    const double plain = timed([&] { plainRead(longPath); });
+    const double longUtf8 = timed([&] { sink += readAll(utf8, longPath); });
+    const double longNotUtf8 = timed([&] { sink += readAll(utf8, longBinary); });
+    std::printf("list file with a line of 10 MB\n");
+    std::printf("  the bytes read whole             %8.1f ms\n", plain);
+    std::printf("  read through the file service    %8.1f ms  (%.2fx)\n", longUtf8,
+                plain > 0 ? longUtf8 / plain : 0);
+    std::printf("  the same, not UTF-8              %8.1f ms  (%.2fx)\n", longNotUtf8,
+                plain > 0 ? longNotUtf8 / plain : 0);
     return sink == 0;
 }

@@ -25,6 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_support.h"
 #include "offscreen.h"
 #include "player/midi_bytes.h"
 #include "player/mpv/engine_support.h"
@@ -33,31 +34,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
+using bench::msSince;
+using bench::pump;
 namespace fs = std::filesystem;
 using namespace player::testing;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 // Half an hour of a note every second, held half a second (480 ticks a second).
 Bytes halfAnHour() {
     return midiHeader(0, 1, 240) + midiTrack(notes(1800, 480, 240) + endOfTrack(240));
-}
-
-void pump(std::chrono::milliseconds d) {
-    const auto until = Clock::now() + d;
-    while (Clock::now() < until) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
 }
 
 // Seeks and waits until the position has moved 0.1 s past the new place (at most 60 s); returns
@@ -91,7 +77,9 @@ int main(int argc, char** argv) {
     const std::string tune = std::string(PELUMO_TEST_DATA) + "/tune.mid";
 
     player::mpv::SynthPool pool(player::mpv::findSoundFont(), player::mpv::testing::synthApi());
-    if (auto stream = player::mpv::MidiWavStream::open(longMidi, pool); !stream) {
+    if (auto stream =
+            player::mpv::MidiWavStream::open(toolkit::system::RegularFile(longMidi), pool);
+        !stream) {
         std::printf("MIDI stream: the half hour does not open (FluidSynth or a sound font "
                     "missing)\n");
     } else {

@@ -11,6 +11,7 @@
 #include "player/media_player.h"
 #include "playlist/open_with.h"
 #include "toolkit/qt/qt_forwarding.h"
+#include "toolkit/qt/qt_guard.h"
 #include "toolkit/qt/qt_instance.h"
 #include "ui/main_window.h"
 
@@ -53,7 +54,7 @@ DesktopCitizen::DesktopCitizen(window::MainWindow& m, player::MediaPlayer& playe
         connect(server_, &toolkit::qt::ForwardingServer::filesReceived, this,
                 [this](const QStringList& files) {
                     if (!m_.ended)
-                        playlist::openWith(m_, toPaths(files));
+                        toolkit::qt::guarded([&] { playlist::openWith(m_, toPaths(files)); });
                 });
     } else {
         delete server;

@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
                                    w->raise();
                                    w->activateWindow();
                                });
-        playlist::openWith(*m, command.paths);
+        toolkit::qt::guarded([&m, &command] { playlist::openWith(*m, command.paths); });
         if (!m->ended && !desktop.ended())
             code = QApplication::exec();
     }

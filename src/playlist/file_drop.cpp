@@ -31,7 +31,7 @@ template <class Stop> void searchBack(const std::string& path, std::string& hold
 void appendDroppedList(window::MainWindow& m, const std::string& path, std::string& holder) {
     std::unique_ptr<toolkit::LineReader> file;
     try {
-        file = m.services.files.openForRead(path);
+        file = m.services.files.openForRead(path, toolkit::listFileLimits);
         appendLines(m, *file, holder, true);
     } catch (const toolkit::Failure&) {
     }

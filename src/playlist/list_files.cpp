@@ -42,7 +42,9 @@ bool chooseList(window::MainWindow& m, std::string title) {
 void readChosen(window::MainWindow& m, ListReadMode variant) {
     toolkit::SkipFailures guard;
     std::unique_ptr<toolkit::LineReader> file;
-    guard.run([&] { file = m.services.files.openForRead(m.shared.lastDialogFileName); });
+    guard.run([&] {
+        file = m.services.files.openForRead(m.shared.lastDialogFileName, toolkit::listFileLimits);
+    });
     m.shared.lastDialogFileName.clear();
     if (file)
         guard.run([&] { readList(m, *file, variant); });
@@ -126,7 +128,7 @@ void loadDefaultList(window::MainWindow& m) {
     if (probed && found.empty())
         guard.run([&] { m.services.files.writeWhole(path, "\r\n"); });
     std::unique_ptr<toolkit::LineReader> file;
-    guard.run([&] { file = m.services.files.openForRead(path); });
+    guard.run([&] { file = m.services.files.openForRead(path, toolkit::listFileLimits); });
     if (file)
         guard.run([&] { readList(m, *file, ListReadMode::DefaultList); });
 }

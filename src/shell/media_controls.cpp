@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "playback/player_input.h"
 #include "playback/track_advance.h"
@@ -14,8 +15,24 @@ namespace shell {
 
 namespace {
 
+constexpr std::int64_t farthest = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t earliest = std::numeric_limits<std::int64_t>::min();
+
 std::int64_t microseconds(double seconds) {
-    return std::llround(seconds * 1e6);
+    // Rounding is defined only within the 64-bit range, which no track reaches.
+    const double us = seconds * 1e6;
+    if (!(us < 0x1p63))
+        return us > 0 ? farthest : 0;
+    return std::llround(std::max(0.0, us));
+}
+
+// The desktop's offsets are any 64-bit number: a sum beyond the range is its nearest end.
+std::int64_t saturatingSum(std::int64_t a, std::int64_t b) {
+    if (b > 0 && a > farthest - b)
+        return farthest;
+    if (b < 0 && a < earliest - b)
+        return earliest;
+    return a + b;
 }
 
 void seekTo(window::MainWindow& m, std::int64_t position) {
@@ -102,7 +119,8 @@ SeekOutcome seekFromControls(window::MainWindow& m, std::int64_t offset) {
     if (!controlsCanSeek(m))
         return SeekOutcome::Nothing;
     const std::int64_t length = controlsLength(m);
-    const std::int64_t target = std::max<std::int64_t>(0, controlsPosition(m) + offset);
+    const std::int64_t target =
+        std::max<std::int64_t>(0, saturatingSum(controlsPosition(m), offset));
     if (length > 0 && target > length) {
         nextFromControls(m);
         return SeekOutcome::NextTrack;

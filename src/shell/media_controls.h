@@ -50,7 +50,8 @@ std::int64_t controlsLength(window::MainWindow& m);
 
 enum class SeekOutcome { Nothing, Moved, NextTrack };
 // Seek by an offset from where the track is: a place before the start is the start, a place
-// beyond the end is the next track.
+// beyond the end is the next track, for any offset (a sum beyond the 64-bit range is beyond the
+// end or before the start).
 SeekOutcome seekFromControls(window::MainWindow& m, std::int64_t offset);
 // Seek to a place of the track: one before the start or beyond the end is not moved to.
 SeekOutcome setPositionFromControls(window::MainWindow& m, std::int64_t position);

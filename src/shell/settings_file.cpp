@@ -106,7 +106,8 @@ void ensureSettingsFile(window::MainWindow& m) {
 void readStoredPosition(window::MainWindow& m) {
     window::StoredPosition read;
     try {
-        std::unique_ptr<toolkit::LineReader> file = m.services.files.openForRead(m.settingsPath());
+        std::unique_ptr<toolkit::LineReader> file =
+            m.services.files.openForRead(m.settingsPath(), toolkit::settingsFileLimits);
         for (std::int32_t* value : {&read.top, &read.left}) {
             if (file->atEnd())
                 break;
@@ -126,7 +127,9 @@ void readStoredFlags(window::MainWindow& m) {
     std::unique_ptr<toolkit::LineReader> file;
     // Counts the lines from the first, so that lines 3 to 6 are the flags 0 to 3.
     std::int32_t flag = -2;
-    guard.run([&] { file = m.services.files.openForRead(m.settingsPath()); });
+    guard.run([&] {
+        file = m.services.files.openForRead(m.settingsPath(), toolkit::settingsFileLimits);
+    });
     // The loop runs only on a file that opened, and a line that cannot be read ends it: a
     // reader that keeps failing would otherwise never reach its end.
     if (!file)

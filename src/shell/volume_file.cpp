@@ -49,7 +49,7 @@ void restoreVolume(window::MainWindow& m) {
     std::vector<std::string> lines;
     try {
         const std::unique_ptr<toolkit::LineReader> file =
-            m.services.files.openForRead(m.volumePath());
+            m.services.files.openForRead(m.volumePath(), toolkit::settingsFileLimits);
         while (!file->atEnd() && lines.size() < maxLines)
             lines.push_back(file->readLine());
     } catch (const toolkit::Failure&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -123,6 +124,20 @@ public:
 
 // ---- Files ---------------------------------------------------------------------------------
 
+// The most a text file may hold to be read, and its longest line, in bytes of the file. A file
+// beyond its limit is refused as one that cannot be read; a longer line reads as an empty one (see
+// LineSplitter). The limits keep a file that never ends (a link to a file of the kernel's that
+// reads on and on) from taking the memory, and a line that is no path from the list's window.
+struct TextLimits {
+    std::size_t fileBytes;
+    std::size_t lineBytes;
+};
+// A list: a million rows of long paths fit; a line is a path, and the system opens no path of
+// 4096 bytes or more.
+inline constexpr TextLimits listFileLimits{std::size_t{64} << 20, 4096};
+// set.ini and the volume file: a few short lines.
+inline constexpr TextLimits settingsFileLimits{std::size_t{64} << 10, 4096};
+
 // Reads a text file line by line. Lines end at CR LF, a lone CR or a lone LF; a UTF-8 byte-order
 // mark at the start is skipped; each line is decoded from the system code page to UTF-8.
 class LineReader {
@@ -140,8 +155,9 @@ public:
     // empty text when there is none (folders, hidden files and missing files alike). A path that
     // cannot be searched at all throws Failure.
     virtual std::string findFile(const std::string& path) = 0;
-    // Opens a text file for reading. Throws Failure when it cannot be opened.
-    virtual std::unique_ptr<LineReader> openForRead(const std::string& path) = 0;
+    // Opens a text file for reading within its limits. Throws Failure when it cannot be opened or
+    // holds more than the limit.
+    virtual std::unique_ptr<LineReader> openForRead(const std::string& path, TextLimits limits) = 0;
     // Replaces the whole content of a file, encoded in the system code page, atomically: after a
     // failure (full disk, no permission, a crash) the previous file is intact. Throws Failure.
     virtual void writeWhole(const std::string& path, const std::string& text) = 0;

@@ -340,6 +340,10 @@ TEST(OverwriteSave, AFailedWriteKeepsTheOldFileTellsTheUserAndStaysDirty) {
 }
 
 TEST(DefaultList, IsCreatedWhenMissingAndLoadedWithoutMarkingChanges) {
+    const std::string tooLargeList =
+        "/m/a.mp3\r\n" + std::string(toolkit::listFileLimits.fileBytes - 9, '\n');
+    const std::string longLineList =
+        "/m/a.mp3\r\n/" + std::string(toolkit::listFileLimits.lineBytes, 'x') + "\r\n/m/b.mp3\r\n";
     struct Case {
         const char* name;
         std::optional<std::string> content;
@@ -353,6 +357,10 @@ TEST(DefaultList, IsCreatedWhenMissingAndLoadedWithoutMarkingChanges) {
         {"present", "/m/a.mp3\r\n/m/b.mp3\r\n\r\n", false, false, "/m/a.mp3\r\n/m/b.mp3\r\n\r\n",
          Strings{"/m/a.mp3", "/m/b.mp3"}, 0},
         {"present but unreadable", "/m/a.mp3\r\n", true, false, "/m/a.mp3\r\n", {}, 0},
+        // Refused as unreadable, and kept as it is.
+        {"beyond its limit", tooLargeList, false, false, tooLargeList, {}, 0},
+        {"a line longer than a path", longLineList, false, false, longLineList,
+         Strings{"/m/a.mp3", "/m/b.mp3"}, 0},
         // A probe that fails cannot tell that the file is missing; creating it would wipe the
         // list.
         {"probe fails", "/m/a.mp3\r\n", false, true, "/m/a.mp3\r\n", Strings{"/m/a.mp3"}, 0},

@@ -19,6 +19,8 @@ from test_desktop_bus import MPRIS, PATH, PLAYER, Bus, settings_flags, silent_wa
 # Random play on (the first start's default); an empty default list, so nothing is open and an
 # opened file starts at once.
 SETTINGS = b"0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n"
+INT64_MAX = 2**63 - 1
+INT64_MIN = -2**63
 
 
 def playerctl(bus, *args):
@@ -38,6 +40,47 @@ def number(bus, *args):
         return float(out)
     except (TypeError, ValueError):
         return None
+
+
+def timed_call(s, bus, method, *args):
+    """Calls a method of the player's interface with dbus-send; returns the seconds it took."""
+    start = time.monotonic()
+    code, out = bus.send(MPRIS, PATH, f"{PLAYER}.{method}", *args)
+    took = time.monotonic() - start
+    s.expect_eq(code, 0, f"{method} {' '.join(args)} answered ({out.strip()})")
+    return took
+
+
+def check_extreme_offsets(s, bus):
+    """Paused: places and offsets at the ends of the 64-bit range. A place beyond the track or
+    before it is not moved to, an offset back past the start is the start, one past the end is
+    the next track (which starts playing; the sum of that offset and any place after the start is
+    beyond the 64-bit range). Every call answers at once: a seek waits only for its
+    landing (a few ms; the bound leaves room for the sanitizer build on a loaded machine)."""
+    track_id = (value(bus, "metadata", "mpris:trackid") or "").strip("'")
+    s.expect(track_id and track_id.startswith("/"), "the track has an id", track_id)
+    took = timed_call(s, bus, "SetPosition", f"objpath:{track_id}", "int64:30000000")
+    print(f"SetPosition to 30 s answered in {took * 1000:.0f} ms")
+    s.expect(took < 0.5, "a seek answers at once", f"{took:.3f} s")
+    held = number(bus, "position")
+    s.expect(held is not None and abs(held - 30) < 0.5, "the position after SetPosition 30 s",
+             held)
+    for place in (INT64_MAX, INT64_MIN):
+        timed_call(s, bus, "SetPosition", f"objpath:{track_id}", f"int64:{place}")
+        at = number(bus, "position")
+        s.expect(at is not None and abs(at - held) < 0.05,
+                 f"SetPosition {place} does not move", f"{held} then {at}")
+    took = timed_call(s, bus, "Seek", f"int64:{INT64_MIN}")
+    s.expect(took < 0.5, "a seek answers at once", f"{took:.3f} s")
+    at = number(bus, "position")
+    s.expect(at is not None and at < 0.1, f"Seek {INT64_MIN} is the start", at)
+    s.expect_eq(value(bus, "status"), "Paused", "still paused at the start")
+    timed_call(s, bus, "SetPosition", f"objpath:{track_id}", "int64:30000000")
+    timed_call(s, bus, "Seek", f"int64:{INT64_MAX}")
+    s.wait_until(lambda: value(bus, "status") == "Playing", 5,
+                 f"the next track to play after Seek {INT64_MAX}")
+    playerctl(bus, "pause")
+    s.wait_until(lambda: value(bus, "status") == "Paused", 5, "Paused")
 
 
 def test(s):
@@ -137,6 +180,7 @@ def test(s):
     print(f"Right moved the position by {moved:.3f} s")
     s.expect(moved < 5.5, "Right seeks 5 s", f"{moved:.2f} s")
     s.expect_eq(value(bus, "metadata", "xesam:url"), uri, "the same track after the keys")
+    check_extreme_offsets(s, bus)
 
     # The keyboard's media keys are the media controls' own, in the main window too.
     s.key("XF86AudioPlay")

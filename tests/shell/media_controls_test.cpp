@@ -49,6 +49,16 @@ TEST(MediaControls, SeekingMovesWithinTheTrackAndPastTheEndIsTheNextTrack) {
         {"seek past the end asks for the next track",
          [](auto& m) { return shell::seekFromControls(m, 40 * second); }, SeekOutcome::NextTrack,
          2 * second, 1},
+        {"seek by the largest offset is the next track",
+         [](auto& m) {
+             return shell::seekFromControls(m, std::numeric_limits<std::int64_t>::max());
+         },
+         SeekOutcome::NextTrack, 2 * second, 1},
+        {"seek by the smallest offset is the start",
+         [](auto& m) {
+             return shell::seekFromControls(m, std::numeric_limits<std::int64_t>::min());
+         },
+         SeekOutcome::Moved, 0, 0},
         {"set a position on the track",
          [](auto& m) { return shell::setPositionFromControls(m, 20 * second); }, SeekOutcome::Moved,
          20 * second, 0},
@@ -58,6 +68,16 @@ TEST(MediaControls, SeekingMovesWithinTheTrackAndPastTheEndIsTheNextTrack) {
         {"set a position before the start",
          [](auto& m) { return shell::setPositionFromControls(m, -1); }, SeekOutcome::Nothing,
          2 * second, 0},
+        {"set the largest position",
+         [](auto& m) {
+             return shell::setPositionFromControls(m, std::numeric_limits<std::int64_t>::max());
+         },
+         SeekOutcome::Nothing, 2 * second, 0},
+        {"set the smallest position",
+         [](auto& m) {
+             return shell::setPositionFromControls(m, std::numeric_limits<std::int64_t>::min());
+         },
+         SeekOutcome::Nothing, 2 * second, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -210,6 +210,12 @@ TEST(Startup, AShortOrBrokenSettingsFileStartsWithTheDefaultsForWhatIsMissing) {
         {lines({"abc", "xyz"}), false, 0, 0},
         {lines({"2147483648", "-5"}), false, 0, -5},
         {lines({"1200", "3000", "0", "0", "0", "0"}), true, 0, 0},
+        // Beyond its limit: refused as unreadable.
+        {lines({"1200", "3000", "0", "0", "0", "0"}) +
+             std::string(toolkit::settingsFileLimits.fileBytes, ' '),
+         false, 0, 0},
+        {lines({std::string(toolkit::settingsFileLimits.lineBytes + 1, '7'), "900"}), false, 0,
+         900},
     };
     for (const Case& c : cases) {
         support::Harness h;

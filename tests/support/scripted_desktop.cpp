@@ -69,8 +69,8 @@ namespace {
 
 class StringLineReader : public toolkit::LineReader {
 public:
-    explicit StringLineReader(std::string text, int failAfter = -1)
-        : text_(std::move(text)), split_(text_), left_(failAfter) {}
+    StringLineReader(std::string text, std::size_t longestLine, int failAfter)
+        : text_(std::move(text)), split_(text_, longestLine), left_(failAfter) {}
     bool atEnd() override { return split_.atEnd(); }
     std::string readLine() override {
         if (left_ == 0)
@@ -97,12 +97,15 @@ std::string FakeFiles::findFile(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::unique_ptr<toolkit::LineReader> FakeFiles::openForRead(const std::string& path) {
+std::unique_ptr<toolkit::LineReader> FakeFiles::openForRead(const std::string& path,
+                                                            toolkit::TextLimits limits) {
     const auto it = files.find(path);
     if (it == files.end() || unreadable.count(path) || folders.count(path))
         throw toolkit::Failure("cannot open " + path);
+    if (it->second.size() > limits.fileBytes)
+        throw toolkit::Failure("too large: " + path);
     const auto fails = readFailsAfter.find(path);
-    return std::make_unique<StringLineReader>(it->second,
+    return std::make_unique<StringLineReader>(it->second, limits.lineBytes,
                                               fails == readFailsAfter.end() ? -1 : fails->second);
 }
 

@@ -94,7 +94,8 @@ public:
     int writes = 0;
 
     std::string findFile(const std::string& path) override;
-    std::unique_ptr<toolkit::LineReader> openForRead(const std::string& path) override;
+    std::unique_ptr<toolkit::LineReader> openForRead(const std::string& path,
+                                                     toolkit::TextLimits limits) override;
     void writeWhole(const std::string& path, const std::string& text) override;
     bool exists(const std::string& path) const { return files.count(path) != 0; }
 };

@@ -203,3 +203,28 @@ TEST(LineSplitter, EndsLinesAtCrLfLoneCrAndLoneLf) {
         EXPECT_EQ(got, c.lines) << "text: " << c.text;
     }
 }
+
+// A line longer than the limit reads as an empty one, wherever it stands and however it ends;
+// the lines around it keep their places, and a line of exactly the limit is kept.
+TEST(LineSplitter, ALineLongerThanTheLimitReadsEmptyAndTheOthersKeepTheirPlaces) {
+    const std::string four(4, 'x'), five(5, 'y');
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+        std::size_t skipped;
+    };
+    const std::vector<Case> cases = {
+        {four + "\r\n" + five + "\r\nz", {four, "", "z"}, 1},
+        {five, {""}, 1},
+        {"a\r" + five + "\n" + five + "\r\n", {"a", "", ""}, 2},
+        {"\xEF\xBB\xBF" + four, {four}, 0},
+    };
+    for (const auto& c : cases) {
+        toolkit::LineSplitter split(c.text, 4);
+        std::vector<std::string> got;
+        while (!split.atEnd())
+            got.emplace_back(split.next());
+        EXPECT_EQ(got, c.lines) << "text: " << c.text;
+        EXPECT_EQ(split.skippedLines(), c.skipped) << "text: " << c.text;
+    }
+}

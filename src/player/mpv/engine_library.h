@@ -34,6 +34,8 @@ namespace player::mpv {
     X(mpv_free_node_contents)                                                                      \
     X(mpv_wait_event)                                                                              \
     X(mpv_set_wakeup_callback)                                                                     \
+    X(mpv_hook_add)                                                                                \
+    X(mpv_hook_continue)                                                                           \
     X(mpv_request_log_messages)                                                                    \
     X(mpv_stream_cb_add_ro)                                                                        \
     X(mpv_render_context_create)                                                                   \

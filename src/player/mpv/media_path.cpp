@@ -26,12 +26,13 @@ std::optional<LocalMedia> localMedia(const std::string& path) {
     if (text.empty() || text.front() != '/')
         return std::nullopt;
 #endif
-    toolkit::system::RegularFile file(text);
-    if (!file.isOpen())
+    auto file = std::make_shared<toolkit::system::RegularFile>(text);
+    if (!file->isOpen())
         return std::nullopt;
     char id[4] = {};
-    const bool midi = file.read(id, sizeof id) == sizeof id && std::memcmp(id, "MThd", 4) == 0;
-    return LocalMedia{text, midi};
+    const bool midi =
+        file->readAt(id, sizeof id, 0) == sizeof id && std::memcmp(id, "MThd", 4) == 0;
+    return LocalMedia{text, midi, std::move(file)};
 }
 
 } // namespace player::mpv

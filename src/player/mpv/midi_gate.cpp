@@ -1,7 +1,6 @@
 #include "player/mpv/midi_gate.h"
 
 #include "player/mpv/engine_library.h"
-#include "player/mpv/media_path.h"
 #include "player/mpv/midi_stream.h"
 
 namespace player::mpv {
@@ -40,29 +39,29 @@ MidiGate::MidiGate(const MpvApi& api, mpv_handle* mpv, const SynthApi* synth)
 MidiGate::~MidiGate() = default;
 
 void MidiGate::disarm() {
-    const std::lock_guard lock(mutex_);
-    armedUri_.clear();
+    armed_.disarm();
 }
 
 std::string MidiGate::route(const LocalMedia& media) {
     if (!media.midi)
         return media.path;
     std::string uri = std::string(midiProtocol) + "://" + media.path;
-    const std::lock_guard lock(mutex_);
-    armedUri_ = uri;
+    armed_.arm(uri, media.file);
     return uri;
 }
 
 int MidiGate::open(void* self, char* uri, mpv_stream_cb_info* info) {
     auto* gate = static_cast<MidiGate*>(self);
-    std::string path;
-    {
-        const std::lock_guard lock(gate->mutex_);
-        if (gate->armedUri_.empty() || gate->armedUri_ != uri)
-            return MPV_ERROR_LOADING_FAILED;
-        path = gate->armedUri_.substr(std::char_traits<char>::length(midiProtocol) + 3);
+    const auto file = gate->armed_.take(uri);
+    if (!file)
+        return MPV_ERROR_LOADING_FAILED;
+    // On mpv's thread, inside mpv: nothing may be thrown through it (memory can run out on a
+    // large file).
+    std::unique_ptr<MidiWavStream> stream;
+    try {
+        stream = MidiWavStream::open(*file, *gate->synths_);
+    } catch (const std::exception&) {
     }
-    auto stream = MidiWavStream::open(path, *gate->synths_);
     if (!stream)
         return MPV_ERROR_LOADING_FAILED;
     info->cookie = stream.release();

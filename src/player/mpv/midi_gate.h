@@ -1,15 +1,15 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
+
+#include "player/mpv/media_path.h"
 
 struct mpv_handle;
 struct mpv_stream_cb_info;
 
 namespace player::mpv {
 
-struct LocalMedia;
 struct MpvApi;
 struct SynthApi;
 class SynthPool;
@@ -17,7 +17,7 @@ class SynthPool;
 // The MIDI gate: libmpv cannot play MIDI, so a file that starts with "MThd" is opened as
 // "pelumomidi://<path>" through a stream callback that renders it with FluidSynth. The callback
 // opens only the one path that the current put armed, so no other string can reach the
-// synthesiser.
+// synthesiser, and reads the file as the put's check opened it.
 class MidiGate {
 public:
     // Registers the stream callback with 'mpv' and finds the sound font; the font itself loads
@@ -38,8 +38,7 @@ private:
     static int open(void* self, char* uri, mpv_stream_cb_info* info);
 
     std::unique_ptr<SynthPool> synths_;
-    std::mutex mutex_; // the callback runs on mpv's threads
-    std::string armedUri_;
+    ArmedFile armed_;
 };
 
 } // namespace player::mpv

@@ -24,6 +24,9 @@ constexpr int64_t blockFrames = 4096;
 constexpr int64_t leadInFrames = 2 * MidiWavStream::sampleRate;
 // FluidSynth's file player counts ticks in an int.
 constexpr uint64_t maxPlayerTick = 0x7fffffff;
+// The largest MIDI file read: the largest files of many notes written for show are some tens of
+// megabytes; a file that reads on and on (a link into /proc) ends here.
+constexpr std::size_t maxMidiFileBytes = std::size_t{64} << 20;
 
 void quietLog(int, const char*, void*) {}
 
@@ -136,12 +139,10 @@ void SynthPool::giveBack(_fluid_synth_t* synth) {
     idle_.push_back(synth);
 }
 
-std::unique_ptr<MidiWavStream> MidiWavStream::open(const std::string& path, SynthPool& pool) {
-    // Opened on the engine's thread while the put waits for it: a file that has turned into a
-    // FIFO since the put looked at it is refused, not waited on.
-    toolkit::system::RegularFile file(path);
+std::unique_ptr<MidiWavStream> MidiWavStream::open(const toolkit::system::RegularFile& file,
+                                                   SynthPool& pool) {
     std::string bytes;
-    if (!file.readAll(bytes))
+    if (file.readAll(bytes, maxMidiFileBytes) != toolkit::system::RegularFile::Whole::Read)
         return nullptr;
     std::vector<unsigned char> midi(bytes.begin(), bytes.end());
     const auto parsed = parseMidiFile(midi, MidiDetail::TimingOnly);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "player/smf_parser.h"
+#include "toolkit/system/regular_file.h"
 
 struct _fluid_synth_t;
 
@@ -66,7 +67,8 @@ public:
 
     // nullptr when the file is not MIDI, is longer than the reader takes, has more ticks than
     // FluidSynth's player counts, or no synthesiser can be had.
-    static std::unique_ptr<MidiWavStream> open(const std::string& path, SynthPool& pool);
+    static std::unique_ptr<MidiWavStream> open(const toolkit::system::RegularFile& file,
+                                               SynthPool& pool);
     ~MidiWavStream();
     MidiWavStream(const MidiWavStream&) = delete;
     MidiWavStream& operator=(const MidiWavStream&) = delete;

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 
+#include "player/mpv/file_gate.h"
 #include "player/mpv/media_path.h"
 #include "player/mpv/midi_gate.h"
 #include "player/mpv/output_volume.h"
@@ -39,9 +40,15 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     hooks.displaySize = [this] { return display_; };
     hooks.position = [this] { return timePos(); };
     hooks.duration = [this] { return mediaDuration(); };
+    // The bar's seek comes from a Qt signal, where nothing may be thrown: a seek mpv refuses has
+    // been said on stderr, and the bar shows where the track still is.
     hooks.seek = [this](double s) {
-        if (seekable())
+        if (!seekable())
+            return;
+        try {
             seek(s);
+        } catch (const toolkit::Failure&) {
+        }
     };
     hooks.setVolume = [this](int v) { applyVolume(v); };
     hooks.setMute = [this](bool m) { applyMute(m); };
@@ -49,11 +56,14 @@ MpvPlayer::MpvPlayer(QWidget* parent, Options options)
     hooks.showSubtitle = [this](std::int64_t id) { showSubtitle(id); };
     hooks.pictureDoubleClicked = options_.onPictureDoubleClick;
     hooks.fullScreenKey = options_.onFullScreenKey;
+    reconnect_.setSingleShot(true);
+    QObject::connect(&reconnect_, &QTimer::timeout, notifier_.get(), [this] { reconnectOutput(); });
     widget_ = new PlayerWidget(parent, std::move(hooks));
     widget_->show();
 }
 
 MpvPlayer::~MpvPlayer() {
+    reconnect_.stop();
     if (starting_.joinable())
         starting_.join();
     // The render context goes before the mpv handle, and the handle before the widget.
@@ -83,6 +93,17 @@ int64_t MpvPlayer::engineCount(const char* property) {
     return count;
 }
 
+std::string MpvPlayer::engineText(const char* property) {
+    std::string text;
+    if (!engineReady())
+        return text;
+    if (char* value = lib_->mpv.mpv_get_property_string(mpv_, property)) {
+        text = value;
+        lib_->mpv.mpv_free(value);
+    }
+    return text;
+}
+
 int MpvPlayer::dpi() const {
     // Without the widget, 0: the conversions then count 96 dpi.
     return widget_ ? widget_->logicalDpiX() : 0;
@@ -108,15 +129,32 @@ void MpvPlayer::placementChanged() {
 }
 
 void MpvPlayer::drainEvents() {
+    // A read made while an event is handled (the bar reads the state when a seek lands) leaves the
+    // queue to the loop that handles it: the next mpv_wait_event would overwrite the event that
+    // loop still holds, and its news stay flagged for the next read after it.
+    if (handling_)
+        return;
     news_.store(false);
     if (!engineReady())
         return;
-    for (;;) {
-        mpv_event* e = lib_->mpv.mpv_wait_event(mpv_, 0);
-        if (e->event_id == MPV_EVENT_NONE)
-            break;
-        handleEvent(*e);
+    while (handleNextEvent(0) != MPV_EVENT_NONE) {
     }
+}
+
+mpv_event_id MpvPlayer::handleNextEvent(double timeout) {
+    const mpv_event* e = lib_->mpv.mpv_wait_event(mpv_, timeout);
+    const mpv_event_id id = e->event_id;
+    if (id == MPV_EVENT_NONE)
+        return id;
+    struct Handling {
+        bool& flag;
+        explicit Handling(bool& f) : flag(f) { flag = true; }
+        ~Handling() { flag = false; }
+        Handling(const Handling&) = delete;
+        Handling& operator=(const Handling&) = delete;
+    } handling(handling_);
+    handleEvent(*e);
+    return id;
 }
 
 void MpvPlayer::handleEvent(const mpv_event& e) {
@@ -139,6 +177,10 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         }
         if (name == "seekable") {
             announce(PlayerChange::Seekable);
+            break;
+        }
+        if (name == "current-ao") {
+            outputChanged(p->format == MPV_FORMAT_STRING ? *static_cast<char**>(p->data) : "");
             break;
         }
         if (p->format != MPV_FORMAT_FLAG || name != "eof-reached" ||
@@ -166,6 +208,19 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
         entry_ = 0;
         break;
     }
+    case MPV_EVENT_HOOK: {
+        // mpv is about to open a file: the put's entry opens what the put checked. mpv waits
+        // for the answer, whatever it is.
+        const auto* hook = static_cast<const mpv_event_hook*>(e.data);
+        if (std::string_view(hook->name) == "on_load" && entry_ != 0 && started_ == entry_ &&
+            !checkedUri_.empty())
+            mpvTook(lib_->mpv,
+                    lib_->mpv.mpv_set_property_string(mpv_, "stream-open-filename",
+                                                      checkedUri_.c_str()),
+                    "to open the checked file");
+        mpvTook(lib_->mpv, lib_->mpv.mpv_hook_continue(mpv_, hook->id), "to go on loading");
+        break;
+    }
     case MPV_EVENT_AUDIO_RECONFIG:
         if (outputVolume_)
             outputVolume_->outputOpened();
@@ -190,6 +245,43 @@ void MpvPlayer::handleEvent(const mpv_event& e) {
 void MpvPlayer::announce(PlayerChange change) {
     QMetaObject::invokeMethod(
         notifier_.get(), [this, change] { tell(change); }, Qt::QueuedConnection);
+}
+
+// When the sound server goes (a crash, a restart by the desktop), mpv reopens its audio output
+// from the list, finds neither PipeWire nor PulseAudio, and plays on into the null output; it
+// tries the list again only at the next file (so does mpv's own player). So while the null output
+// stands in for one that played before, the player has mpv reopen the output until the server is
+// back: twice a second for the first five seconds (a restart takes a second or two), then less
+// often, since every try that fails costs libasound's complaint on stderr. On a machine without
+// sound the null output is the first and only one, and nothing is retried.
+void MpvPlayer::outputChanged(const std::string& output) {
+    output_ = output;
+    if (output_ != "null") {
+        if (!output_.empty())
+            soundOutputSeen_ = true;
+        reconnect_.stop();
+        reconnectTries_ = 0;
+        return;
+    }
+    if (soundOutputSeen_ && !reconnect_.isActive())
+        reconnect_.start(reconnectDelay());
+}
+
+std::chrono::milliseconds MpvPlayer::reconnectDelay() const {
+    constexpr std::chrono::milliseconds soon{500}, seldom{10000};
+    constexpr int soonTries = 10;
+    if (reconnectTries_ < soonTries)
+        return soon;
+    return std::min(seldom, soon * (1 << std::min(reconnectTries_ - soonTries + 1, 5)));
+}
+
+void MpvPlayer::reconnectOutput() {
+    if (output_ != "null" || !engineReady())
+        return;
+    const char* cmd[] = {"ao-reload", nullptr};
+    mpvTook(lib_->mpv, lib_->mpv.mpv_command(mpv_, cmd), "to reopen the audio output");
+    ++reconnectTries_;
+    reconnect_.start(reconnectDelay());
 }
 
 void MpvPlayer::setState(PlayState state) {
@@ -231,6 +323,7 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
     if (!engine)
         return;
     midi_->disarm();
+    disarmCheckedFile();
 
     if (widget_)
         widget_->picture()->setPictureShown(false);
@@ -240,6 +333,8 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
         return;
     }
     const std::string target = midi_->route(*local);
+    if (files_ && !local->midi)
+        checkedUri_ = files_->arm(*local);
 
     // A file loads paused while mpv is: its state is read from this flag when it has loaded.
     int no = 0;
@@ -271,12 +366,15 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
             std::chrono::duration<double>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             entry_ = 0;
+            disarmCheckedFile();
             setState(PlayState::NothingOpen);
             stopEngine();
             return;
         }
-        handleEvent(*lib_->mpv.mpv_wait_event(mpv_, left.count()));
+        handleNextEvent(left.count());
     }
+    // mpv has opened the file (it keeps it open while it plays it) or given it up.
+    disarmCheckedFile();
     if (follow) {
         const char* clear[] = {"playlist-clear", nullptr};
         mpvTook(lib_->mpv, lib_->mpv.mpv_command(mpv_, clear), "to drop the track held at its end");
@@ -294,6 +392,12 @@ void MpvPlayer::open(const std::string& path, bool takeSize) {
     showChosenSubtitle();
     if (takeSize)
         takeMediaSize();
+}
+
+void MpvPlayer::disarmCheckedFile() {
+    if (files_)
+        files_->disarm();
+    checkedUri_.clear();
 }
 
 void MpvPlayer::takeMediaSize() {
@@ -443,9 +547,8 @@ void MpvPlayer::seek(double seconds) {
             until - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             break;
-        const mpv_event& e = *lib_->mpv.mpv_wait_event(mpv_, double(left.count()) / 1000);
-        handleEvent(e);
-        if (e.event_id == MPV_EVENT_PLAYBACK_RESTART || entry_ == 0)
+        if (handleNextEvent(double(left.count()) / 1000) == MPV_EVENT_PLAYBACK_RESTART ||
+            entry_ == 0)
             break;
     }
     announce(PlayerChange::Seeked);

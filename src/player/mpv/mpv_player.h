@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +23,7 @@ struct mpv_event;
 
 namespace player::mpv {
 
+class FileGate;
 class MidiGate;
 class OutputVolume;
 class PlayerWidget;
@@ -90,6 +93,8 @@ public:
     int64_t engineListLength();
     // An integer property of mpv's (a counter such as frame-drop-count); -1 where it has none.
     int64_t engineCount(const char* property);
+    // A text property of mpv's (current-ao, the audio output in use); "" where it has none.
+    std::string engineText(const char* property);
     // The subtitle tracks of the open file, as the menu offers them, and the one to show (0 for
     // none), at once also while paused. A video that opens shows the one chooseSubtitle() picks
     // for the user's languages.
@@ -113,6 +118,8 @@ private:
     void attachPicture();
     void attachSoftwarePicture();
     void open(const std::string& path, bool takeMediaSize);
+    // The file gate and the on_load hook open nothing more for the put.
+    void disarmCheckedFile();
     void drainEvents();
     // mpv's stop command: what is open goes, and mpv idles. False, and said, when it refuses.
     bool stopEngine();
@@ -120,6 +127,9 @@ private:
     void setState(PlayState state);
     // Tells the listeners of a change once control is back in the event loop.
     void announce(PlayerChange change);
+    // Waits up to 'timeout' seconds for mpv's next event and handles it; returns its id, which
+    // stays valid after the handling, unlike the event itself.
+    mpv_event_id handleNextEvent(double timeout);
     void handleEvent(const mpv_event& event);
     void applyBar(bool wasShown);
     void takeMediaSize();
@@ -136,6 +146,11 @@ private:
     double timePos() const;
     double mediaDuration() const;
     void applyVolume(int volume);
+    // mpv's audio output in use ("" while none is open), and its reopening while the null output
+    // stands in for a sound server that went.
+    void outputChanged(const std::string& output);
+    void reconnectOutput();
+    std::chrono::milliseconds reconnectDelay() const;
     void applyMute(bool muted);
     // The logical DPI of the screen the widget is on, for the twips conversions.
     int dpi() const;
@@ -153,6 +168,8 @@ private:
     std::atomic<bool> news_{false};
     QPointer<PlayerWidget> widget_;
     std::unique_ptr<MidiGate> midi_;
+    std::unique_ptr<FileGate> files_; // null where mpv opens files by their names
+    std::string checkedUri_; // what the put's entry is opened by at its on_load; empty for none
     std::unique_ptr<OutputVolume> outputVolume_; // from the engine's start on
 
     std::string fileName_;
@@ -167,6 +184,12 @@ private:
     bool loaded_ = false;
     bool ended_ = false;
     bool heldAtEnd_ = false; // the last entry ran to its end and mpv holds it open there
+    bool handling_ = false;  // an event of mpv's is being handled
+
+    std::string output_;           // mpv's current-ao
+    bool soundOutputSeen_ = false; // an output other than the null one has played
+    QTimer reconnect_;
+    int reconnectTries_ = 0; // since the null output took over
 };
 
 // The real player widget, a child of 'parent' (the main window's client area). The widget is

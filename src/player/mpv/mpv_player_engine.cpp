@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "player/mpv/file_gate.h"
 #include "player/mpv/midi_gate.h"
 #include "player/mpv/mpv_options.h"
 #include "player/mpv/mpv_player.h"
@@ -43,10 +44,11 @@ void MpvPlayer::loadEngine() {
             engineError_ = mpvRefusal(api, result, "to start");
     }
     // The end of a track is read from eof-reached; the length and whether the track can seek are
-    // told to the player's listeners (the length becomes known a moment after the open).
+    // told to the player's listeners (the length becomes known a moment after the open); the
+    // audio output in use tells when the sound server has gone.
     for (const auto& [name, format] :
          {std::pair{"eof-reached", MPV_FORMAT_FLAG}, std::pair{"duration", MPV_FORMAT_DOUBLE},
-          std::pair{"seekable", MPV_FORMAT_FLAG}}) {
+          std::pair{"seekable", MPV_FORMAT_FLAG}, std::pair{"current-ao", MPV_FORMAT_STRING}}) {
         if (!engineError_.empty())
             break;
         if (const int result = api.mpv_observe_property(mpv, 0, name, format); result < 0)
@@ -59,6 +61,12 @@ void MpvPlayer::loadEngine() {
     // mpv's log is not read; mpv keeps it to itself either way.
     mpvTook(api, api.mpv_request_log_messages(mpv, "no"), "to keep its log");
     midi_ = std::make_unique<MidiGate>(api, mpv, lib_->synth ? &*lib_->synth : nullptr);
+    // Every other file is opened from what the put checked, at mpv's on_load hook; without the
+    // hook or the stream, mpv opens files by their names.
+    files_ = std::make_unique<FileGate>(api, mpv);
+    if (files_->registered() &&
+        !mpvTook(api, api.mpv_hook_add(mpv, 0, "on_load", 0), "to open the checked files"))
+        files_.reset();
     mpv_ = mpv;
     // The callback runs on mpv's threads: it only flags the news and asks the creating thread to
     // drain the events, once until they have been drained.

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "toolkit/failure.h"
+#include "toolkit/qt/qt_paths.h"
 #include "toolkit/system/regular_file.h"
 #include "toolkit/text_lines.h"
 
@@ -37,15 +38,27 @@ std::string utf8Path(const std::string& path) {
 // The text of the file that a reader hands out line by line; the splitter views the bytes.
 class QtLineReader : public LineReader {
 public:
-    QtLineReader(std::string bytes, std::string codeSet)
-        : bytes_(std::move(bytes)), decoder_(std::move(codeSet)), lines_(bytes_) {}
+    QtLineReader(std::string path, std::string bytes, std::string codeSet, std::size_t longestLine)
+        : path_(std::move(path)), bytes_(std::move(bytes)), decoder_(std::move(codeSet)),
+          lines_(bytes_, longestLine), longest_(longestLine) {}
     bool atEnd() override { return lines_.atEnd(); }
-    std::string readLine() override { return decoder_.decode(lines_.next()); }
+    std::string readLine() override {
+        const std::string_view line = lines_.next();
+        if (lines_.skippedLines() == 1 && !told_) {
+            told_ = true;
+            reportProblem(path_ + ": a line longer than " + std::to_string(longest_) +
+                          " bytes is skipped");
+        }
+        return decoder_.decode(line);
+    }
 
 private:
+    std::string path_;
     std::string bytes_;
     system::LineDecoder decoder_;
     LineSplitter lines_;
+    std::size_t longest_;
+    bool told_ = false;
 };
 
 } // namespace
@@ -66,15 +79,24 @@ std::string QtFileSystem::findFile(const std::string& path) {
 }
 
 // A list or settings file that is a FIFO, a socket or a device cannot be opened, as a missing
-// one cannot: reading it could wait for another process for good, or never end.
-std::unique_ptr<LineReader> QtFileSystem::openForRead(const std::string& path) {
+// one cannot: reading it could wait for another process for good, or never end. One that holds
+// more than its limit is refused, and said so on stderr.
+std::unique_ptr<LineReader> QtFileSystem::openForRead(const std::string& path, TextLimits limits) {
     system::RegularFile file(system::systemPath(utf8Path(path), codeSet_));
     if (!file.isOpen())
         throw Failure("cannot open " + path);
     std::string bytes;
-    if (!file.readAll(bytes))
+    switch (file.readAll(bytes, limits.fileBytes)) {
+    case system::RegularFile::Whole::Read:
+        break;
+    case system::RegularFile::Whole::Failed:
         throw Failure("cannot read " + path);
-    return std::make_unique<QtLineReader>(std::move(bytes), codeSet_);
+    case system::RegularFile::Whole::TooLarge:
+        reportProblem(path + " holds more than " + std::to_string(limits.fileBytes) +
+                      " bytes: not read");
+        throw Failure("too large: " + path);
+    }
+    return std::make_unique<QtLineReader>(path, std::move(bytes), codeSet_, limits.lineBytes);
 }
 
 // QSaveFile::commit() can report success after a write that failed on a full disk, leaving an

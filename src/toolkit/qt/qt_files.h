@@ -27,7 +27,7 @@ public:
     explicit QtFileSystem(std::string codeSet);
 
     std::string findFile(const std::string& path) override;
-    std::unique_ptr<LineReader> openForRead(const std::string& path) override;
+    std::unique_ptr<LineReader> openForRead(const std::string& path, TextLimits limits) override;
     void writeWhole(const std::string& path, const std::string& text) override;
 
     const std::string& codeSet() const { return codeSet_; }

@@ -61,18 +61,30 @@ bool RegularFile::isOpen() const {
     return handle_ != nullptr;
 }
 
-long long RegularFile::read(char* buffer, std::size_t size) {
+long long RegularFile::readAt(char* buffer, std::size_t size, std::uint64_t offset) const {
     std::size_t done = 0;
     while (done < size) {
+        const std::uint64_t where = offset + done;
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(where & 0xffffffffu);
+        at.OffsetHigh = static_cast<DWORD>(where >> 32);
         DWORD got = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, chunkBytes));
-        if (!ReadFile(static_cast<HANDLE>(handle_), buffer + done, want, &got, nullptr))
+        if (!ReadFile(static_cast<HANDLE>(handle_), buffer + done, want, &got, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
             return -1;
+        }
         if (got == 0)
             break;
         done += got;
     }
     return static_cast<long long>(done);
+}
+
+std::int64_t RegularFile::size() const {
+    LARGE_INTEGER size{};
+    return GetFileSizeEx(static_cast<HANDLE>(handle_), &size) ? size.QuadPart : -1;
 }
 
 void RegularFile::close() {
@@ -120,10 +132,11 @@ bool RegularFile::isOpen() const {
     return fd_ >= 0;
 }
 
-long long RegularFile::read(char* buffer, std::size_t size) {
+long long RegularFile::readAt(char* buffer, std::size_t size, std::uint64_t offset) const {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd_, buffer + done, std::min(size - done, chunkBytes));
+        const ssize_t n = ::pread(fd_, buffer + done, std::min(size - done, chunkBytes),
+                                  static_cast<off_t>(offset + done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -134,6 +147,11 @@ long long RegularFile::read(char* buffer, std::size_t size) {
         done += static_cast<std::size_t>(n);
     }
     return static_cast<long long>(done);
+}
+
+std::int64_t RegularFile::size() const {
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
 }
 
 void RegularFile::close() {
@@ -158,21 +176,31 @@ RegularFile::~RegularFile() {
     close();
 }
 
-bool RegularFile::readAll(std::string& out) {
+RegularFile::Whole RegularFile::readAll(std::string& out, std::size_t limit) const {
     if (!isOpen())
-        return false;
+        return Whole::Failed;
+    const std::size_t start = out.size();
     for (;;) {
         const std::size_t at = out.size();
+        if (at - start > limit) {
+            out.resize(start);
+            return Whole::TooLarge;
+        }
         out.resize(at + chunkBytes);
-        const long long n = read(out.data() + at, chunkBytes);
+        const long long n = readAt(out.data() + at, chunkBytes, at - start);
         if (n < 0) {
-            out.resize(at);
-            return false;
+            out.resize(start);
+            return Whole::Failed;
         }
         out.resize(at + static_cast<std::size_t>(n));
         if (static_cast<std::size_t>(n) < chunkBytes)
-            return true;
+            break;
     }
+    if (out.size() - start > limit) {
+        out.resize(start);
+        return Whole::TooLarge;
+    }
+    return Whole::Read;
 }
 
 } // namespace toolkit::system

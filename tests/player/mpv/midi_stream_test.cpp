@@ -41,7 +41,8 @@ struct MidiFileOnDisk {
 
 TEST(MidiWavStream, RendersTheWholeFileAndSeeksBack) {
     SynthPool pool(findSoundFont(), testing::synthApi());
-    auto stream = MidiWavStream::open(testing::media("tune.mid"), pool);
+    auto stream =
+        MidiWavStream::open(toolkit::system::RegularFile(testing::media("tune.mid")), pool);
     ASSERT_NE(stream, nullptr);
     const int64_t frames = static_cast<int64_t>((1.0 + 0.3) * MidiWavStream::sampleRate);
     EXPECT_EQ(stream->size(), 44 + frames * 4);
@@ -79,22 +80,34 @@ TEST(MidiWavStream, RendersTheWholeFileAndSeeksBack) {
 
 TEST(MidiWavStream, FailsWithoutASoundFontOrSynthesiserOrOnOtherFiles) {
     SynthPool none("", testing::synthApi());
-    EXPECT_EQ(MidiWavStream::open(testing::media("tune.mid"), none), nullptr);
+    EXPECT_EQ(MidiWavStream::open(toolkit::system::RegularFile(testing::media("tune.mid")), none),
+              nullptr);
     SynthPool missing("/nonexistent/font.sf2", testing::synthApi());
-    EXPECT_EQ(MidiWavStream::open(testing::media("tune.mid"), missing), nullptr);
+    EXPECT_EQ(
+        MidiWavStream::open(toolkit::system::RegularFile(testing::media("tune.mid")), missing),
+        nullptr);
     SynthPool noSynthesiser(findSoundFont(), nullptr);
-    EXPECT_EQ(MidiWavStream::open(testing::media("tune.mid"), noSynthesiser), nullptr);
+    EXPECT_EQ(MidiWavStream::open(toolkit::system::RegularFile(testing::media("tune.mid")),
+                                  noSynthesiser),
+              nullptr);
     SynthPool pool(findSoundFont(), testing::synthApi());
-    EXPECT_EQ(MidiWavStream::open(testing::media("notmidi.mid"), pool), nullptr);
-    EXPECT_EQ(MidiWavStream::open(testing::media("tone.wav"), pool), nullptr);
-    EXPECT_EQ(MidiWavStream::open(testing::media("missing.mid"), pool), nullptr);
+    EXPECT_EQ(
+        MidiWavStream::open(toolkit::system::RegularFile(testing::media("notmidi.mid")), pool),
+        nullptr);
+    EXPECT_EQ(MidiWavStream::open(toolkit::system::RegularFile(testing::media("tone.wav")), pool),
+              nullptr);
+    EXPECT_EQ(
+        MidiWavStream::open(toolkit::system::RegularFile(testing::media("missing.mid")), pool),
+        nullptr);
     // Longer than a day: 4.5e9 s in 44 bytes, and 9e13 s, whose length in bytes is beyond 2^63.
     for (const Bytes& bytes : {oneNote(1, longestDelta, slowestTempo), manyLongDeltas(20000)}) {
         const MidiFileOnDisk tooLong(bytes);
-        EXPECT_FALSE(MidiWavStream::open(tooLong.path.string(), pool)) << bytes.size();
+        EXPECT_FALSE(MidiWavStream::open(toolkit::system::RegularFile(tooLong.path.string()), pool))
+            << bytes.size();
     }
     // The pool still serves a good file after the failures.
-    EXPECT_NE(MidiWavStream::open(testing::media("tune.mid"), pool), nullptr);
+    EXPECT_NE(MidiWavStream::open(toolkit::system::RegularFile(testing::media("tune.mid")), pool),
+              nullptr);
 }
 
 // Half an hour of one key struck every second and held half a second. A read far from where the
@@ -105,7 +118,7 @@ TEST(MidiWavStream, AFarSeekRendersOnlyALeadInAndSoundsAsRenderedThrough) {
     const MidiFileOnDisk file(midiHeader(0, 1, 240) +
                               midiTrack(notes(1800, 480, 240) + endOfTrack(240)));
     SynthPool pool(findSoundFont(), testing::synthApi());
-    auto stream = MidiWavStream::open(file.path, pool);
+    auto stream = MidiWavStream::open(toolkit::system::RegularFile(file.path), pool);
     ASSERT_NE(stream, nullptr);
     constexpr int64_t header = 44, frameBytes = 4, rate = MidiWavStream::sampleRate;
     ASSERT_EQ(stream->size(), header + (1800 * rate + rate * 3 / 10) * frameBytes);
@@ -143,7 +156,8 @@ TEST(MidiWavStream, AFarSeekRendersOnlyALeadInAndSoundsAsRenderedThrough) {
 
 TEST(MidiWavStream, ACancelledStreamReadsAndSeeksNoMore) {
     SynthPool pool(findSoundFont(), testing::synthApi());
-    auto stream = MidiWavStream::open(testing::media("tune.mid"), pool);
+    auto stream =
+        MidiWavStream::open(toolkit::system::RegularFile(testing::media("tune.mid")), pool);
     ASSERT_NE(stream, nullptr);
     std::vector<char> buf(4096);
     ASSERT_GT(stream->read(buf.data(), buf.size()), 0);

@@ -113,6 +113,31 @@ TEST_F(PlayerControls, SeekMovesWithinTheTrackAndTheBarFollows) {
         waitFor([&] { return player.playState() == PlayState::Stopped; }, testing::deadline));
 }
 
+// A seek returns as soon as mpv has landed, a few milliseconds on a local file, whether the
+// track plays or stands, and whether the bar's refresh on the landing reads the player's state.
+// The bound is generous (the sanitizer build on a loaded machine); a seek that waits out its
+// time limit takes a second. bench_seek_bench prints the figures.
+TEST_F(PlayerControls, ASeekReturnsOnceItHasLanded) {
+    using Clock = std::chrono::steady_clock;
+    player.open(track->string());
+    ASSERT_EQ(player.playState(), PlayState::Playing);
+    ASSERT_TRUE(waitFor([&] { return player.seekable(); }, 2s));
+    const double places[] = {12, 3, 17.5, 0.5, 9};
+    for (const bool paused : {false, true}) {
+        if (paused)
+            player.pause();
+        for (const double to : places) {
+            // News from mpv (the position, the cache) is pending when a user seeks.
+            waitFor([] { return false; }, 30ms);
+            const auto start = Clock::now();
+            player.seek(to);
+            const auto took = Clock::now() - start;
+            EXPECT_LT(took, 500ms) << "seek to " << to << (paused ? " paused" : " playing");
+            EXPECT_NEAR(player.position(), to, 0.3) << to;
+        }
+    }
+}
+
 TEST_F(PlayerControls, VolumeIsTheBarsBothWays) {
     openPausedAt(0);
     QSlider* volume = slider(player.widget(), "音量");

@@ -48,7 +48,7 @@ void put(const std::string& path, const std::string& bytes) {
 
 std::vector<std::string> readAll(QtFileSystem& fs, const std::string& path) {
     std::vector<std::string> lines;
-    auto r = fs.openForRead(path);
+    auto r = fs.openForRead(path, toolkit::listFileLimits);
     while (!r->atEnd())
         lines.push_back(r->readLine());
     return lines;
@@ -277,9 +277,51 @@ TEST(QtFiles, RelativePathsResolveAgainstTheCurrentFolder) {
 TEST(QtFiles, OpeningWhatCannotBeReadFails) {
     QTemporaryDir dir;
     QtFileSystem fs("UTF-8");
-    EXPECT_THROW(fs.openForRead(dir.filePath("missing").toStdString()), toolkit::Failure);
-    EXPECT_THROW(fs.openForRead(dir.path().toStdString()), toolkit::Failure);
-    EXPECT_THROW(fs.openForRead(std::string("a\0b", 3)), toolkit::Failure);
+    EXPECT_THROW(fs.openForRead(dir.filePath("missing").toStdString(), toolkit::listFileLimits),
+                 toolkit::Failure);
+    EXPECT_THROW(fs.openForRead(dir.path().toStdString(), toolkit::listFileLimits),
+                 toolkit::Failure);
+    EXPECT_THROW(fs.openForRead(std::string("a\0b", 3), toolkit::listFileLimits), toolkit::Failure);
+}
+
+// Files the system takes for regular that read on and on (a link to /proc/self/pagemap reads as
+// some hundred gigabytes) and files beyond their limit are refused after at most the limit, a
+// list's or the settings'; a file of exactly its limit is read.
+TEST(QtFiles, AFileBeyondItsLimitIsRefused) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    ASSERT_EQ(::symlink("/proc/self/pagemap", (d + "/pagemap.m3u").c_str()), 0);
+    const std::size_t settings = toolkit::settingsFileLimits.fileBytes;
+    put(d + "/full.ini", std::string(settings - 2, '1') + "\r\n");
+    put(d + "/over.ini", std::string(settings - 1, '1') + "\r\n");
+    QtFileSystem fs("UTF-8");
+    ::testing::internal::CaptureStderr();
+    for (const auto limits : {toolkit::listFileLimits, toolkit::settingsFileLimits})
+        EXPECT_THROW(fs.openForRead(d + "/pagemap.m3u", limits), toolkit::Failure);
+    EXPECT_THROW(fs.openForRead(d + "/over.ini", toolkit::settingsFileLimits), toolkit::Failure);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("pagemap.m3u holds more than 67108864 bytes: not read"), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("over.ini holds more than 65536 bytes: not read"), std::string::npos)
+        << said;
+    EXPECT_NO_THROW(fs.openForRead(d + "/full.ini", toolkit::settingsFileLimits));
+    EXPECT_NO_THROW(fs.openForRead(d + "/over.ini", toolkit::listFileLimits));
+}
+
+// A line longer than a path can be (10 MB of it) reads as an empty line, said once on stderr; the
+// lines around it are read as they are. bench_list_file_bench prints what such a list costs.
+TEST(QtFiles, ALineLongerThanAPathIsSkipped) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("long.m3u").toStdString();
+    const std::string longest(toolkit::listFileLimits.lineBytes, 'p');
+    put(path,
+        "/m/a.mp3\r\n" + std::string(10'000'000, 'x') + "\r\n" + longest + "\r\n/m/b.mp3\r\n");
+    QtFileSystem fs("UTF-8");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(readAll(fs, path), (std::vector<std::string>{"/m/a.mp3", "", longest, "/m/b.mp3"}));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("long.m3u: a line longer than 4096 bytes is skipped"), std::string::npos)
+        << said;
 }
 
 // A list file that is a FIFO nobody writes to, a socket or a device is refused at once, as a file
@@ -297,7 +339,7 @@ TEST(QtFiles, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
          {fifo, d + "/link.m3u", d + "/socket.m3u", std::string("/dev/null")}) {
         SCOPED_TRACE(path);
         FifoRescue rescue({fifo});
-        EXPECT_THROW(fs.openForRead(path), toolkit::Failure);
+        EXPECT_THROW(fs.openForRead(path, toolkit::listFileLimits), toolkit::Failure);
         rescue.stop();
         EXPECT_FALSE(rescue.rescued()) << "the open waited for a writer";
         EXPECT_EQ(fs.findFile(path), "");

@@ -3,12 +3,19 @@
 #include <QKeySequence>
 #include <QListView>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "toolkit/failure.h"
 #include "toolkit/qt/qt_clock.h"
@@ -334,6 +341,47 @@ TEST_F(FormFixture, FailureInAHandlerEndsOnlyThatEvent) {
     settle();
     EXPECT_EQ(list.listIndex(), 0);
     EXPECT_TRUE(window()->isVisible());
+}
+
+// Memory that runs out in a handler (a file that reads on and on), or any other exception, ends
+// that event as a Failure does, and says so: a line on stderr and one error box at a time.
+TEST_F(FormFixture, AnyOtherExceptionEndsOnlyThatEventAndIsReported) {
+    const auto boxes = [] {
+        std::vector<QMessageBox*> shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                shown.push_back(box);
+        return shown;
+    };
+    const struct {
+        std::function<void()> handler;
+        const char* line;
+        const char* text;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, "pelumo: out of memory; what it was doing was given up\n",
+         "メモリが足りないため、操作を中止しました"},
+        {[] { throw std::length_error("basic_string::_M_create"); },
+         "pelumo: basic_string::_M_create; what it was doing was given up\n",
+         "予期しないエラーのため、操作を中止しました"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        bar.onClick = c.handler;
+        button.onClick = c.handler;
+        ::testing::internal::CaptureStderr();
+        binding->action(bar)->trigger();
+        QTest::mouseClick(static_cast<QPushButton*>(binding->widget(button)), Qt::LeftButton);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, std::string(c.line) + c.line) << "each event says it";
+        ASSERT_TRUE(waitFor([&] { return !boxes().empty(); }));
+        settle();
+        ASSERT_EQ(boxes().size(), 1u) << "one box at a time";
+        EXPECT_EQ(boxes().front()->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes().front()->windowTitle(), QStringLiteral("エラー"));
+        boxes().front()->accept();
+        ASSERT_TRUE(waitFor([&] { return boxes().empty(); }));
+        EXPECT_TRUE(window()->isVisible());
+    }
 }
 
 TEST_F(FormFixture, CloseBoxRunsUnloadThenTheAfterStep) {
