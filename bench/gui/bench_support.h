@@ -1,7 +1,7 @@
 #pragma once
 
-// What the benchmarks of the real player share: medians, elapsed times and the event loop run for
-// a while, as between two actions of a user.
+// What the benchmarks of the real player share: the platform they run on, medians, elapsed times
+// and the event loop run for a while, as between two actions of a user.
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
@@ -10,6 +10,13 @@
 #include <vector>
 
 namespace bench {
+
+// The benchmarks that need no screen run on the offscreen platform unless QT_QPA_PLATFORM names
+// one: the figures then do not depend on the display the benchmark was started from.
+inline void offscreenUnlessTold() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 using Clock = std::chrono::steady_clock;
 

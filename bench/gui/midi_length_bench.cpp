@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "offscreen.h"
 #include "player/midi_bytes.h"
 #include "player/mpv/engine_support.h"
 #include "player/mpv/midi_stream.h"

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "offscreen.h"
 #include "player/mpv/engine_support.h"
 #include "player/mpv/mpv_player.h"
 #include "player/mpv/player_widget.h"

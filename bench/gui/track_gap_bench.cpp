@@ -29,7 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "offscreen.h"
+#include "bench_support.h"
 #include "player/mpv/mpv_player.h"
 #include "support/scripted_desktop.h"
 #include "toolkit/qt/qt_clock.h"

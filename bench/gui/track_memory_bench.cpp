@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "app/main_window_binding.h"
-#include "offscreen.h"
+#include "bench_support.h"
 #include "player/mpv/mpv_player.h"
 #include "toolkit/qt/qt_clock.h"
 #include "toolkit/qt/qt_desktop.h"
